@@ -1,0 +1,58 @@
+#pragma once
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Building.h"
+#include "City.h"
+
+// Where the game talks to the player: answers come from `in`, everything else goes to `out`.
+struct Console {
+  std::istream& in;
+  std::ostream& out;
+};
+
+// Runs one game: founds or loads a city at the start menu, then the main menu until the player
+// quits or the input runs out.
+class GameEngine {
+ public:
+  explicit GameEngine(Console console = {std::cin, std::cout});
+  GameEngine(const GameEngine&) = delete;
+  GameEngine& operator=(const GameEngine&) = delete;
+
+  void run();
+
+  // The menu actions. Each reads what more it needs through the prompts below.
+  void construct() const;
+  void demolish() const;
+  void show_building_short_info() const;
+  void show_building_long_info() const;
+  void show_city_status() const;
+  void show_city_map() const;
+  void next_turn() const;
+  void save() const;
+
+ private:
+  void show_building_info(bool long_form) const;
+  // A prompt that gave no answer because the input is exhausted leaves the input stream failed;
+  // every other failed read is cleared on the spot.
+  bool input_ended() const { return console.in.fail(); }
+
+  Console console;
+  std::unique_ptr<City> city;
+};
+
+// The prompts. Each asks until the answer is acceptable and gives nothing (nullopt or null) only
+// when the input ends first; the game then ends as if the player had quit.
+
+// The start menu: a new city of a chosen size, or one loaded from a file. A file that cannot be
+// loaded is reported in one line and the start menu comes back.
+std::unique_ptr<City> prompt_for_city(const Console& console);
+std::optional<int> prompt_for_start_option(const Console& console);
+std::optional<int> prompt_for_game_option(const Console& console);
+std::optional<Building::Type> prompt_for_building_type(const Console& console);
+std::optional<City::Coordinates> prompt_for_coordinates(const Console& console, int grid_size);
+std::optional<int> prompt_for_grid_size(const Console& console);
+std::optional<std::string> prompt_for_filename(const Console& console);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "City.h"
+
+// Makes cities to order for tests and benchmarks, as the text of a save file so that the same
+// city can be loaded, compared and saved again.
+class CityGenerator {
+ public:
+  struct Options {
+    int grid_size = 10;
+    std::uint32_t seed = 1;
+    // Chance, in percent, that a cell is left empty.
+    int empty_percent = 20;
+    // Residential populations are drawn from [min_population, max_population]. The defaults
+    // stay within what play can produce; a wider range imitates a hand-edited save file.
+    int min_population = 0;
+    int max_population = 250;
+    int budget = 150;
+    int turn = 1;
+  };
+
+  static std::string save_text(const Options& options);
+  // The same city, loaded.
+  static std::unique_ptr<City> city(const Options& options);
+};
