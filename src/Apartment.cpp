@@ -4,8 +4,9 @@
 
 namespace {
 
-const Residential::Labels LABELS{APARTMENT_HEADER, APARTMENT_1_1, APARTMENT_2_1, APARTMENT_3_1, APARTMENT_4_1,
-                                 APARTMENT_5_1,    APARTMENT_6_1, APARTMENT_6_2, APARTMENT_6_3, APARTMENT_7_1};
+const Residential::Labels LABELS{APARTMENT_HEADER, APARTMENT_1_1, APARTMENT_2_1, APARTMENT_3_1,
+                                 APARTMENT_4_1,    APARTMENT_5_1, APARTMENT_6_1, APARTMENT_6_2,
+                                 APARTMENT_6_3,    APARTMENT_7_1};
 
 }  // namespace
 
@@ -13,6 +14,10 @@ int Apartment::get_max_population() const {
   return 250 * (1 + number_neighboring_residential_buildings());
 }
 
-std::string Apartment::get_short_information() const { return describe_short(LABELS); }
+std::string Apartment::get_short_information() const {
+  return describe_short(LABELS);
+}
 
-std::string Apartment::get_long_information() const { return describe_long(LABELS); }
+std::string Apartment::get_long_information() const {
+  return describe_long(LABELS);
+}

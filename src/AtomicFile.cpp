@@ -68,8 +68,8 @@ bool AtomicFile::write(const std::string& path, std::string_view content) {
   }
   temporary_name = name_buffer.data();
 
-  bool written = write_all(fd, content) && ::fchmod(fd, permissions_for(path)) == 0 &&
-                 ::fsync(fd) == 0;
+  bool written =
+      write_all(fd, content) && ::fchmod(fd, permissions_for(path)) == 0 && ::fsync(fd) == 0;
   written = (::close(fd) == 0) && written;
   if (!written || ::rename(temporary_name.c_str(), path.c_str()) != 0) {
     ::unlink(temporary_name.c_str());

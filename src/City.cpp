@@ -37,7 +37,9 @@ std::unique_ptr<Building> make_building(Building::Type type, City& city, int pop
   return nullptr;
 }
 
-bool is_known_type(int code) { return code >= Building::CLINIC && code <= Building::APARTMENT; }
+bool is_known_type(int code) {
+  return code >= Building::CLINIC && code <= Building::APARTMENT;
+}
 
 // Reads whitespace-separated whole numbers from a stream one word at a time. It never holds
 // more than a chunk of the file and one word, so a huge or endless file is refused at its first
@@ -237,17 +239,21 @@ int City::sum_over_buildings(Figure figure) const {
 
 const City::Totals& City::get_totals() const {
   if (!totals) {
-    totals = Totals{
-        sum_over_buildings([](const Building& b) { return b.get_population(); }),
-        sum_over_buildings(
-            [](const Building& b) { return b.get_population_growth_rate_contribution(); })};
+    totals = Totals{sum_over_buildings([](const Building& b) { return b.get_population(); }),
+                    sum_over_buildings([](const Building& b) {
+                      return b.get_population_growth_rate_contribution();
+                    })};
   }
   return *totals;
 }
 
-int City::get_population() const { return get_totals().population; }
+int City::get_population() const {
+  return get_totals().population;
+}
 
-int City::get_population_growth_rate() const { return get_totals().population_growth_rate; }
+int City::get_population_growth_rate() const {
+  return get_totals().population_growth_rate;
+}
 
 int City::get_revenue() const {
   return sum_over_buildings([](const Building& b) { return b.get_revenue(); });
@@ -267,7 +273,9 @@ void City::move_to_next_turn() {
   apply_growth(compute_growth());
 }
 
-void City::collect_revenue() { budget = saturate(std::int64_t{budget} + get_revenue()); }
+void City::collect_revenue() {
+  budget = saturate(std::int64_t{budget} + get_revenue());
+}
 
 std::vector<int> City::compute_growth() const {
   // Every building's growth is read from the city as it stands before anyone grows.
@@ -315,7 +323,9 @@ std::string City::to_text() const {
   return text;
 }
 
-bool City::save(const std::string& filename) const { return AtomicFile::write(filename, to_text()); }
+bool City::save(const std::string& filename) const {
+  return AtomicFile::write(filename, to_text());
+}
 
 City::Loaded City::load(const std::string& filename) {
   std::ifstream file(filename, std::ios::binary);

@@ -6,7 +6,9 @@ int Clinic::get_population_growth_rate_contribution() const {
   return 60 / (1 + number_neighboring_health_buildings());
 }
 
-std::string Clinic::get_short_information() const { return describe(CLINIC_HEADER, CLINIC_1_1); }
+std::string Clinic::get_short_information() const {
+  return describe(CLINIC_HEADER, CLINIC_1_1);
+}
 
 std::string Clinic::get_long_information() const {
   return get_short_information() + '\n' + CLINIC_2_1;

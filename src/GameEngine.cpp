@@ -23,9 +23,9 @@ enum GameOption {
 constexpr std::array<std::string_view, 2> START_MENU{"1. New Game", "2. Load Game"};
 
 constexpr std::array<std::string_view, 9> GAME_MENU{
-    "1. Construct a Building",     "2. Demolish a Building", "3. Show Building Short Info",
-    "4. Show Building Long Info",  "5. Show City Status",    "6. Show City Map",
-    "7. Go to Next Turn",          "8. Save Game",           "9. Quit",
+    "1. Construct a Building",    "2. Demolish a Building", "3. Show Building Short Info",
+    "4. Show Building Long Info", "5. Show City Status",    "6. Show City Map",
+    "7. Go to Next Turn",         "8. Save Game",           "9. Quit",
 };
 
 constexpr std::array<std::string_view, 6> BUILDING_MENU{
@@ -41,7 +41,8 @@ constexpr std::streamsize DISCARD_LIMIT = 80;
 // ends (nullopt). All N are read before any is judged. A read that fails is cleared and part of
 // its line discarded; numbers that are refused are asked for again with the line left as it is.
 template <std::size_t N, typename Show, typename Accept>
-std::optional<std::array<int, N>> ask_numbers(const Console& console, Show show_prompt, Accept accept) {
+std::optional<std::array<int, N>> ask_numbers(const Console& console, Show show_prompt,
+                                              Accept accept) {
   while (true) {
     show_prompt(console.out);
     console.out << std::flush;
@@ -62,7 +63,8 @@ std::optional<std::array<int, N>> ask_numbers(const Console& console, Show show_
 }
 
 template <std::size_t N>
-std::optional<int> ask_menu(const Console& console, const std::array<std::string_view, N>& entries) {
+std::optional<int> ask_menu(const Console& console,
+                            const std::array<std::string_view, N>& entries) {
   auto show = [&](std::ostream& out) {
     out << "Please select:" << std::endl;
     for (std::string_view entry : entries) {
@@ -78,8 +80,12 @@ std::optional<int> ask_menu(const Console& console, const std::array<std::string
 }
 
 // The map's labels for column or row `index`: the tens (blank below 10), then the units.
-std::string tens_of(int index) { return index < 10 ? " " : std::to_string(index / 10); }
-char units_of(int index) { return static_cast<char>('0' + index % 10); }
+std::string tens_of(int index) {
+  return index < 10 ? " " : std::to_string(index / 10);
+}
+char units_of(int index) {
+  return static_cast<char>('0' + index % 10);
+}
 
 char map_letter(Building::Type type) {
   switch (type) {
@@ -211,25 +217,32 @@ void GameEngine::construct() const {
     console.out << "Not enough budget" << std::endl;
     return;
   }
-  const std::optional<City::Coordinates> at = prompt_for_coordinates(console, city->get_grid_size());
+  const std::optional<City::Coordinates> at =
+      prompt_for_coordinates(console, city->get_grid_size());
   if (at && !city->construct_at(*type, *at)) {
     console.out << "Cannot construct at " << *at << std::endl;
   }
 }
 
 void GameEngine::demolish() const {
-  const std::optional<City::Coordinates> at = prompt_for_coordinates(console, city->get_grid_size());
+  const std::optional<City::Coordinates> at =
+      prompt_for_coordinates(console, city->get_grid_size());
   if (at && !city->demolish_at(*at)) {
     console.out << "Cannot demolish at " << *at << std::endl;
   }
 }
 
-void GameEngine::show_building_short_info() const { show_building_info(false); }
+void GameEngine::show_building_short_info() const {
+  show_building_info(false);
+}
 
-void GameEngine::show_building_long_info() const { show_building_info(true); }
+void GameEngine::show_building_long_info() const {
+  show_building_info(true);
+}
 
 void GameEngine::show_building_info(bool long_form) const {
-  const std::optional<City::Coordinates> at = prompt_for_coordinates(console, city->get_grid_size());
+  const std::optional<City::Coordinates> at =
+      prompt_for_coordinates(console, city->get_grid_size());
   if (!at) {
     return;
   }
@@ -273,7 +286,9 @@ void GameEngine::show_city_map() const {
   console.out << frame << std::endl;
 }
 
-void GameEngine::next_turn() const { city->move_to_next_turn(); }
+void GameEngine::next_turn() const {
+  city->move_to_next_turn();
+}
 
 void GameEngine::save() const {
   const std::optional<std::string> filename = prompt_for_filename(console);

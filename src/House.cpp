@@ -13,6 +13,10 @@ int House::get_max_population() const {
   return 50 * (1 + number_neighboring_residential_buildings());
 }
 
-std::string House::get_short_information() const { return describe_short(LABELS); }
+std::string House::get_short_information() const {
+  return describe_short(LABELS);
+}
 
-std::string House::get_long_information() const { return describe_long(LABELS); }
+std::string House::get_long_information() const {
+  return describe_long(LABELS);
+}

@@ -3,9 +3,13 @@
 #include "InfoLabels.h"
 #include "Saturation.h"
 
-int SilverMine::get_revenue() const { return saturate(1 * population_served()); }
+int SilverMine::get_revenue() const {
+  return saturate(1 * population_served());
+}
 
-std::string SilverMine::get_short_information() const { return describe(SILVER_HEADER, SILVER_1_1); }
+std::string SilverMine::get_short_information() const {
+  return describe(SILVER_HEADER, SILVER_1_1);
+}
 
 std::string SilverMine::get_long_information() const {
   return get_short_information() + '\n' + SILVER_2_1;

@@ -2,4 +2,6 @@
 
 #include "City.h"
 
-TEST(Placeholder, Builds) { EXPECT_EQ(City(10).get_grid_size(), 10); }
+TEST(Placeholder, Builds) {
+  EXPECT_EQ(City(10).get_grid_size(), 10);
+}
