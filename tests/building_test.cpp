@@ -1,7 +1,145 @@
+// The neighbour slots of a building and the four counting queries every rule rests on.
+
 #include <gtest/gtest.h>
 
-#include "City.h"
+#include <array>
+#include <functional>
+#include <memory>
 
-TEST(Placeholder, Builds) {
-  EXPECT_EQ(City(10).get_grid_size(), 10);
+#include "Apartment.h"
+#include "Building.h"
+#include "City.h"
+#include "Clinic.h"
+#include "GoldMine.h"
+#include "Hospital.h"
+#include "House.h"
+#include "SilverMine.h"
+
+namespace {
+
+using Slots = std::array<Building*, Building::NEIGHBOR_SLOTS>;
+
+// The four counts of one building, compared as a whole so that a failure shows all of them.
+struct Counts {
+  int health;
+  int residential;
+  int gold_mines;
+  int population;
+  bool operator==(const Counts&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Counts& c) {
+  return out << "{health " << c.health << ", residential " << c.residential << ", gold mines "
+             << c.gold_mines << ", population " << c.population << "}";
 }
+
+Counts counts_of(const Building& building) {
+  return {building.number_neighboring_health_buildings(),
+          building.number_neighboring_residential_buildings(),
+          building.number_neighboring_gold_mines(), building.number_neighboring_population()};
+}
+
+// A building of each kind, with its four neighbours-to-be standing apart from it: the slots are
+// filled by hand here, not by the city, so nothing is linked unless a test links it.
+class BuildingTest : public ::testing::Test {
+ protected:
+  City city{10};
+  House subject{city, 0};
+  Clinic clinic{city};
+  Hospital hospital{city};
+  GoldMine gold_mine{city};
+  House house{city, 37};
+  SilverMine silver_mine{city};
+
+  // Clinic, Hospital, Gold Mine and House, in slots 0 to 3.
+  void register_four() {
+    ASSERT_TRUE(subject.register_neighboring_building(&clinic));
+    ASSERT_TRUE(subject.register_neighboring_building(&hospital));
+    ASSERT_TRUE(subject.register_neighboring_building(&gold_mine));
+    ASSERT_TRUE(subject.register_neighboring_building(&house));
+  }
+};
+
+TEST(BuildingFreshTest, EveryKindStartsWithNoNeighbors) {
+  City city(10);
+  const std::array<std::function<std::unique_ptr<Building>()>, 6> kinds{
+      [&] { return std::make_unique<Clinic>(city); },
+      [&] { return std::make_unique<Hospital>(city); },
+      [&] { return std::make_unique<SilverMine>(city); },
+      [&] { return std::make_unique<GoldMine>(city); },
+      [&] { return std::make_unique<House>(city, 20); },
+      [&] { return std::make_unique<Apartment>(city, 20); },
+  };
+  for (const auto& make : kinds) {
+    const std::unique_ptr<Building> building = make();
+    SCOPED_TRACE(building->get_type());
+    EXPECT_EQ(counts_of(*building), (Counts{0, 0, 0, 0}));
+    EXPECT_EQ(building->get_neighboring_buildings(), (Slots{}));
+  }
+}
+
+TEST_F(BuildingTest, CountsFourNeighborsByCategoryTypeAndPopulation) {
+  register_four();
+  // Clinic and Hospital are health, the House residential, the Gold Mine a gold mine; only the
+  // House has inhabitants.
+  EXPECT_EQ(counts_of(subject), (Counts{2, 1, 1, 37}));
+  EXPECT_EQ(subject.get_neighboring_buildings(), (Slots{&clinic, &hospital, &gold_mine, &house}));
+}
+
+TEST_F(BuildingTest, FifthRegistrationIsRefusedAndChangesNothing) {
+  register_four();
+  EXPECT_FALSE(subject.register_neighboring_building(&silver_mine));
+  EXPECT_EQ(subject.get_neighboring_buildings(), (Slots{&clinic, &hospital, &gold_mine, &house}));
+  EXPECT_EQ(counts_of(subject), (Counts{2, 1, 1, 37}));
+}
+
+TEST_F(BuildingTest, DeregisteringAStrangerIsRefusedAndChangesNothing) {
+  EXPECT_FALSE(subject.deregister_neighboring_building(&clinic));  // no slot filled at all
+  register_four();
+  EXPECT_FALSE(subject.deregister_neighboring_building(&silver_mine));
+  EXPECT_EQ(subject.get_neighboring_buildings(), (Slots{&clinic, &hospital, &gold_mine, &house}));
+  EXPECT_EQ(counts_of(subject), (Counts{2, 1, 1, 37}));
+}
+
+TEST_F(BuildingTest, FreedSlotIsTheNextToBeFilled) {
+  register_four();
+  ASSERT_TRUE(subject.deregister_neighboring_building(&hospital));
+  // The gap stays where it is, and the queries still see the slots after it.
+  EXPECT_EQ(subject.get_neighboring_buildings(), (Slots{&clinic, nullptr, &gold_mine, &house}));
+  EXPECT_EQ(counts_of(subject), (Counts{1, 1, 1, 37}));
+
+  ASSERT_TRUE(subject.register_neighboring_building(&silver_mine));
+  EXPECT_EQ(subject.get_neighboring_buildings(),
+            (Slots{&clinic, &silver_mine, &gold_mine, &house}));
+  EXPECT_EQ(counts_of(subject), (Counts{1, 1, 1, 37}));
+  EXPECT_FALSE(subject.register_neighboring_building(&hospital));  // full again
+}
+
+TEST_F(BuildingTest, CountsSeeEverySlotAroundGaps) {
+  ASSERT_TRUE(subject.register_neighboring_building(&clinic));
+  ASSERT_TRUE(subject.register_neighboring_building(&house));
+  ASSERT_TRUE(subject.register_neighboring_building(&gold_mine));
+  Apartment apartment(city, 120);
+  ASSERT_TRUE(subject.register_neighboring_building(&apartment));
+  ASSERT_TRUE(subject.deregister_neighboring_building(&clinic));
+  ASSERT_TRUE(subject.deregister_neighboring_building(&gold_mine));
+  EXPECT_EQ(subject.get_neighboring_buildings(), (Slots{nullptr, &house, nullptr, &apartment}));
+  // Two residential neighbours in slots 1 and 3: 37 + 120 inhabitants.
+  EXPECT_EQ(counts_of(subject), (Counts{0, 2, 0, 157}));
+}
+
+TEST_F(BuildingTest, DuplicatesAreNotLookedFor) {
+  ASSERT_TRUE(subject.register_neighboring_building(&clinic));
+  ASSERT_TRUE(subject.register_neighboring_building(&clinic));
+  EXPECT_EQ(subject.get_neighboring_buildings(), (Slots{&clinic, &clinic, nullptr, nullptr}));
+  EXPECT_EQ(counts_of(subject), (Counts{2, 0, 0, 0}));
+
+  // Deregistering clears only the first slot that holds it.
+  ASSERT_TRUE(subject.deregister_neighboring_building(&clinic));
+  EXPECT_EQ(subject.get_neighboring_buildings(), (Slots{nullptr, &clinic, nullptr, nullptr}));
+  ASSERT_TRUE(subject.deregister_neighboring_building(&clinic));
+  EXPECT_FALSE(subject.deregister_neighboring_building(&clinic));
+  EXPECT_EQ(counts_of(subject), (Counts{0, 0, 0, 0}));
+}
+
+}  // namespace

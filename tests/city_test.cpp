@@ -1,7 +1,265 @@
+// The city grid: its start, cell lookup inside and outside the grid, the placement and
+// affordability checks, the price table, the city-wide totals and the coordinates writer.
+
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "Building.h"
 #include "City.h"
 
-TEST(Placeholder, Builds) {
-  EXPECT_EQ(City(10).get_grid_size(), 10);
+namespace {
+
+// A saved city of `size` cells a side with the given cells ("5 20": a House of 20) and every
+// other cell empty. Cells are listed column by column.
+std::string city_text(int size, int budget,
+                      const std::map<std::pair<int, int>, std::string>& cells = {}) {
+  std::string text = std::to_string(size) + "\n" + std::to_string(budget) + "\n1\n";
+  for (int x = 0; x < size; ++x) {
+    for (int y = 0; y < size; ++y) {
+      const auto cell = cells.find({x, y});
+      text += (cell == cells.end() ? "0" : cell->second) + "\n";
+    }
+  }
+  return text;
 }
+
+std::unique_ptr<City> load_city(int size, int budget,
+                                const std::map<std::pair<int, int>, std::string>& cells = {}) {
+  City::Loaded loaded = City::from_text(city_text(size, budget, cells));
+  EXPECT_NE(loaded.city, nullptr) << loaded.error;
+  return std::move(loaded.city);
+}
+
+constexpr Building::Type ALL_TYPES[] = {Building::CLINIC,      Building::HOSPITAL,
+                                        Building::SILVER_MINE, Building::GOLD_MINE,
+                                        Building::HOUSE,       Building::APARTMENT};
+
+TEST(CityTest, NewCityStartsEmptyAtTurnOneWithBudget150) {
+  const City city(12);
+  EXPECT_EQ(city.get_grid_size(), 12);
+  EXPECT_EQ(city.get_turn(), 1);
+  EXPECT_EQ(city.get_budget(), 150);
+  EXPECT_EQ(city.get_revenue(), 0);
+  EXPECT_EQ(city.get_population(), 0);
+  EXPECT_EQ(city.get_max_population(), 0);
+  EXPECT_EQ(city.get_population_growth(), 0);
+  EXPECT_EQ(city.get_population_growth_rate(), 0);
+  for (int x = 0; x < 12; ++x) {
+    for (int y = 0; y < 12; ++y) {
+      EXPECT_TRUE(city.is_empty_at(x, y)) << City::Coordinates{x, y};
+    }
+  }
+}
+
+TEST(CityTest, LookupFindsTheBuildingInItsOwnCell) {
+  City city(12);
+  // The corners are the last positions inside the grid.
+  ASSERT_TRUE(city.construct_at(Building::CLINIC, {0, 0}));
+  ASSERT_TRUE(city.construct_at(Building::HOUSE, {11, 11}));
+  ASSERT_TRUE(city.construct_at(Building::SILVER_MINE, {2, 7}));
+
+  const Building* mine = city.get_at(2, 7);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(mine->get_type(), Building::SILVER_MINE);
+  EXPECT_EQ(city.get_at(City::Coordinates{2, 7}), mine);
+  EXPECT_FALSE(city.is_empty_at(2, 7));
+  EXPECT_FALSE(city.is_empty_at(City::Coordinates{2, 7}));
+  // x is the column and y the row: the mirrored cell is another one.
+  EXPECT_EQ(city.get_at(7, 2), nullptr);
+  EXPECT_TRUE(city.is_empty_at(7, 2));
+
+  ASSERT_NE(city.get_at(0, 0), nullptr);
+  EXPECT_EQ(city.get_at(0, 0)->get_type(), Building::CLINIC);
+  ASSERT_NE(city.get_at(11, 11), nullptr);
+  EXPECT_EQ(city.get_at(11, 11)->get_type(), Building::HOUSE);
+}
+
+// Positions just off each side of a 12 by 12 grid, and two well beyond it.
+class CityOutsideGridTest : public ::testing::TestWithParam<City::Coordinates> {};
+
+TEST_P(CityOutsideGridTest, HoldsNothingAndTakesNothing) {
+  const City::Coordinates at = GetParam();
+  // Every cell of the grid filled with Houses, and money for any building: an outside position
+  // must still give nothing and take nothing.
+  std::map<std::pair<int, int>, std::string> houses;
+  for (int x = 0; x < 12; ++x) {
+    for (int y = 0; y < 12; ++y) {
+      houses[{x, y}] = "5 0";
+    }
+  }
+  const std::unique_ptr<City> full = load_city(12, 100000, houses);
+  const std::unique_ptr<City> empty = load_city(12, 100000);
+  ASSERT_NE(full, nullptr);
+  ASSERT_NE(empty, nullptr);
+
+  for (const City* city : {full.get(), empty.get()}) {
+    EXPECT_EQ(city->get_at(at), nullptr);
+    EXPECT_EQ(city->get_at(at.x, at.y), nullptr);
+    EXPECT_TRUE(city->is_empty_at(at));
+    EXPECT_TRUE(city->is_empty_at(at.x, at.y));
+  }
+  for (Building::Type type : ALL_TYPES) {
+    SCOPED_TRACE(type);
+    ASSERT_TRUE(empty->can_construct(type));  // the budget is not what refuses
+    EXPECT_FALSE(empty->can_construct(type, at));
+    EXPECT_FALSE(empty->can_construct(type, at.x, at.y));
+  }
+  EXPECT_FALSE(empty->construct_at(Building::HOUSE, at));
+  EXPECT_EQ(empty->get_budget(), 100000);
+}
+
+INSTANTIATE_TEST_SUITE_P(JustOffAndFarOff, CityOutsideGridTest,
+                         ::testing::Values(City::Coordinates{-1, 0}, City::Coordinates{12, 3},
+                                           City::Coordinates{0, -1}, City::Coordinates{0, 12},
+                                           City::Coordinates{12, 12}, City::Coordinates{-1, -1},
+                                           City::Coordinates{1000, 5},
+                                           City::Coordinates{5, -1000}));
+
+TEST(CityTest, OccupiedCellRefusesEveryTypeWhateverTheBudget) {
+  const std::unique_ptr<City> city = load_city(12, 100000, {{{4, 4}, "5 0"}});
+  ASSERT_NE(city, nullptr);
+  for (Building::Type type : ALL_TYPES) {
+    SCOPED_TRACE(type);
+    EXPECT_FALSE(city->can_construct(type, City::Coordinates{4, 4}));
+    EXPECT_FALSE(city->can_construct(type, 4, 4));
+    // The cells around it are free.
+    EXPECT_TRUE(city->can_construct(type, City::Coordinates{4, 5}));
+    EXPECT_TRUE(city->can_construct(type, 5, 4));
+  }
+}
+
+struct Affordability {
+  int budget;
+  Building::Type type;
+  bool affordable;
+};
+
+void PrintTo(const Affordability& row, std::ostream* out) {
+  *out << "budget " << row.budget << ", type " << row.type << (row.affordable ? ": yes" : ": no");
+}
+
+class CityAffordabilityTest : public ::testing::TestWithParam<Affordability> {};
+
+TEST_P(CityAffordabilityTest, BudgetMustReachThePrice) {
+  const auto [budget, type, affordable] = GetParam();
+  const std::unique_ptr<City> city = load_city(12, budget);
+  ASSERT_NE(city, nullptr);
+  EXPECT_EQ(city->can_construct(type), affordable);
+  // On an empty cell inside the grid the located checks give the same answer.
+  EXPECT_EQ(city->can_construct(type, City::Coordinates{6, 6}), affordable);
+  EXPECT_EQ(city->can_construct(type, 6, 6), affordable);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtAndJustBelowEachPrice, CityAffordabilityTest,
+                         ::testing::Values(Affordability{50, Building::CLINIC, true},
+                                           Affordability{49, Building::CLINIC, false},
+                                           Affordability{500, Building::HOSPITAL, true},
+                                           Affordability{499, Building::HOSPITAL, false},
+                                           Affordability{50, Building::SILVER_MINE, true},
+                                           Affordability{49, Building::SILVER_MINE, false},
+                                           Affordability{400, Building::GOLD_MINE, true},
+                                           Affordability{399, Building::GOLD_MINE, false},
+                                           Affordability{50, Building::HOUSE, true},
+                                           Affordability{49, Building::HOUSE, false},
+                                           Affordability{300, Building::APARTMENT, true},
+                                           Affordability{299, Building::APARTMENT, false},
+                                           // A debt from a saved game affords nothing.
+                                           Affordability{-50, Building::HOUSE, false}));
+
+TEST(CityTest, PlayDownToExactlyFiftyThenNothing) {
+  City city(12);
+  ASSERT_TRUE(city.construct_at(Building::CLINIC, {0, 0}));
+  ASSERT_TRUE(city.construct_at(Building::SILVER_MINE, {5, 5}));
+  ASSERT_EQ(city.get_budget(), 50);  // 150 - 50 - 50
+
+  EXPECT_TRUE(city.can_construct(Building::HOUSE));
+  EXPECT_TRUE(city.can_construct(Building::HOUSE, 3, 3));
+  EXPECT_TRUE(city.can_construct(Building::CLINIC));
+  EXPECT_TRUE(city.can_construct(Building::SILVER_MINE));
+  EXPECT_FALSE(city.can_construct(Building::APARTMENT));
+  EXPECT_FALSE(city.can_construct(Building::APARTMENT, 3, 3));
+  EXPECT_FALSE(city.can_construct(Building::GOLD_MINE));
+  EXPECT_FALSE(city.can_construct(Building::HOSPITAL));
+
+  ASSERT_TRUE(city.construct_at(Building::HOUSE, {3, 3}));
+  ASSERT_EQ(city.get_budget(), 0);
+  for (Building::Type type : ALL_TYPES) {
+    SCOPED_TRACE(type);
+    EXPECT_FALSE(city.can_construct(type));
+    EXPECT_FALSE(city.can_construct(type, 8, 8));
+  }
+}
+
+TEST(CityTest, PriceTableMatchesWhatEachBuildingCosts) {
+  struct Row {
+    Building::Type type;
+    int price;
+  };
+  constexpr Row PRICES[] = {{Building::CLINIC, 50},      {Building::HOSPITAL, 500},
+                            {Building::SILVER_MINE, 50}, {Building::GOLD_MINE, 400},
+                            {Building::HOUSE, 50},       {Building::APARTMENT, 300}};
+  const std::unique_ptr<City> city = load_city(12, 10000);
+  ASSERT_NE(city, nullptr);
+  int x = 0;
+  for (const Row& row : PRICES) {
+    SCOPED_TRACE(row.type);
+    EXPECT_EQ(City::get_price(row.type), std::optional<int>(row.price));
+    // Placing one takes exactly that price, and the building knows it as its cost. The cells
+    // stand apart so that no building has a neighbour.
+    const int before = city->get_budget();
+    ASSERT_TRUE(city->construct_at(row.type, {x, 0}));
+    EXPECT_EQ(city->get_budget(), before - row.price);
+    EXPECT_EQ(city->get_at(x, 0)->get_cost(), row.price);
+    x += 2;
+  }
+  // 10000 - (50 + 500 + 50 + 400 + 50 + 300)
+  EXPECT_EQ(city->get_budget(), 8650);
+}
+
+TEST(CityTest, CodesThatNameNoBuildingHaveNoPrice) {
+  EXPECT_EQ(City::get_price(static_cast<Building::Type>(0)), std::nullopt);
+  EXPECT_EQ(City::get_price(static_cast<Building::Type>(7)), std::nullopt);
+}
+
+TEST(CityTest, TotalsSumEveryBuilding) {
+  // Houses of 20 at (0,0) and of 30 at (5,5), a Clinic below the second, a Silver Mine alone.
+  const std::unique_ptr<City> city =
+      load_city(12, 150, {{{0, 0}, "5 20"}, {{5, 5}, "5 30"}, {{5, 6}, "1"}, {{3, 3}, "3"}});
+  ASSERT_NE(city, nullptr);
+  EXPECT_EQ(city->get_population(), 50);       // 20 + 30
+  EXPECT_EQ(city->get_max_population(), 100);  // two Houses without residential neighbours
+  // The Clinic has no health neighbour (60); each inhabitant takes one away: 60 - 50.
+  EXPECT_EQ(city->get_population_growth_rate(), 10);
+  // The Silver Mine earns the city's population and has no neighbours: 50 + 0.
+  EXPECT_EQ(city->get_revenue(), 50);
+  // Only the House next to the Clinic grows: (1 - 0) * 10 / 10 = 1, within its quota of 20.
+  EXPECT_EQ(city->get_population_growth(), 1);
+}
+
+TEST(CityTest, CoordinatesAreWrittenInParenthesesWithoutSpaces) {
+  struct Row {
+    City::Coordinates at;
+    const char* text;
+  };
+  constexpr Row ROWS[] = {{{0, 15}, "(0,15)"},
+                          {{3, 7}, "(3,7)"},
+                          {{12, 3}, "(12,3)"},
+                          {{-1, 0}, "(-1,0)"},
+                          {{2147483647, -2147483647 - 1}, "(2147483647,-2147483648)"}};
+  for (const Row& row : ROWS) {
+    std::ostringstream out;
+    out << row.at;
+    EXPECT_EQ(out.str(), row.text);
+  }
+  // The writer hands the stream back, so a message goes on after the position.
+  std::ostringstream message;
+  message << "Cannot construct at " << City::Coordinates{4, 4} << "!";
+  EXPECT_EQ(message.str(), "Cannot construct at (4,4)!");
+}
+
+}  // namespace
