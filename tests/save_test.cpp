@@ -1,7 +1,516 @@
+// Saving a city: the exact file it writes, a city that survives a save and a load unchanged, and
+// saves that fail without harming what was there before.
+
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "City.h"
+#include "CityGenerator.h"
+#include "GameEngine.h"
 
-TEST(Placeholder, Builds) {
-  EXPECT_EQ(City(10).get_grid_size(), 10);
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for files, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "save_test.XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+  // The names in the folder, hidden ones included: a temporary file left behind shows here.
+  std::set<std::string> names() const {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(path_)) {
+      found.insert(entry.path().filename().string());
+    }
+    return found;
+  }
+
+ private:
+  fs::path path_;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+
+void write_file(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+mode_t permissions_of(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0);
+  return status.st_mode & 07777;
+}
+
+// A whole game on string streams: what it prints for the given input.
+std::string play(const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  GameEngine game(Console{in, out});
+  game.run();
+  return out.str();
+}
+
+const std::string START_MENU = "Please select:\n1. New Game\n2. Load Game\n> ";
+const std::string FILENAME_PROMPT = "Please enter the filename: ";
+const std::string MAIN_MENU =
+    "Please select:\n1. Construct a Building\n2. Demolish a Building\n"
+    "3. Show Building Short Info\n4. Show Building Long Info\n5. Show City Status\n"
+    "6. Show City Map\n7. Go to Next Turn\n8. Save Game\n9. Quit\n> ";
+
+// The file of a city: header lines, then the cell lines column by column, "0" for every cell
+// not listed.
+std::string city_file(int grid_size, int budget, int turn,
+                      const std::vector<std::pair<int, std::string>>& cells) {
+  std::vector<std::string> lines(static_cast<std::size_t>(grid_size * grid_size), "0");
+  for (const auto& [index, line] : cells) {
+    lines[static_cast<std::size_t>(index)] = line;
+  }
+  std::string text = std::to_string(grid_size) + "\n" + std::to_string(budget) + "\n" +
+                     std::to_string(turn) + "\n";
+  for (const std::string& line : lines) {
+    text += line + "\n";
+  }
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file a save writes.
+
+TEST(SaveTest, WritesNewCityExactly) {
+  std::string expected = "10\n150\n1\n";
+  for (int i = 0; i < 100; ++i) {
+    expected += "0\n";
+  }
+  const City city(10);
+  EXPECT_EQ(city.to_text(), expected);
+
+  TempDir dir;
+  ASSERT_TRUE(city.save(dir.file("new.txt")));
+  EXPECT_EQ(read_file(dir.file("new.txt")), expected);
+  EXPECT_EQ(dir.names(), std::set<std::string>{"new.txt"});
+}
+
+// A 10 by 10 city with every kind of building, played for three turns:
+//
+//      x: 0 1 2 3     ... 9
+//   y 1:    C
+//   y 2:  E E A H
+//   y 3:    S G
+//   y 8:                  C
+//   y 9:                  A
+//
+// A Silver Mine stood at (2,1) for a moment and was demolished before the first turn, so the
+// Clinic at (1,1) and the Apartment at (2,2) keep a free slot where it was linked.
+std::unique_ptr<City> played_city() {
+  City::Loaded loaded = City::from_text(city_file(10, 100000, 1, {}));
+  EXPECT_NE(loaded.city, nullptr) << loaded.error;
+  City& city = *loaded.city;
+  const std::array<std::pair<Building::Type, City::Coordinates>, 10> plan{{
+      {Building::CLINIC, {1, 1}},
+      {Building::HOUSE, {0, 2}},
+      {Building::HOUSE, {1, 2}},
+      {Building::SILVER_MINE, {2, 1}},
+      {Building::APARTMENT, {2, 2}},
+      {Building::HOSPITAL, {3, 2}},
+      {Building::SILVER_MINE, {1, 3}},
+      {Building::GOLD_MINE, {2, 3}},
+      {Building::CLINIC, {9, 8}},
+      {Building::APARTMENT, {9, 9}},
+  }};
+  for (const auto& [type, at] : plan) {
+    EXPECT_TRUE(city.construct_at(type, at));
+  }
+  EXPECT_TRUE(city.demolish_at({2, 1}));
+  for (int turn = 0; turn < 3; ++turn) {
+    city.move_to_next_turn();
+  }
+  return std::move(loaded.city);
+}
+
+// Worked out by hand for the city above.
+//
+// Costs: 2 Clinics 100, 2 Houses 100, 2 Silver Mines 100, 2 Apartments 600, Hospital 500,
+// Gold Mine 400: 1800, so the budget starts the first turn at 100000 - 1800 = 98200.
+// Health: both Clinics 60 each (no health neighbour), the Hospital 360: 480 in all.
+// Only two homes ever grow. The House at (1,2) (neighbours: House (0,2), Apartment (2,2),
+// Clinic (1,1), Silver Mine (1,3); maximum 50 * 3 = 150) and the Apartment at (9,9) (Clinic
+// (9,8) above it; maximum 250) each have one health neighbour and no gold mine. The House at
+// (0,2) has neither; the Apartment at (2,2) has the Hospital and the Gold Mine, which cancel.
+// Turn 1 -> 2: population 0, revenue 0; growth rate 480: each grows 48.
+// Turn 2 -> 3: population 96; Silver Mine 96 + 48 = 144, Gold Mine (its neighbours are the
+//   Silver Mine and the empty Apartment) 2 * 96 = 192: budget 98200 + 336 = 98536. Growth rate
+//   480 - 96 = 384: each grows 38, to 86.
+// Turn 3 -> 4: population 172; 172 + 86 = 258 and 2 * 172 = 344: budget 98536 + 602 = 99138.
+//   Growth rate 308: each grows 30, to 116.
+// Now: population 232, revenue 232 + 116 = 348 plus 2 * 232 = 464, that is 812; maximum
+// 100 + 150 + 500 + 250 = 1000; growth rate 480 - 232 = 248, so each grows 24 next
+// (quotas 34 and 134): change 48.
+const std::string PLAYED_STATUS =
+    "Turn: 4\nBudget: $99138\nRevenue: 812\nMax Population: 1000\nPopulation: 232\n"
+    "Population Change: 48\nPopulation Growth Rate: 248\n";
+
+const std::string PLAYED_MAP =
+    "             \n"
+    "   0123456789\n"
+    "  +----------+\n"
+    " 0|          |\n"
+    " 1| C        |\n"
+    " 2|EEAH      |\n"
+    " 3| SG       |\n"
+    " 4|          |\n"
+    " 5|          |\n"
+    " 6|          |\n"
+    " 7|          |\n"
+    " 8|         C|\n"
+    " 9|         A|\n"
+    "  +----------+\n";
+
+// Cell (x,y) is line x * 10 + y of the cells.
+const std::string PLAYED_FILE = city_file(10, 99138, 4,
+                                          {{2, "5 0"},
+                                           {11, "1"},
+                                           {12, "5 116"},
+                                           {13, "3"},
+                                           {22, "6 0"},
+                                           {23, "4"},
+                                           {32, "2"},
+                                           {98, "1"},
+                                           {99, "6 116"}});
+
+const std::string HOUSE_1_2_LONG =
+    "House\nPopulation: 116\nMax Population: 150\n50 * (1 + Neighboring Residential Buildings)\n"
+    "Contribution to Population Growth Rate: -116\n-population\n"
+    "Population Growth: 24 (Limited by Quota: 34)\n"
+    "(Population Growth Rate of the City * (Neighboring Health Buildings - Neighboring Gold "
+    "Mines)) / 10";
+
+struct ShortInfo {
+  City::Coordinates at;
+  std::string text;
+};
+
+const std::vector<ShortInfo> PLAYED_SHORT_INFO{
+    {{0, 2},
+     "House\nPopulation: 0\nMax Population: 100\nContribution to Population Growth Rate: 0\n"
+     "Population Growth: 0"},
+    {{1, 1}, "Clinic\nContribution to Population Growth Rate: 60"},
+    {{1, 2},
+     "House\nPopulation: 116\nMax Population: 150\nContribution to Population Growth Rate: -116\n"
+     "Population Growth: 24"},
+    {{1, 3}, "Silver Mine\nRevenue: 348"},
+    {{2, 2},
+     "Apartment\nPopulation: 0\nMax Population: 500\nContribution to Population Growth Rate: 0\n"
+     "Population Growth: 0"},
+    {{2, 3}, "Gold Mine\nRevenue: 464"},
+    {{3, 2}, "Hospital\nContribution to Population Growth Rate: 360"},
+    {{9, 8}, "Clinic\nContribution to Population Growth Rate: 60"},
+    {{9, 9},
+     "Apartment\nPopulation: 116\nMax Population: 250\nContribution to Population Growth Rate: "
+     "-116\nPopulation Growth: 24"},
+};
+
+// The cells of a building's neighbours, sorted: slot order and free slots aside, which
+// neighbours it sees.
+std::vector<std::pair<int, int>> neighbor_cells(const City& city, const Building& building) {
+  std::vector<std::pair<int, int>> cells;
+  for (const Building* neighbor : building.get_neighboring_buildings()) {
+    if (neighbor == nullptr) {
+      continue;
+    }
+    for (int x = 0; x < city.get_grid_size(); ++x) {
+      for (int y = 0; y < city.get_grid_size(); ++y) {
+        if (city.get_at(x, y) == neighbor) {
+          cells.emplace_back(x, y);
+        }
+      }
+    }
+  }
+  std::sort(cells.begin(), cells.end());
+  return cells;
+}
+
+// Everything two cities show, cell by cell.
+void expect_same_city(const City& expected, const City& actual) {
+  ASSERT_EQ(actual.get_grid_size(), expected.get_grid_size());
+  EXPECT_EQ(actual.get_budget(), expected.get_budget());
+  EXPECT_EQ(actual.get_turn(), expected.get_turn());
+  EXPECT_EQ(actual.get_revenue(), expected.get_revenue());
+  EXPECT_EQ(actual.get_max_population(), expected.get_max_population());
+  EXPECT_EQ(actual.get_population(), expected.get_population());
+  EXPECT_EQ(actual.get_population_growth(), expected.get_population_growth());
+  EXPECT_EQ(actual.get_population_growth_rate(), expected.get_population_growth_rate());
+  for (int x = 0; x < expected.get_grid_size(); ++x) {
+    for (int y = 0; y < expected.get_grid_size(); ++y) {
+      SCOPED_TRACE("cell (" + std::to_string(x) + "," + std::to_string(y) + ")");
+      const Building* before = expected.get_at(x, y);
+      const Building* after = actual.get_at(x, y);
+      ASSERT_EQ(before == nullptr, after == nullptr);
+      if (before == nullptr) {
+        continue;
+      }
+      EXPECT_EQ(after->get_type(), before->get_type());
+      EXPECT_EQ(after->get_population(), before->get_population());
+      EXPECT_EQ(after->get_short_information(), before->get_short_information());
+      EXPECT_EQ(after->get_long_information(), before->get_long_information());
+      EXPECT_EQ(neighbor_cells(actual, *after), neighbor_cells(expected, *before));
+    }
+  }
+}
+
+TEST(RoundTripTest, PlayedCityWritesTheExpectedFile) {
+  const std::unique_ptr<City> city = played_city();
+  ASSERT_NE(city, nullptr);
+  EXPECT_EQ(city->to_text(), PLAYED_FILE);
+  TempDir dir;
+  ASSERT_TRUE(city->save(dir.file("played.txt")));
+  EXPECT_EQ(read_file(dir.file("played.txt")), PLAYED_FILE);
+}
+
+TEST(RoundTripTest, LoadedCityIsTheSavedOne) {
+  const std::unique_ptr<City> original = played_city();
+  ASSERT_NE(original, nullptr);
+  TempDir dir;
+  ASSERT_TRUE(original->save(dir.file("played.txt")));
+  const City::Loaded loaded = City::load(dir.file("played.txt"));
+  ASSERT_NE(loaded.city, nullptr) << loaded.error;
+
+  expect_same_city(*original, *loaded.city);
+  for (const ShortInfo& info : PLAYED_SHORT_INFO) {
+    ASSERT_NE(loaded.city->get_at(info.at), nullptr);
+    EXPECT_EQ(loaded.city->get_at(info.at)->get_short_information(), info.text);
+  }
+  EXPECT_EQ(loaded.city->get_at(1, 2)->get_long_information(), HOUSE_1_2_LONG);
+  EXPECT_EQ(loaded.city->to_text(), PLAYED_FILE);
+
+  // The demolished mine left free slots in the original; the loaded buildings hold the same
+  // neighbours without gaps.
+  EXPECT_EQ(original->get_at(2, 2)->get_neighboring_buildings()[1], nullptr);
+  EXPECT_EQ(neighbor_cells(*loaded.city, *loaded.city->get_at(2, 2)),
+            (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 2}}));
+
+  // And both go on alike.
+  original->move_to_next_turn();
+  loaded.city->move_to_next_turn();
+  expect_same_city(*original, *loaded.city);
+  EXPECT_EQ(loaded.city->to_text(), original->to_text());
+}
+
+// The game loads the saved city, shows what the player saw before saving, and saves it again
+// to the same bytes.
+TEST(RoundTripTest, GameShowsAndSavesTheLoadedCity) {
+  TempDir dir;
+  const std::string first = dir.file("played.txt");
+  const std::string second = dir.file("again.txt");
+  ASSERT_TRUE(played_city()->save(first));
+
+  const std::string output = play("2\n" + first + "\n5\n6\n4\n1 2\n8\n" + second + "\n9\n");
+  const std::string expected = START_MENU + FILENAME_PROMPT + MAIN_MENU + PLAYED_STATUS + "\n" +
+                               MAIN_MENU + PLAYED_MAP + "\n" + MAIN_MENU + "Please enter x y:\n> " +
+                               HOUSE_1_2_LONG + "\n\n" + MAIN_MENU + FILENAME_PROMPT + "\n" +
+                               MAIN_MENU;
+  EXPECT_EQ(output, expected);
+  EXPECT_EQ(read_file(second), PLAYED_FILE);
+}
+
+// Cities the generator makes, populations out of bounds included, and the same cities after a
+// few turns.
+TEST(RoundTripTest, GeneratedCitiesSaveToTheSameBytes) {
+  struct Case {
+    int grid_size;
+    std::uint32_t seed;
+    int min_population;
+    int max_population;
+  };
+  const std::array<Case, 5> cases{{{1, 1, 0, 250},
+                                   {3, 2, 0, 250},
+                                   {10, 3, 0, 250},
+                                   {17, 4, -1000, 100000},
+                                   {20, 5, -2147483647 - 1, 2147483647}}};
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("grid size " + std::to_string(c.grid_size));
+    CityGenerator::Options options;
+    options.grid_size = c.grid_size;
+    options.seed = c.seed;
+    options.min_population = c.min_population;
+    options.max_population = c.max_population;
+    options.budget = 12345;
+    options.turn = 67;
+    const std::string text = CityGenerator::save_text(options);
+    const City::Loaded loaded = City::from_text(text);
+    ASSERT_NE(loaded.city, nullptr) << loaded.error;
+    EXPECT_EQ(loaded.city->to_text(), text);
+
+    for (int turn = 0; turn < 3; ++turn) {
+      loaded.city->move_to_next_turn();
+    }
+    ASSERT_TRUE(loaded.city->save(dir.file("generated.txt")));
+    const City::Loaded again = City::load(dir.file("generated.txt"));
+    ASSERT_NE(again.city, nullptr) << again.error;
+    expect_same_city(*loaded.city, *again.city);
+    EXPECT_EQ(again.city->to_text(), read_file(dir.file("generated.txt")));
+  }
+}
+
+// The save transcript and the load transcript meet here: the game saves the file the load
+// transcript starts from.
+TEST(RoundTripTest, SaveTranscriptWritesTheLoadFixture) {
+  const fs::path transcripts = fs::path(__FILE__).parent_path() / "transcripts";
+  const std::string input = read_file(transcripts / "save_game.in");
+  const std::string fixture = read_file(transcripts / "fixtures" / "load_saved_game.txt");
+  ASSERT_FALSE(input.empty());
+  ASSERT_FALSE(fixture.empty());
+
+  TempDir dir;
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.path());
+  const std::string output = play(input);
+  fs::current_path(previous);
+
+  EXPECT_EQ(output, read_file(transcripts / "save_game.out"));
+  EXPECT_EQ(read_file(dir.path() / "save_game.txt"), fixture);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replacing a file.
+
+TEST(SaveTest, ReplacesLongerFileCompletely) {
+  TempDir dir;
+  const std::string path = dir.file("city.txt");
+  write_file(path, std::string(20000, '9'));
+  const City city(1);
+  ASSERT_TRUE(city.save(path));
+  EXPECT_EQ(read_file(path), "1\n150\n1\n0\n");
+  EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
+}
+
+TEST(SaveTest, KeepsPermissionsOfReplacedFile) {
+  TempDir dir;
+  const std::string path = dir.file("city.txt");
+  for (mode_t mode : {mode_t{0640}, mode_t{0600}, mode_t{0755}}) {
+    write_file(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    ASSERT_TRUE(City(1).save(path));
+    EXPECT_EQ(permissions_of(path), mode);
+    EXPECT_EQ(read_file(path), "1\n150\n1\n0\n");
+  }
+}
+
+TEST(SaveTest, NewFileGetsUsualPermissions) {
+  TempDir dir;
+  const mode_t previous = ::umask(027);
+  const bool saved = City(1).save(dir.file("city.txt"));
+  ::umask(previous);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(permissions_of(dir.file("city.txt")), mode_t{0640});  // 0666 without the umask 027
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saves that fail. Each leaves the folder as it was: no temporary file, every existing file
+// whole.
+
+TEST(SaveTest, FailsOnDirectory) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "folder");
+  write_file(dir.path() / "folder" / "inside.txt", "keep me\n");
+  write_file(dir.path() / "old.txt", "old save\n");
+
+  EXPECT_FALSE(City(10).save(dir.file("folder")));
+  EXPECT_FALSE(City(10).save(dir.file("folder") + "/"));
+  EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
+  EXPECT_EQ(read_file(dir.path() / "folder" / "inside.txt"), "keep me\n");
+  EXPECT_EQ(read_file(dir.path() / "old.txt"), "old save\n");
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"folder", "old.txt"}));
+  std::set<std::string> inside;
+  for (const auto& entry : fs::directory_iterator(dir.path() / "folder")) {
+    inside.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(inside, std::set<std::string>{"inside.txt"});
+}
+
+TEST(SaveTest, FailsInMissingFolder) {
+  TempDir dir;
+  write_file(dir.path() / "old.txt", "old save\n");
+  EXPECT_FALSE(City(10).save(dir.file("missing/city.txt")));
+  EXPECT_EQ(dir.names(), std::set<std::string>{"old.txt"});
+  EXPECT_EQ(read_file(dir.path() / "old.txt"), "old save\n");
+}
+
+TEST(SaveTest, FailsOnEmptyName) {
+  EXPECT_FALSE(City(10).save(""));
+}
+
+// A write that stops part-way, here at the file size limit (as when the disk is full): the
+// previous save stays as it was and the unfinished one disappears.
+TEST(SaveTest, FailedWriteKeepsThePreviousSave) {
+  TempDir dir;
+  const std::string path = dir.file("city.txt");
+  const std::string previous = City(1).to_text();
+  write_file(path, previous);
+
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // A 50 by 50 city takes 9 + 2500 * 2 bytes, more than the limit of 4096.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      ::_exit(2);
+    }
+    const bool saved = City(50).save(path);
+    ::_exit(saved ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save claimed success; 2: no limit set";
+  EXPECT_EQ(read_file(path), previous);
+  EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
+}
+
+// The game's Save action: silent on success, one line on failure, and the game goes on.
+TEST(SaveTest, GameReportsFailedSave) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "folder");
+  const std::string folder = dir.file("folder");
+  const std::string good = dir.file("good.txt");
+  const std::string output = play("1\n10\n8\n" + folder + "\n8\n" + good + "\n9\n");
+  EXPECT_EQ(output, START_MENU + "Please enter grid size (Even number in 10 - 20): " + MAIN_MENU +
+                        FILENAME_PROMPT + "Cannot save to " + folder + "\n\n" + MAIN_MENU +
+                        FILENAME_PROMPT + "\n" + MAIN_MENU);
+  EXPECT_EQ(read_file(good), City(10).to_text());
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"folder", "good.txt"}));
+}
+
+}  // namespace
