@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 class City;
@@ -50,8 +51,14 @@ class Building {
   City& city;
 
  private:
-  template <typename Predicate>
-  int count_neighbors(Predicate matches) const;
+  // What a slot holds, noted when the neighbour is registered: 0 for an empty slot, otherwise
+  // the neighbour's category plus one, with GOLD_MINE_MARK added for a gold mine. A building
+  // never changes its kind, so the counts read these instead of calling on the neighbours (a
+  // turn reads them for every building, some several times).
+  static constexpr std::uint8_t GOLD_MINE_MARK = 4;
+  static std::uint8_t mark_of(const Building* neighbor);
+  int count_marked(Category category) const;
 
   std::array<Building*, NEIGHBOR_SLOTS> neighboring_buildings{};
+  std::array<std::uint8_t, NEIGHBOR_SLOTS> slot_marks{};
 };

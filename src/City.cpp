@@ -116,6 +116,17 @@ class NumberReader {
   std::size_t filled = 0;
 };
 
+// Asks the processor to start fetching a building that a pass over the grid will soon reach
+// through its neighbour in the previous column. Only a hint: it changes no result, and a null
+// pointer is harmless.
+inline void prefetch(const Building* building) {
+#if defined(__GNUC__)
+  __builtin_prefetch(building);
+#else
+  (void)building;
+#endif
+}
+
 std::string reason(NumberReader::Result result, const std::string& what) {
   switch (result) {
     case NumberReader::Result::END:
@@ -203,7 +214,7 @@ bool City::construct_at(Building::Type type, const Coordinates& at) {
     neighbor.register_neighboring_building(&built);
     built.register_neighboring_building(&neighbor);
   });
-  totals.reset();
+  forget_totals();
   return true;
 }
 
@@ -217,34 +228,52 @@ bool City::demolish_at(const Coordinates& at) {
     doomed->deregister_neighboring_building(&neighbor);
   });
   cell(at).reset();
-  totals.reset();
+  forget_totals();
   return true;
 }
 
 template <typename Visit>
 void City::for_each_building(Visit visit) const {
-  for (const auto& building : grid) {
-    if (building) {
-      visit(*building);
+  // A mine asks its neighbours for their population, among them the one in the next column:
+  // a whole column ahead of the pass, where memory is not fetched yet. On a large grid,
+  // fetching that building early saves most of the wait.
+  const std::size_t column = static_cast<std::size_t>(grid_size);
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    if (i + column < grid.size()) {
+      prefetch(grid[i + column].get());
+    }
+    if (grid[i]) {
+      visit(i, *grid[i]);
     }
   }
 }
 
-template <typename Figure>
-int City::sum_over_buildings(Figure figure) const {
-  std::int64_t sum = 0;
-  for_each_building([&](const Building& building) { sum += figure(building); });
-  return saturate(sum);
-}
-
 const City::Totals& City::get_totals() const {
   if (!totals) {
-    totals = Totals{sum_over_buildings([](const Building& b) { return b.get_population(); }),
-                    sum_over_buildings([](const Building& b) {
-                      return b.get_population_growth_rate_contribution();
-                    })};
+    std::int64_t population = 0;
+    std::int64_t population_growth_rate = 0;
+    for_each_building([&](std::size_t, const Building& b) {
+      population += b.get_population();
+      population_growth_rate += b.get_population_growth_rate_contribution();
+    });
+    totals = Totals{saturate(population), saturate(population_growth_rate)};
   }
   return *totals;
+}
+
+const City::Figures& City::get_figures() const {
+  if (!figures) {
+    std::int64_t revenue = 0;
+    std::int64_t max_population = 0;
+    std::int64_t population_growth = 0;
+    for_each_building([&](std::size_t, const Building& b) {
+      revenue += b.get_revenue();
+      max_population += b.get_max_population();
+      population_growth += b.get_population_growth();
+    });
+    figures = Figures{saturate(revenue), saturate(max_population), saturate(population_growth)};
+  }
+  return *figures;
 }
 
 int City::get_population() const {
@@ -256,36 +285,34 @@ int City::get_population_growth_rate() const {
 }
 
 int City::get_revenue() const {
-  return sum_over_buildings([](const Building& b) { return b.get_revenue(); });
+  return get_figures().revenue;
 }
 
 int City::get_max_population() const {
-  return sum_over_buildings([](const Building& b) { return b.get_max_population(); });
+  return get_figures().max_population;
 }
 
 int City::get_population_growth() const {
-  return sum_over_buildings([](const Building& b) { return b.get_population_growth(); });
+  return get_figures().population_growth;
 }
 
 void City::move_to_next_turn() {
   turn = saturate(std::int64_t{turn} + 1);
-  collect_revenue();
-  apply_growth(compute_growth());
-}
-
-void City::collect_revenue() {
-  budget = saturate(std::int64_t{budget} + get_revenue());
-}
-
-std::vector<int> City::compute_growth() const {
-  // Every building's growth is read from the city as it stands before anyone grows.
   std::vector<int> growth(grid.size(), 0);
-  for (std::size_t i = 0; i < grid.size(); ++i) {
-    if (grid[i]) {
-      growth[i] = grid[i]->get_population_growth();
-    }
-  }
-  return growth;
+  const int revenue = compute_revenue_and_growth(growth);
+  budget = saturate(std::int64_t{budget} + revenue);
+  apply_growth(growth);
+}
+
+int City::compute_revenue_and_growth(std::vector<int>& growth) const {
+  // Nothing changes while the city is read, so one pass gives the revenue of the populations
+  // as they stand before this turn and every building's growth from that same city.
+  std::int64_t revenue = 0;
+  for_each_building([&](std::size_t i, const Building& b) {
+    revenue += b.get_revenue();
+    growth[i] = b.get_population_growth();
+  });
+  return saturate(revenue);
 }
 
 void City::apply_growth(const std::vector<int>& growth) {
@@ -390,7 +417,7 @@ void City::link_all_neighbors() {
       }
     }
   }
-  totals.reset();
+  forget_totals();
 }
 
 std::ostream& operator<<(std::ostream& out, const City::Coordinates& at) {

@@ -79,24 +79,31 @@ class City {
   int get_population_growth_rate() const;
 
   // Told by a residential building whenever its population changes.
-  void population_changed() { totals.reset(); }
+  void population_changed() { forget_totals(); }
 
  private:
-  // The two totals that buildings read inside their own figures. Worked out once and kept
-  // until something they depend on changes, so that a turn or a status display costs time in
-  // proportion to the number of cells, not its square.
+  // The city-wide totals are worked out once and kept until something they depend on changes
+  // (a construction, a demolition, a load, a population change), so that a turn or a status
+  // display costs time in proportion to the number of cells, not its square.
+  // First the two totals that buildings read inside their own figures...
   struct Totals {
     int population;
     int population_growth_rate;
+  };
+  // ...then the three that read them, summed together in one pass over the grid.
+  struct Figures {
+    int revenue;
+    int max_population;
+    int population_growth;
   };
 
   City(int grid_size, int budget, int turn);
   static Loaded read(std::istream& source);
   void link_all_neighbors();
 
-  // The three steps of a turn.
-  void collect_revenue();
-  std::vector<int> compute_growth() const;
+  // The steps of a turn: the revenue and every building's growth, both read from the city as
+  // it stands before anyone grows; then the growth applied.
+  int compute_revenue_and_growth(std::vector<int>& growth) const;
   void apply_growth(const std::vector<int>& growth);
 
   std::unique_ptr<Building>& cell(const Coordinates& at) { return grid[index_of(at)]; }
@@ -105,15 +112,19 @@ class City {
            static_cast<std::size_t>(at.y);
   }
   const Totals& get_totals() const;
+  const Figures& get_figures() const;
+  void forget_totals() {
+    totals.reset();
+    figures.reset();
+  }
   // Visits the buildings next to a cell: left, right, above, below, skipping positions off the
   // grid and empty cells. Every link between neighbours is made and broken in this order.
   template <typename Visit>
   void for_each_neighbor(const Coordinates& at, Visit visit) const;
 
+  // Calls visit(index in grid, building) for every building, in the order of the grid.
   template <typename Visit>
   void for_each_building(Visit visit) const;
-  template <typename Figure>
-  int sum_over_buildings(Figure figure) const;
 
   // Column-major: all rows of column 0, then those of column 1, and so on. Owns every building.
   std::vector<std::unique_ptr<Building>> grid;
@@ -121,6 +132,7 @@ class City {
   int budget;
   int turn;
   mutable std::optional<Totals> totals;
+  mutable std::optional<Figures> figures;
 };
 
 std::ostream& operator<<(std::ostream& out, const City::Coordinates& at);

@@ -19,6 +19,10 @@ class CityGenerator {
     // stay within what play can produce; a wider range imitates a hand-edited save file.
     int min_population = 0;
     int max_population = 250;
+    // When set, each residential population is drawn from [min_population, the maximum its
+    // building has in this city] instead (50 or 250 times one plus its residential
+    // neighbours), and max_population is not used: a city as full as play could make it.
+    bool populations_up_to_maximum = false;
     int budget = 150;
     int turn = 1;
   };
@@ -26,4 +30,6 @@ class CityGenerator {
   static std::string save_text(const Options& options);
   // The same city, loaded.
   static std::unique_ptr<City> city(const Options& options);
+  // Writes save_text(options) to the file; false when it cannot be written.
+  static bool save_file(const Options& options, const std::string& filename);
 };
