@@ -369,18 +369,24 @@ City::Loaded City::from_text(std::string_view text) {
 
 City::Loaded City::read(std::istream& source) {
   NumberReader reader(source);
-  std::array<int, 3> header{};
-  const std::array<const char*, 3> header_names{"the grid size", "the budget", "the turn"};
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    const NumberReader::Result result = reader.next(header[i]);
-    if (result != NumberReader::Result::NUMBER) {
-      return {nullptr, reason(result, header_names[i])};
-    }
+  // The grid size is judged as soon as it is read, so a file that gives a bad one says so
+  // rather than that something after it is missing.
+  int grid_size = 0;
+  NumberReader::Result result = reader.next(grid_size);
+  if (result != NumberReader::Result::NUMBER) {
+    return {nullptr, reason(result, "the grid size")};
   }
-  const auto [grid_size, budget, turn] = header;
   if (grid_size < 1 || grid_size > MAX_LOADED_GRID_SIZE) {
     return {nullptr, "the grid size " + std::to_string(grid_size) + " is not between 1 and " +
                          std::to_string(MAX_LOADED_GRID_SIZE)};
+  }
+  int budget = 0;
+  int turn = 0;
+  if ((result = reader.next(budget)) != NumberReader::Result::NUMBER) {
+    return {nullptr, reason(result, "the budget")};
+  }
+  if ((result = reader.next(turn)) != NumberReader::Result::NUMBER) {
+    return {nullptr, reason(result, "the turn")};
   }
 
   std::unique_ptr<City> city(new City(grid_size, budget, turn));
@@ -388,7 +394,7 @@ City::Loaded City::read(std::istream& source) {
     for (int y = 0; y < grid_size; ++y) {
       int code = 0;
       int population = 0;
-      NumberReader::Result result = reader.next(code);
+      result = reader.next(code);
       const bool residential = code == Building::HOUSE || code == Building::APARTMENT;
       if (result == NumberReader::Result::NUMBER && residential) {
         result = reader.next(population);

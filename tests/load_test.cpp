@@ -116,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"GridSizeAboveLimit", "1001\n150\n1\n",
                     "the grid size 1001 is not between 1 and 1000"},
         RefusedFile{"GridSizeLowest", "-2147483648\n150\n1\n",
-                    "the grid size -2147483648 is not between 1 and 1000"}),
+                    "the grid size -2147483648 is not between 1 and 1000"},
+        // A bad grid size is named even when nothing follows it.
+        RefusedFile{"GridSizeZeroAlone", "0\n", "the grid size 0 is not between 1 and 1000"}),
     [](const testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.name); });
 
 TEST(LoadTest, RefusesMissingFile) {
