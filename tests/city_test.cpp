@@ -3,41 +3,27 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Building.h"
 #include "City.h"
+#include "SmallCity.h"
 
 namespace {
 
-// A saved city of `size` cells a side with the given cells ("5 20": a House of 20) and every
-// other cell empty. Cells are listed column by column.
-std::string city_text(int size, int budget,
-                      const std::map<std::pair<int, int>, std::string>& cells = {}) {
-  std::string text = std::to_string(size) + "\n" + std::to_string(budget) + "\n1\n";
-  for (int x = 0; x < size; ++x) {
-    for (int y = 0; y < size; ++y) {
-      const auto cell = cells.find({x, y});
-      text += (cell == cells.end() ? "0" : cell->second) + "\n";
-    }
-  }
-  return text;
-}
+using Placed = SmallCity::Placed;
+using small_city::ALL_TYPES;
 
-std::unique_ptr<City> load_city(int size, int budget,
-                                const std::map<std::pair<int, int>, std::string>& cells = {}) {
-  City::Loaded loaded = City::from_text(city_text(size, budget, cells));
+std::unique_ptr<City> load_city(int size, const std::vector<Placed>& placed, int budget) {
+  City::Loaded loaded = SmallCity::load(size, placed, budget);
   EXPECT_NE(loaded.city, nullptr) << loaded.error;
   return std::move(loaded.city);
 }
-
-constexpr Building::Type ALL_TYPES[] = {Building::CLINIC,      Building::HOSPITAL,
-                                        Building::SILVER_MINE, Building::GOLD_MINE,
-                                        Building::HOUSE,       Building::APARTMENT};
 
 TEST(CityTest, NewCityStartsEmptyAtTurnOneWithBudget150) {
   const City city(12);
@@ -86,14 +72,14 @@ TEST_P(CityOutsideGridTest, HoldsNothingAndTakesNothing) {
   const City::Coordinates at = GetParam();
   // Every cell of the grid filled with Houses, and money for any building: an outside position
   // must still give nothing and take nothing.
-  std::map<std::pair<int, int>, std::string> houses;
+  std::vector<Placed> houses;
   for (int x = 0; x < 12; ++x) {
     for (int y = 0; y < 12; ++y) {
-      houses[{x, y}] = "5 0";
+      houses.push_back({x, y, Building::HOUSE, 0});
     }
   }
-  const std::unique_ptr<City> full = load_city(12, 100000, houses);
-  const std::unique_ptr<City> empty = load_city(12, 100000);
+  const std::unique_ptr<City> full = load_city(12, houses, 100000);
+  const std::unique_ptr<City> empty = load_city(12, {}, 100000);
   ASSERT_NE(full, nullptr);
   ASSERT_NE(empty, nullptr);
 
@@ -121,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(JustOffAndFarOff, CityOutsideGridTest,
                                            City::Coordinates{5, -1000}));
 
 TEST(CityTest, OccupiedCellRefusesEveryTypeWhateverTheBudget) {
-  const std::unique_ptr<City> city = load_city(12, 100000, {{{4, 4}, "5 0"}});
+  const std::unique_ptr<City> city = load_city(12, {{4, 4, Building::HOUSE, 0}}, 100000);
   ASSERT_NE(city, nullptr);
   for (Building::Type type : ALL_TYPES) {
     SCOPED_TRACE(type);
@@ -147,7 +133,7 @@ class CityAffordabilityTest : public ::testing::TestWithParam<Affordability> {};
 
 TEST_P(CityAffordabilityTest, BudgetMustReachThePrice) {
   const auto [budget, type, affordable] = GetParam();
-  const std::unique_ptr<City> city = load_city(12, budget);
+  const std::unique_ptr<City> city = load_city(12, {}, budget);
   ASSERT_NE(city, nullptr);
   EXPECT_EQ(city->can_construct(type), affordable);
   // On an empty cell inside the grid the located checks give the same answer.
@@ -203,7 +189,7 @@ TEST(CityTest, PriceTableMatchesWhatEachBuildingCosts) {
   constexpr Row PRICES[] = {{Building::CLINIC, 50},      {Building::HOSPITAL, 500},
                             {Building::SILVER_MINE, 50}, {Building::GOLD_MINE, 400},
                             {Building::HOUSE, 50},       {Building::APARTMENT, 300}};
-  const std::unique_ptr<City> city = load_city(12, 10000);
+  const std::unique_ptr<City> city = load_city(12, {}, 10000);
   ASSERT_NE(city, nullptr);
   int x = 0;
   for (const Row& row : PRICES) {
@@ -228,8 +214,12 @@ TEST(CityTest, CodesThatNameNoBuildingHaveNoPrice) {
 
 TEST(CityTest, TotalsSumEveryBuilding) {
   // Houses of 20 at (0,0) and of 30 at (5,5), a Clinic below the second, a Silver Mine alone.
-  const std::unique_ptr<City> city =
-      load_city(12, 150, {{{0, 0}, "5 20"}, {{5, 5}, "5 30"}, {{5, 6}, "1"}, {{3, 3}, "3"}});
+  const std::unique_ptr<City> city = load_city(12,
+                                               {{0, 0, Building::HOUSE, 20},
+                                                {5, 5, Building::HOUSE, 30},
+                                                {5, 6, Building::CLINIC},
+                                                {3, 3, Building::SILVER_MINE}},
+                                               150);
   ASSERT_NE(city, nullptr);
   EXPECT_EQ(city->get_population(), 50);       // 20 + 30
   EXPECT_EQ(city->get_max_population(), 100);  // two Houses without residential neighbours

@@ -16,14 +16,13 @@
 
 #include "Building.h"
 #include "City.h"
+#include "SmallCity.h"
 
 namespace {
 
 using Slots = std::array<Building*, Building::NEIGHBOR_SLOTS>;
 
-constexpr std::array<Building::Type, 6> ALL_TYPES{Building::CLINIC,      Building::HOSPITAL,
-                                                  Building::SILVER_MINE, Building::GOLD_MINE,
-                                                  Building::HOUSE,       Building::APARTMENT};
+using small_city::ALL_TYPES;
 
 int price_of(Building::Type type) {
   switch (type) {
@@ -43,11 +42,7 @@ int price_of(Building::Type type) {
 
 // An empty city with a budget of its own.
 std::unique_ptr<City> empty_city(int size, int budget) {
-  std::string text = std::to_string(size) + "\n" + std::to_string(budget) + "\n1\n";
-  for (int i = 0; i < size * size; ++i) {
-    text += "0\n";
-  }
-  City::Loaded loaded = City::from_text(text);
+  City::Loaded loaded = SmallCity::load(size, {}, budget);
   EXPECT_NE(loaded.city, nullptr) << loaded.error;
   return std::move(loaded.city);
 }
@@ -230,11 +225,9 @@ class RefusalTest : public testing::TestWithParam<Refusal> {};
 TEST_P(RefusalTest, ChangesNothing) {
   const Refusal& r = GetParam();
   // A Gold Mine at (0,0), a House at (4,4) and a Clinic below it at (4,5).
-  std::string text = "10\n" + std::to_string(r.budget) + "\n1\n";
-  for (int cell = 0; cell < 100; ++cell) {
-    text += cell == 0 ? "4\n" : cell == 44 ? "5 0\n" : cell == 45 ? "1\n" : "0\n";
-  }
-  City::Loaded loaded = City::from_text(text);
+  City::Loaded loaded = SmallCity::load(
+      10, {{0, 0, Building::GOLD_MINE}, {4, 4, Building::HOUSE, 0}, {4, 5, Building::CLINIC}},
+      r.budget);
   const std::unique_ptr<City> city = std::move(loaded.city);
   ASSERT_NE(city, nullptr) << loaded.error;
   ASSERT_EQ(city->get_budget(), r.budget);

@@ -2,14 +2,11 @@
 // it rebuilds.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,31 +14,13 @@
 
 #include "City.h"
 #include "CityGenerator.h"
+#include "NeighborCells.h"
+#include "SmallCity.h"
+#include "TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder for files, removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "load_test.XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Files the loader refuses.
@@ -377,11 +356,7 @@ TEST(LoadTest, LinksTheSamePairsAsConstruction) {
   const std::unique_ptr<City> loaded = CityGenerator::city(options);
   ASSERT_NE(loaded, nullptr);
 
-  std::string empty = "9\n1000000\n1\n";
-  for (int i = 0; i < 81; ++i) {
-    empty += "0\n";
-  }
-  City::Loaded built = City::from_text(empty);
+  City::Loaded built = SmallCity::load(9, {}, 1000000);
   ASSERT_NE(built.city, nullptr) << built.error;
   City& constructed = *built.city;
   for (int x = 0; x < 9; ++x) {
@@ -403,21 +378,7 @@ TEST(LoadTest, LinksTheSamePairsAsConstruction) {
       }
       SCOPED_TRACE("cell (" + std::to_string(x) + "," + std::to_string(y) + ")");
       // Compare the neighbours by the cells they stand in.
-      auto cells_of = [](const City& city, const Building& building) {
-        std::vector<std::pair<int, int>> cells;
-        for (const Building* neighbor : filled_slots(building)) {
-          for (int nx = 0; nx < city.get_grid_size(); ++nx) {
-            for (int ny = 0; ny < city.get_grid_size(); ++ny) {
-              if (city.get_at(nx, ny) == neighbor) {
-                cells.emplace_back(nx, ny);
-              }
-            }
-          }
-        }
-        std::sort(cells.begin(), cells.end());
-        return cells;
-      };
-      EXPECT_EQ(cells_of(*loaded, *from_file), cells_of(constructed, *from_play));
+      EXPECT_EQ(neighbor_cells(*loaded, *from_file), neighbor_cells(constructed, *from_play));
       EXPECT_EQ(from_file->get_long_information(), from_play->get_long_information());
       ++compared;
     }

@@ -13,54 +13,19 @@
 
 #include "Building.h"
 #include "City.h"
+#include "SmallCity.h"
 
 namespace {
 
-constexpr Building::Type CLINIC = Building::CLINIC;
-constexpr Building::Type HOSPITAL = Building::HOSPITAL;
-constexpr Building::Type SILVER = Building::SILVER_MINE;
-constexpr Building::Type GOLD = Building::GOLD_MINE;
-constexpr Building::Type HOUSE = Building::HOUSE;
-constexpr Building::Type APARTMENT = Building::APARTMENT;
-
-// One building of a saved city; the population counts only for residential kinds.
-struct Placed {
-  int x;
-  int y;
-  Building::Type type;
-  int population = 0;
-};
-
-std::string save_text(int size, const std::vector<Placed>& placed, int budget, int turn) {
-  std::vector<std::string> cells(static_cast<std::size_t>(size * size), "0");
-  for (const Placed& p : placed) {
-    std::string cell = std::to_string(p.type);
-    if (p.type == HOUSE || p.type == APARTMENT) {
-      cell += " " + std::to_string(p.population);
-    }
-    cells[static_cast<std::size_t>(p.x * size + p.y)] = cell;
-  }
-  std::string text =
-      std::to_string(size) + "\n" + std::to_string(budget) + "\n" + std::to_string(turn) + "\n";
-  for (const std::string& cell : cells) {
-    text += cell + "\n";
-  }
-  return text;
-}
+using Placed = SmallCity::Placed;
+using namespace small_city;
 
 std::unique_ptr<City> load_city(int size, const std::vector<Placed>& placed, int budget = 150,
                                 int turn = 1) {
-  City::Loaded loaded = City::from_text(save_text(size, placed, budget, turn));
+  City::Loaded loaded = SmallCity::load(size, placed, budget, turn);
   EXPECT_NE(loaded.city, nullptr) << loaded.error;
   return std::move(loaded.city);
 }
-
-// The cells around the centre (2,2) of a 5 by 5 grid; none of the four touches another, and
-// the corners touch none of them.
-constexpr int L_X = 1, L_Y = 2;  // left
-constexpr int R_X = 3, R_Y = 2;  // right
-constexpr int U_X = 2, U_Y = 1;  // above
-constexpr int D_X = 2, D_Y = 3;  // below
 
 enum class Figure { CONTRIBUTION, MAX_POPULATION, REVENUE, GROWTH };
 

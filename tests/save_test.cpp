@@ -3,18 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -25,46 +21,13 @@
 #include "City.h"
 #include "CityGenerator.h"
 #include "GameEngine.h"
+#include "NeighborCells.h"
+#include "SmallCity.h"
+#include "TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder for files, removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "save_test.XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  // The names in the folder, hidden ones included: a temporary file left behind shows here.
-  std::set<std::string> names() const {
-    std::set<std::string> found;
-    for (const auto& entry : fs::directory_iterator(path_)) {
-      found.insert(entry.path().filename().string());
-    }
-    return found;
-  }
-
- private:
-  fs::path path_;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 mode_t permissions_of(const fs::path& path) {
   struct stat status {};
@@ -133,7 +96,7 @@ TEST(SaveTest, WritesNewCityExactly) {
 // A Silver Mine stood at (2,1) for a moment and was demolished before the first turn, so the
 // Clinic at (1,1) and the Apartment at (2,2) keep a free slot where it was linked.
 std::unique_ptr<City> played_city() {
-  City::Loaded loaded = City::from_text(city_file(10, 100000, 1, {}));
+  City::Loaded loaded = SmallCity::load(10, {}, 100000);
   EXPECT_NE(loaded.city, nullptr) << loaded.error;
   City& city = *loaded.city;
   const std::array<std::pair<Building::Type, City::Coordinates>, 10> plan{{
@@ -239,26 +202,6 @@ const std::vector<ShortInfo> PLAYED_SHORT_INFO{
      "Apartment\nPopulation: 116\nMax Population: 250\nContribution to Population Growth Rate: "
      "-116\nPopulation Growth: 24"},
 };
-
-// The cells of a building's neighbours, sorted: slot order and free slots aside, which
-// neighbours it sees.
-std::vector<std::pair<int, int>> neighbor_cells(const City& city, const Building& building) {
-  std::vector<std::pair<int, int>> cells;
-  for (const Building* neighbor : building.get_neighboring_buildings()) {
-    if (neighbor == nullptr) {
-      continue;
-    }
-    for (int x = 0; x < city.get_grid_size(); ++x) {
-      for (int y = 0; y < city.get_grid_size(); ++y) {
-        if (city.get_at(x, y) == neighbor) {
-          cells.emplace_back(x, y);
-        }
-      }
-    }
-  }
-  std::sort(cells.begin(), cells.end());
-  return cells;
-}
 
 // Everything two cities show, cell by cell.
 void expect_same_city(const City& expected, const City& actual) {

@@ -10,36 +10,15 @@
 
 #include "Building.h"
 #include "City.h"
+#include "SmallCity.h"
 
 namespace {
 
-constexpr Building::Type CLINIC = Building::CLINIC;
-constexpr Building::Type SILVER = Building::SILVER_MINE;
-constexpr Building::Type GOLD = Building::GOLD_MINE;
-constexpr Building::Type HOUSE = Building::HOUSE;
-constexpr Building::Type APARTMENT = Building::APARTMENT;
-
-struct Placed {
-  int x;
-  int y;
-  Building::Type type;
-  int population = 0;
-};
+using Placed = SmallCity::Placed;
+using namespace small_city;
 
 std::unique_ptr<City> load_city(int size, const std::vector<Placed>& placed, int budget = 150) {
-  std::vector<std::string> cells(static_cast<std::size_t>(size * size), "0");
-  for (const Placed& p : placed) {
-    std::string cell = std::to_string(p.type);
-    if (p.type == HOUSE || p.type == APARTMENT) {
-      cell += " " + std::to_string(p.population);
-    }
-    cells[static_cast<std::size_t>(p.x * size + p.y)] = cell;
-  }
-  std::string text = std::to_string(size) + "\n" + std::to_string(budget) + "\n1\n";
-  for (const std::string& cell : cells) {
-    text += cell + "\n";
-  }
-  City::Loaded loaded = City::from_text(text);
+  City::Loaded loaded = SmallCity::load(size, placed, budget);
   EXPECT_NE(loaded.city, nullptr) << loaded.error;
   return std::move(loaded.city);
 }
