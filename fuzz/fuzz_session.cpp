@@ -1,0 +1,137 @@
+// A whole game played on the fuzzer's bytes as the player's input: the start menu, then the
+// main menu until Quit or the end of the input. The sanitizers catch bad memory use, undefined
+// behaviour and leaks; libFuzzer's time limit catches a game that never ends.
+//
+// The game runs in a scratch folder holding four saved cities that the input can load by name:
+// a (10 x 10, mixed), b (1 x 1), c (20 x 20, full, figures near their limits) and d (cut
+// short). After each input, whatever the game saved is removed and the four are restored, so
+// every input plays the same way whatever ran before it.
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "GameEngine.h"
+
+namespace {
+
+// A saved city whose cell (x, y) has the line cell_line(x, y).
+template <typename CellLine>
+std::string saved_city(int grid_size, int budget, int turn, CellLine cell_line) {
+  std::string text = std::to_string(grid_size) + "\n" + std::to_string(budget) + "\n" +
+                     std::to_string(turn) + "\n";
+  for (int x = 0; x < grid_size; ++x) {
+    for (int y = 0; y < grid_size; ++y) {
+      text += cell_line(x, y) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string mixed_cell(int x, int y) {
+  const int code = (3 * x + 5 * y) % 9;  // 7 and 8 leave the cell empty
+  if (code > 6) {
+    return "0";
+  }
+  return code >= 5 ? std::to_string(code) + " " + std::to_string(x * y % 30) : std::to_string(code);
+}
+
+std::string crowded_cell(int x, int y) {
+  const int code = 1 + (x + 2 * y) % 6;
+  const int population = (x + y) % 2 == 0 ? std::numeric_limits<int>::max() - x : -y;
+  return code >= 5 ? std::to_string(code) + " " + std::to_string(population) : std::to_string(code);
+}
+
+struct Fixture {
+  std::string name;
+  std::string content;
+  ino_t inode = 0;  // of the file as written; the game replaces a file, it never rewrites one
+};
+
+std::vector<Fixture>& fixtures() {
+  static std::vector<Fixture> all{
+      {"a", saved_city(10, 1000, 5, mixed_cell)},
+      {"b", "1\n150\n1\n5 3\n"},
+      {"c", saved_city(20, std::numeric_limits<int>::max() - 5, std::numeric_limits<int>::max() - 1,
+                       crowded_cell)},
+      {"d", "12\n150\n1\n0\n5\n"},
+  };
+  return all;
+}
+
+// Removes every file but the untouched fixtures, then writes the fixtures that are missing.
+void restore_scratch_folder() {
+  std::vector<std::string> doomed;
+  std::vector<bool> intact(fixtures().size(), false);
+  DIR* folder = ::opendir(".");
+  if (folder == nullptr) {
+    fuzz::fail("cannot read the scratch folder");
+  }
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") {
+      continue;
+    }
+    bool keep = false;
+    for (std::size_t i = 0; i < fixtures().size(); ++i) {
+      if (fixtures()[i].name == name && fixtures()[i].inode == entry->d_ino) {
+        intact[i] = keep = true;
+      }
+    }
+    if (!keep) {
+      doomed.emplace_back(name);
+    }
+  }
+  ::closedir(folder);
+  for (const std::string& name : doomed) {
+    if (::unlink(name.c_str()) != 0) {
+      fuzz::fail("cannot remove " + name + " from the scratch folder");
+    }
+  }
+  for (std::size_t i = 0; i < fixtures().size(); ++i) {
+    if (!intact[i]) {
+      Fixture& fixture = fixtures()[i];
+      fuzz::write_file(fixture.name, fixture.content);
+      struct stat written {};
+      if (::stat(fixture.name.c_str(), &written) != 0) {
+        fuzz::fail("cannot find " + fixture.name + " just written");
+      }
+      fixture.inode = written.st_ino;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::enter_scratch_folder(argc, argv);
+  restore_scratch_folder();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  if (input.find('/') != std::string::npos) {
+    // A file name with a slash could save over any file of the machine (the fuzzer may run as
+    // root): such inputs are not played.
+    return 0;
+  }
+  std::istringstream in(input);
+  fuzz::DiscardingStream out;
+  {
+    GameEngine game(Console{in, out});
+    game.run();
+  }
+  restore_scratch_folder();
+  return 0;
+}
