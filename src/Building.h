@@ -11,7 +11,7 @@ class City;
 class Building {
  public:
   enum Type { CLINIC = 1, HOSPITAL = 2, SILVER_MINE = 3, GOLD_MINE = 4, HOUSE = 5, APARTMENT = 6 };
-  enum Category { HEALTH = 0, REVENUE = 1, RESIDENTIAL = 2 };
+  enum Category : std::uint8_t { HEALTH = 0, REVENUE = 1, RESIDENTIAL = 2 };
 
   static constexpr int NEIGHBOR_SLOTS = 4;
 
@@ -51,14 +51,17 @@ class Building {
   City& city;
 
  private:
-  // What a slot holds, noted when the neighbour is registered: 0 for an empty slot, otherwise
-  // the neighbour's category plus one, with GOLD_MINE_MARK added for a gold mine. A building
-  // never changes its kind, so the counts read these instead of calling on the neighbours (a
-  // turn reads them for every building, some several times).
-  static constexpr std::uint8_t GOLD_MINE_MARK = 4;
-  static std::uint8_t mark_of(const Building* neighbor);
-  int count_marked(Category category) const;
+  // The kind of the building in each slot, noted when it is registered. A building never
+  // changes its kind, so the counts read these instead of calling on the neighbours, whose
+  // memory lies far apart on a large grid (a turn counts the neighbours of every building).
+  struct NeighborKind {
+    Category category = HEALTH;
+    bool is_gold_mine = false;
+  };
+
+  template <typename Matches>
+  int count_neighbors(Matches matches) const;
 
   std::array<Building*, NEIGHBOR_SLOTS> neighboring_buildings{};
-  std::array<std::uint8_t, NEIGHBOR_SLOTS> slot_marks{};
+  std::array<NeighborKind, NEIGHBOR_SLOTS> neighbor_kinds{};
 };
