@@ -52,6 +52,7 @@ std::optional<std::array<int, N>> ask_numbers(const Console& console, Show show_
     }
     if (console.in.fail()) {
       if (console.in.eof()) {
+        // Nothing is left to answer with; the stream stays failed, which tells the game loop.
         return std::nullopt;
       }
       console.in.clear();
