@@ -112,15 +112,13 @@ void turn(benchmark::State& state) {
   count_cells(state);
 }
 
-// The seven figures of the status display, as after a turn: the city has just been told that
-// populations changed, so nothing is known in advance.
+// The seven figures of the status display.
 void status(benchmark::State& state) {
   std::unique_ptr<City> city = load_full_city(state);
   if (!city) {
     return;
   }
   for (auto _ : state) {
-    city->population_changed();
     std::int64_t figures = std::int64_t{city->get_turn()} + city->get_budget() +
                            city->get_revenue() + city->get_max_population() +
                            city->get_population() + city->get_population_growth() +

@@ -1,5 +1,6 @@
 #include "Apartment.h"
 
+#include "BuildingKind.h"
 #include "InfoLabels.h"
 
 namespace {
@@ -9,6 +10,10 @@ const Residential::Labels LABELS{APARTMENT_HEADER, APARTMENT_1_1, APARTMENT_2_1,
                                  APARTMENT_6_3,    APARTMENT_7_1};
 
 }  // namespace
+
+int Apartment::get_cost() const {
+  return BuildingKind::of(APARTMENT).price;
+}
 
 int Apartment::get_max_population() const {
   return 250 * (1 + number_neighboring_residential_buildings());

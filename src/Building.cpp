@@ -5,16 +5,13 @@
 
 #include "Saturation.h"
 
-Building::Building(City& city) : city(city) {}
-
 bool Building::register_neighboring_building(Building* other) {
   auto free_slot = std::find(neighboring_buildings.begin(), neighboring_buildings.end(), nullptr);
   if (other == nullptr || free_slot == neighboring_buildings.end()) {
     return false;
   }
   *free_slot = other;
-  neighbor_kinds[static_cast<std::size_t>(free_slot - neighboring_buildings.begin())] =
-      NeighborKind{other->get_category(), other->get_type() == GOLD_MINE};
+  count_neighbor(*other, 1);
   return true;
 }
 
@@ -24,39 +21,27 @@ bool Building::deregister_neighboring_building(Building* other) {
     return false;
   }
   *slot = nullptr;
+  count_neighbor(*other, -1);
   return true;
 }
 
-template <typename Matches>
-int Building::count_neighbors(Matches matches) const {
-  int count = 0;
-  for (std::size_t slot = 0; slot < NEIGHBOR_SLOTS; ++slot) {
-    if (neighboring_buildings[slot] != nullptr && matches(neighbor_kinds[slot])) {
-      ++count;
+void Building::count_neighbor(const Building& other, int step) {
+  auto add_if = [step](bool counted, std::uint8_t& count) {
+    if (counted) {
+      count = static_cast<std::uint8_t>(count + step);
     }
-  }
-  return count;
-}
-
-int Building::number_neighboring_health_buildings() const {
-  return count_neighbors([](NeighborKind kind) { return kind.category == HEALTH; });
-}
-
-int Building::number_neighboring_residential_buildings() const {
-  return count_neighbors([](NeighborKind kind) { return kind.category == RESIDENTIAL; });
-}
-
-int Building::number_neighboring_gold_mines() const {
-  return count_neighbors([](NeighborKind kind) { return kind.is_gold_mine; });
+  };
+  const Category category = other.get_category();
+  add_if(category == HEALTH, health_neighbors);
+  add_if(category == RESIDENTIAL, residential_neighbors);
+  add_if(other.get_type() == GOLD_MINE, gold_mine_neighbors);
 }
 
 int Building::number_neighboring_population() const {
-  // Only residential buildings hold inhabitants (every other kind answers 0), so only their
-  // slots are asked.
   std::int64_t population = 0;
-  for (std::size_t slot = 0; slot < NEIGHBOR_SLOTS; ++slot) {
-    if (neighboring_buildings[slot] != nullptr && neighbor_kinds[slot].category == RESIDENTIAL) {
-      population += neighboring_buildings[slot]->get_population();
+  for (const Building* neighbor : neighboring_buildings) {
+    if (neighbor != nullptr) {
+      population += neighbor->get_population();
     }
   }
   return saturate(population);

@@ -6,8 +6,8 @@
 
 class City;
 
-// A building on the grid. It sees the city-wide totals through its city and its up to four
-// orthogonal neighbours through slots the city keeps filled in both directions.
+// A building on the grid. It sees the city-wide totals through a read-only view of its city and
+// its up to four orthogonal neighbours through slots the city keeps filled in both directions.
 class Building {
  public:
   enum Type { CLINIC = 1, HOSPITAL = 2, SILVER_MINE = 3, GOLD_MINE = 4, HOUSE = 5, APARTMENT = 6 };
@@ -15,7 +15,7 @@ class Building {
 
   static constexpr int NEIGHBOR_SLOTS = 4;
 
-  explicit Building(City& city);
+  explicit Building(const City& city) : city(city) {}
   Building(const Building&) = delete;
   Building& operator=(const Building&) = delete;
   virtual ~Building() = default;
@@ -37,10 +37,10 @@ class Building {
   // Frees the first slot holding `other`; false when no slot holds it.
   bool deregister_neighboring_building(Building* other);
 
-  int number_neighboring_health_buildings() const;
-  int number_neighboring_residential_buildings() const;
+  int number_neighboring_health_buildings() const { return health_neighbors; }
+  int number_neighboring_residential_buildings() const { return residential_neighbors; }
+  int number_neighboring_gold_mines() const { return gold_mine_neighbors; }
   int number_neighboring_population() const;
-  int number_neighboring_gold_mines() const;
 
   // The slots as they stand, gaps included: a slot's index says nothing about direction.
   const std::array<Building*, NEIGHBOR_SLOTS>& get_neighboring_buildings() const {
@@ -48,20 +48,17 @@ class Building {
   }
 
  protected:
-  City& city;
+  const City& city;
 
  private:
-  // The kind of the building in each slot, noted when it is registered. A building never
-  // changes its kind, so the counts read these instead of calling on the neighbours, whose
-  // memory lies far apart on a large grid (a turn counts the neighbours of every building).
-  struct NeighborKind {
-    Category category = HEALTH;
-    bool is_gold_mine = false;
-  };
-
-  template <typename Matches>
-  int count_neighbors(Matches matches) const;
+  // Adds `step` (1 or -1) to the counts that `other` falls under.
+  void count_neighbor(const Building& other, int step);
 
   std::array<Building*, NEIGHBOR_SLOTS> neighboring_buildings{};
-  std::array<NeighborKind, NEIGHBOR_SLOTS> neighbor_kinds{};
+  // The neighbours counted by kind as they are registered and deregistered, since a building
+  // never changes its kind. Every turn asks every building for them, and counting the slots
+  // instead would visit neighbours that lie far apart in memory on a large grid.
+  std::uint8_t health_neighbors = 0;
+  std::uint8_t residential_neighbors = 0;
+  std::uint8_t gold_mine_neighbors = 0;
 };

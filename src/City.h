@@ -1,17 +1,20 @@
 #pragma once
 
-#include <istream>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "Building.h"
+#include "BuildingArena.h"
+#include "Saturation.h"
+
+struct BuildingKind;
 
 // The city: a square grid of cells, each empty or holding one building it owns, with the
-// budget and the turn counter.
+// budget, the turn counter and the city-wide totals that its buildings read.
 class City {
  public:
   struct Coordinates {
@@ -35,7 +38,6 @@ class City {
   explicit City(int grid_size);
   City(const City&) = delete;
   City& operator=(const City&) = delete;
-  ~City();
 
   // Reads a saved city. A file that cannot be read, is cut short, holds anything other than
   // whole numbers within 32 bits, or gives a grid size outside 1 to MAX_LOADED_GRID_SIZE yields
@@ -52,15 +54,16 @@ class City {
   int get_budget() const { return budget; }
   int get_grid_size() const { return grid_size; }
 
-  // The building at the position; null for an empty cell or a position outside the grid.
-  Building* get_at(const Coordinates& at) const;
-  Building* get_at(int x, int y) const { return get_at(Coordinates{x, y}); }
+  // The building at the position; null for an empty cell or a position outside the grid. Only
+  // the city changes its buildings, so that its totals stay current.
+  const Building* get_at(const Coordinates& at) const { return building_at(at); }
+  const Building* get_at(int x, int y) const { return get_at(Coordinates{x, y}); }
   bool is_empty_at(const Coordinates& at) const { return get_at(at) == nullptr; }
   bool is_empty_at(int x, int y) const { return is_empty_at(Coordinates{x, y}); }
-  bool is_inside(const Coordinates& at) const;
+  bool is_inside(const Coordinates& at) const {
+    return at.x >= 0 && at.x < grid_size && at.y >= 0 && at.y < grid_size;
+  }
 
-  // The price of a kind of building; nullopt for a code that names none.
-  static std::optional<int> get_price(Building::Type type);
   bool can_construct(Building::Type type) const;
   bool can_construct(Building::Type type, const Coordinates& at) const;
   bool can_construct(Building::Type type, int x, int y) const {
@@ -71,68 +74,68 @@ class City {
   bool demolish_at(const Coordinates& at);
   void move_to_next_turn();
 
-  // City-wide totals, each the sum of one figure over every building.
+  // City-wide totals, each the sum of one figure over every building. Buildings read the
+  // population and the growth rate inside their own figures.
+  int get_population() const { return saturate(totals.population); }
+  int get_population_growth_rate() const { return saturate(totals.population_growth_rate); }
+  int get_max_population() const { return saturate(totals.max_population); }
   int get_revenue() const;
-  int get_population() const;
-  int get_max_population() const;
   int get_population_growth() const;
-  int get_population_growth_rate() const;
-
-  // Told by a residential building whenever its population changes.
-  void population_changed() { forget_totals(); }
 
  private:
-  // The city-wide totals are worked out once and kept until something they depend on changes
-  // (a construction, a demolition, a load, a population change), so that a turn or a status
-  // display costs time in proportion to the number of cells, not its square.
-  // First the two totals that buildings read inside their own figures...
+  // The save file builds cities through the loading steps below.
+  friend class SaveFile;
+
+  // The figures that each building's own state and its neighbours decide, summed exactly over
+  // all buildings. Every change to the city takes out the figures of the buildings it touches
+  // and puts them back afterwards, so the sums are always current. None of these figures reads
+  // a city total, so no change ripples further.
   struct Totals {
-    int population;
-    int population_growth_rate;
-  };
-  // ...then the three that read them, summed together in one pass over the grid.
-  struct Figures {
-    int revenue;
-    int max_population;
-    int population_growth;
+    std::int64_t population = 0;
+    std::int64_t population_growth_rate = 0;
+    std::int64_t max_population = 0;
+
+    void add(const Building& building);
+    void remove(const Building& building);
   };
 
   City(int grid_size, int budget, int turn);
-  static Loaded read(std::istream& source);
-  void link_all_neighbors();
+
+  // Loading: buildings are placed without links, then all of them are linked in one pass.
+  void place_loaded(const BuildingKind& kind, const Coordinates& at, int population);
+  void link_loaded();
 
   // The steps of a turn: the revenue and every building's growth, both read from the city as
-  // it stands before anyone grows; then the growth applied.
-  int compute_revenue_and_growth(std::vector<int>& growth) const;
-  void apply_growth(const std::vector<int>& growth);
+  // it stands; then all the growth applied at once.
+  int read_revenue_and_growth(int* growth) const;
+  void apply_growth(const int* growth);
 
-  std::unique_ptr<Building>& cell(const Coordinates& at) { return grid[index_of(at)]; }
-  std::size_t index_of(const Coordinates& at) const {
+  Building* building_at(const Coordinates& at) const {
+    return is_inside(at) ? buildings.at(cell_of(at)) : nullptr;
+  }
+  // Column-major: all rows of column 0, then those of column 1, and so on.
+  std::size_t cell_of(const Coordinates& at) const {
     return static_cast<std::size_t>(at.x) * static_cast<std::size_t>(grid_size) +
            static_cast<std::size_t>(at.y);
   }
-  const Totals& get_totals() const;
-  const Figures& get_figures() const;
-  void forget_totals() {
-    totals.reset();
-    figures.reset();
-  }
+
   // Visits the buildings next to a cell: left, right, above, below, skipping positions off the
   // grid and empty cells. Every link between neighbours is made and broken in this order.
   template <typename Visit>
   void for_each_neighbor(const Coordinates& at, Visit visit) const;
-
-  // Calls visit(index in grid, building) for every building, in the order of the grid.
+  // Makes a change at a cell while keeping the totals current: the figures of the building
+  // there and of its neighbours go out before the change and come back in after it.
+  template <typename Change>
+  void change_at(const Coordinates& at, Change change);
+  // Calls visit(cell, building) for every building, in the order of the grid.
   template <typename Visit>
   void for_each_building(Visit visit) const;
 
-  // Column-major: all rows of column 0, then those of column 1, and so on. Owns every building.
-  std::vector<std::unique_ptr<Building>> grid;
+  BuildingArena buildings;
   int grid_size;
   int budget;
   int turn;
-  mutable std::optional<Totals> totals;
-  mutable std::optional<Figures> figures;
+  Totals totals;
 };
 
 std::ostream& operator<<(std::ostream& out, const City::Coordinates& at);

@@ -1,6 +1,11 @@
 #include "Clinic.h"
 
+#include "BuildingKind.h"
 #include "InfoLabels.h"
+
+int Clinic::get_cost() const {
+  return BuildingKind::of(CLINIC).price;
+}
 
 int Clinic::get_population_growth_rate_contribution() const {
   return 60 / (1 + number_neighboring_health_buildings());

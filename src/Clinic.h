@@ -5,12 +5,10 @@
 // Contributes 60 to the city's growth rate, divided by one more than its health neighbours.
 class Clinic : public Health {
  public:
-  static constexpr int COST = 50;
-
-  explicit Clinic(City& city) : Health(city) {}
+  explicit Clinic(const City& city) : Health(city) {}
 
   Type get_type() const override { return CLINIC; }
-  int get_cost() const override { return COST; }
+  int get_cost() const override;
   int get_population_growth_rate_contribution() const override;
   std::string get_long_information() const override;
   std::string get_short_information() const override;

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "BuildingKind.h"
+
 namespace {
 
 enum StartOption { NEW_GAME = 1, LOAD_GAME = 2 };
@@ -28,10 +30,18 @@ constexpr std::array<std::string_view, 9> GAME_MENU{
     "7. Go to Next Turn",         "8. Save Game",           "9. Quit",
 };
 
-constexpr std::array<std::string_view, 6> BUILDING_MENU{
-    "1. Clinic (C)",    "2. Hospital (H)", "3. Silver Mine (S)",
-    "4. Gold Mine (G)", "5. House (E)",    "6. Apartment (A)",
-};
+// One entry per kind of building, e.g. "1. Clinic (C)".
+const std::array<std::string, 6>& building_menu() {
+  static const std::array<std::string, 6> entries = [] {
+    std::array<std::string, 6> made;
+    for (const BuildingKind& kind : BuildingKind::all()) {
+      made[static_cast<std::size_t>(kind.type - 1)] =
+          std::to_string(kind.type) + ". " + std::string(kind.name) + " (" + kind.map_letter + ")";
+    }
+    return made;
+  }();
+  return entries;
+}
 
 // How much of a line a failed read throws away before asking again. A longer line is thrown
 // away a piece at a time, one prompt per piece.
@@ -63,12 +73,11 @@ std::optional<std::array<int, N>> ask_numbers(const Console& console, Show show_
   }
 }
 
-template <std::size_t N>
-std::optional<int> ask_menu(const Console& console,
-                            const std::array<std::string_view, N>& entries) {
+template <typename Entry, std::size_t N>
+std::optional<int> ask_menu(const Console& console, const std::array<Entry, N>& entries) {
   auto show = [&](std::ostream& out) {
     out << "Please select:" << std::endl;
-    for (std::string_view entry : entries) {
+    for (const Entry& entry : entries) {
       out << entry << std::endl;
     }
     out << "> ";
@@ -88,24 +97,6 @@ char units_of(int index) {
   return static_cast<char>('0' + index % 10);
 }
 
-char map_letter(Building::Type type) {
-  switch (type) {
-    case Building::CLINIC:
-      return 'C';
-    case Building::HOSPITAL:
-      return 'H';
-    case Building::SILVER_MINE:
-      return 'S';
-    case Building::GOLD_MINE:
-      return 'G';
-    case Building::HOUSE:
-      return 'E';
-    case Building::APARTMENT:
-      return 'A';
-  }
-  return '?';
-}
-
 }  // namespace
 
 std::optional<int> prompt_for_start_option(const Console& console) {
@@ -117,7 +108,7 @@ std::optional<int> prompt_for_game_option(const Console& console) {
 }
 
 std::optional<Building::Type> prompt_for_building_type(const Console& console) {
-  const std::optional<int> code = ask_menu(console, BUILDING_MENU);
+  const std::optional<int> code = ask_menu(console, building_menu());
   return code ? std::optional(static_cast<Building::Type>(*code)) : std::nullopt;
 }
 
@@ -280,7 +271,7 @@ void GameEngine::show_city_map() const {
     std::string row = tens_of(y) + units_of(y) + "|";
     for (int x = 0; x < size; ++x) {
       const Building* building = city->get_at(x, y);
-      row += building ? map_letter(building->get_type()) : ' ';
+      row += building ? BuildingKind::of(building->get_type()).map_letter : ' ';
     }
     console.out << row << '|' << std::endl;
   }

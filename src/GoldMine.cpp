@@ -1,7 +1,12 @@
 #include "GoldMine.h"
 
+#include "BuildingKind.h"
 #include "InfoLabels.h"
 #include "Saturation.h"
+
+int GoldMine::get_cost() const {
+  return BuildingKind::of(GOLD_MINE).price;
+}
 
 int GoldMine::get_revenue() const {
   return saturate(2 * population_served());

@@ -7,7 +7,7 @@
 // A building that raises the city's population growth rate.
 class Health : public Building {
  public:
-  explicit Health(City& city) : Building(city) {}
+  explicit Health(const City& city) : Building(city) {}
 
   Category get_category() const override { return HEALTH; }
 

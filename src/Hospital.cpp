@@ -1,6 +1,11 @@
 #include "Hospital.h"
 
+#include "BuildingKind.h"
 #include "InfoLabels.h"
+
+int Hospital::get_cost() const {
+  return BuildingKind::of(HOSPITAL).price;
+}
 
 int Hospital::get_population_growth_rate_contribution() const {
   return 360 / (1 + number_neighboring_health_buildings());

@@ -1,5 +1,6 @@
 #include "House.h"
 
+#include "BuildingKind.h"
 #include "InfoLabels.h"
 
 namespace {
@@ -8,6 +9,10 @@ const Residential::Labels LABELS{HOUSE_HEADER, HOUSE_1_1, HOUSE_2_1, HOUSE_3_1, 
                                  HOUSE_5_1,    HOUSE_6_1, HOUSE_6_2, HOUSE_6_3, HOUSE_7_1};
 
 }  // namespace
+
+int House::get_cost() const {
+  return BuildingKind::of(HOUSE).price;
+}
 
 int House::get_max_population() const {
   return 50 * (1 + number_neighboring_residential_buildings());

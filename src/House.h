@@ -5,12 +5,10 @@
 // Holds up to 50 inhabitants, and 50 more for each residential neighbour.
 class House : public Residential {
  public:
-  static constexpr int COST = 50;
-
-  House(City& city, int population) : Residential(city, population) {}
+  House(const City& city, int population) : Residential(city, population) {}
 
   Type get_type() const override { return HOUSE; }
-  int get_cost() const override { return COST; }
+  int get_cost() const override;
   int get_max_population() const override;
   std::string get_long_information() const override;
   std::string get_short_information() const override;

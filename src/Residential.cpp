@@ -29,7 +29,6 @@ void Residential::increase_population(int delta) {
     grown = 0;
   }
   population = static_cast<int>(grown);
-  city.population_changed();
 }
 
 std::string Residential::describe_short(const Labels& labels) const {

@@ -9,7 +9,7 @@
 // the quota left by its maximum.
 class Residential : public Building {
  public:
-  Residential(City& city, int population) : Building(city), population(population) {}
+  Residential(const City& city, int population) : Building(city), population(population) {}
 
   Category get_category() const override { return RESIDENTIAL; }
   int get_population() const override { return population; }

@@ -8,7 +8,7 @@
 // A building that earns money from the city's population.
 class Revenue : public Building {
  public:
-  explicit Revenue(City& city) : Building(city) {}
+  explicit Revenue(const City& city) : Building(city) {}
 
   Category get_category() const override { return REVENUE; }
 

@@ -1,7 +1,12 @@
 #include "SilverMine.h"
 
+#include "BuildingKind.h"
 #include "InfoLabels.h"
 #include "Saturation.h"
+
+int SilverMine::get_cost() const {
+  return BuildingKind::of(SILVER_MINE).price;
+}
 
 int SilverMine::get_revenue() const {
   return saturate(1 * population_served());

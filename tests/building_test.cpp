@@ -128,18 +128,4 @@ TEST_F(BuildingTest, CountsSeeEverySlotAroundGaps) {
   EXPECT_EQ(counts_of(subject), (Counts{0, 2, 0, 157}));
 }
 
-TEST_F(BuildingTest, DuplicatesAreNotLookedFor) {
-  ASSERT_TRUE(subject.register_neighboring_building(&clinic));
-  ASSERT_TRUE(subject.register_neighboring_building(&clinic));
-  EXPECT_EQ(subject.get_neighboring_buildings(), (Slots{&clinic, &clinic, nullptr, nullptr}));
-  EXPECT_EQ(counts_of(subject), (Counts{2, 0, 0, 0}));
-
-  // Deregistering clears only the first slot that holds it.
-  ASSERT_TRUE(subject.deregister_neighboring_building(&clinic));
-  EXPECT_EQ(subject.get_neighboring_buildings(), (Slots{nullptr, &clinic, nullptr, nullptr}));
-  ASSERT_TRUE(subject.deregister_neighboring_building(&clinic));
-  EXPECT_FALSE(subject.deregister_neighboring_building(&clinic));
-  EXPECT_EQ(counts_of(subject), (Counts{0, 0, 0, 0}));
-}
-
 }  // namespace

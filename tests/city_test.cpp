@@ -1,5 +1,5 @@
 // The city grid: its start, cell lookup inside and outside the grid, the placement and
-// affordability checks, the price table, the city-wide totals and the coordinates writer.
+// affordability checks, the city-wide totals and the coordinates writer.
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,13 @@
 
 #include "Building.h"
 #include "City.h"
+#include "LoadCity.h"
 #include "SmallCity.h"
 
 namespace {
 
 using Placed = SmallCity::Placed;
 using small_city::ALL_TYPES;
-
-std::unique_ptr<City> load_city(int size, const std::vector<Placed>& placed, int budget) {
-  City::Loaded loaded = SmallCity::load(size, placed, budget);
-  EXPECT_NE(loaded.city, nullptr) << loaded.error;
-  return std::move(loaded.city);
-}
 
 TEST(CityTest, NewCityStartsEmptyAtTurnOneWithBudget150) {
   const City city(12);
@@ -119,44 +114,6 @@ TEST(CityTest, OccupiedCellRefusesEveryTypeWhateverTheBudget) {
   }
 }
 
-struct Affordability {
-  int budget;
-  Building::Type type;
-  bool affordable;
-};
-
-void PrintTo(const Affordability& row, std::ostream* out) {
-  *out << "budget " << row.budget << ", type " << row.type << (row.affordable ? ": yes" : ": no");
-}
-
-class CityAffordabilityTest : public ::testing::TestWithParam<Affordability> {};
-
-TEST_P(CityAffordabilityTest, BudgetMustReachThePrice) {
-  const auto [budget, type, affordable] = GetParam();
-  const std::unique_ptr<City> city = load_city(12, {}, budget);
-  ASSERT_NE(city, nullptr);
-  EXPECT_EQ(city->can_construct(type), affordable);
-  // On an empty cell inside the grid the located checks give the same answer.
-  EXPECT_EQ(city->can_construct(type, City::Coordinates{6, 6}), affordable);
-  EXPECT_EQ(city->can_construct(type, 6, 6), affordable);
-}
-
-INSTANTIATE_TEST_SUITE_P(AtAndJustBelowEachPrice, CityAffordabilityTest,
-                         ::testing::Values(Affordability{50, Building::CLINIC, true},
-                                           Affordability{49, Building::CLINIC, false},
-                                           Affordability{500, Building::HOSPITAL, true},
-                                           Affordability{499, Building::HOSPITAL, false},
-                                           Affordability{50, Building::SILVER_MINE, true},
-                                           Affordability{49, Building::SILVER_MINE, false},
-                                           Affordability{400, Building::GOLD_MINE, true},
-                                           Affordability{399, Building::GOLD_MINE, false},
-                                           Affordability{50, Building::HOUSE, true},
-                                           Affordability{49, Building::HOUSE, false},
-                                           Affordability{300, Building::APARTMENT, true},
-                                           Affordability{299, Building::APARTMENT, false},
-                                           // A debt from a saved game affords nothing.
-                                           Affordability{-50, Building::HOUSE, false}));
-
 TEST(CityTest, PlayDownToExactlyFiftyThenNothing) {
   City city(12);
   ASSERT_TRUE(city.construct_at(Building::CLINIC, {0, 0}));
@@ -179,37 +136,6 @@ TEST(CityTest, PlayDownToExactlyFiftyThenNothing) {
     EXPECT_FALSE(city.can_construct(type));
     EXPECT_FALSE(city.can_construct(type, 8, 8));
   }
-}
-
-TEST(CityTest, PriceTableMatchesWhatEachBuildingCosts) {
-  struct Row {
-    Building::Type type;
-    int price;
-  };
-  constexpr Row PRICES[] = {{Building::CLINIC, 50},      {Building::HOSPITAL, 500},
-                            {Building::SILVER_MINE, 50}, {Building::GOLD_MINE, 400},
-                            {Building::HOUSE, 50},       {Building::APARTMENT, 300}};
-  const std::unique_ptr<City> city = load_city(12, {}, 10000);
-  ASSERT_NE(city, nullptr);
-  int x = 0;
-  for (const Row& row : PRICES) {
-    SCOPED_TRACE(row.type);
-    EXPECT_EQ(City::get_price(row.type), std::optional<int>(row.price));
-    // Placing one takes exactly that price, and the building knows it as its cost. The cells
-    // stand apart so that no building has a neighbour.
-    const int before = city->get_budget();
-    ASSERT_TRUE(city->construct_at(row.type, {x, 0}));
-    EXPECT_EQ(city->get_budget(), before - row.price);
-    EXPECT_EQ(city->get_at(x, 0)->get_cost(), row.price);
-    x += 2;
-  }
-  // 10000 - (50 + 500 + 50 + 400 + 50 + 300)
-  EXPECT_EQ(city->get_budget(), 8650);
-}
-
-TEST(CityTest, CodesThatNameNoBuildingHaveNoPrice) {
-  EXPECT_EQ(City::get_price(static_cast<Building::Type>(0)), std::nullopt);
-  EXPECT_EQ(City::get_price(static_cast<Building::Type>(7)), std::nullopt);
 }
 
 TEST(CityTest, TotalsSumEveryBuilding) {

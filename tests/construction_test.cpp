@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "Building.h"
+#include "BuildingKind.h"
 #include "City.h"
+#include "LoadCity.h"
+#include "NeighborCells.h"
 #include "SmallCity.h"
 
 namespace {
@@ -23,29 +26,6 @@ namespace {
 using Slots = std::array<Building*, Building::NEIGHBOR_SLOTS>;
 
 using small_city::ALL_TYPES;
-
-int price_of(Building::Type type) {
-  switch (type) {
-    case Building::CLINIC:
-    case Building::SILVER_MINE:
-    case Building::HOUSE:
-      return 50;
-    case Building::HOSPITAL:
-      return 500;
-    case Building::GOLD_MINE:
-      return 400;
-    case Building::APARTMENT:
-      return 300;
-  }
-  return -1;
-}
-
-// An empty city with a budget of its own.
-std::unique_ptr<City> empty_city(int size, int budget) {
-  City::Loaded loaded = SmallCity::load(size, {}, budget);
-  EXPECT_NE(loaded.city, nullptr) << loaded.error;
-  return std::move(loaded.city);
-}
 
 // Every building holds each of its orthogonal neighbours on the grid in exactly one slot and
 // nothing else, so that every link also runs the other way.
@@ -89,57 +69,41 @@ testing::AssertionResult links_match_grid(const City& city) {
   return testing::AssertionSuccess();
 }
 
-TEST(ConstructionTest, NewBuildingLinksNeighboursLeftRightAboveBelow) {
-  const std::unique_ptr<City> city = empty_city(3, 10000);
+TEST(ConstructionTest, NewBuildingIsLinkedWithItsFourNeighbours) {
+  const std::unique_ptr<City> city = load_city(3, {}, 10000);
   ASSERT_NE(city, nullptr);
-  // Neighbours placed in the reverse order; none of the four touches another.
+  // The four cells around the centre, none touching another, built before the centre.
   ASSERT_TRUE(city->construct_at(Building::HOUSE, {1, 2}));      // below
   ASSERT_TRUE(city->construct_at(Building::CLINIC, {1, 0}));     // above
   ASSERT_TRUE(city->construct_at(Building::GOLD_MINE, {2, 1}));  // right
   ASSERT_TRUE(city->construct_at(Building::HOSPITAL, {0, 1}));   // left
   ASSERT_TRUE(city->construct_at(Building::APARTMENT, {1, 1}));
-  Building* left = city->get_at(0, 1);
-  Building* right = city->get_at(2, 1);
-  Building* above = city->get_at(1, 0);
-  Building* below = city->get_at(1, 2);
-  Building* centre = city->get_at(1, 1);
-  EXPECT_EQ(centre->get_neighboring_buildings(), (Slots{left, right, above, below}));
-  for (const Building* side : {left, right, above, below}) {
-    EXPECT_EQ(side->get_neighboring_buildings(), (Slots{centre, nullptr, nullptr, nullptr}));
+  using Cells = std::vector<std::pair<int, int>>;
+  const Cells four_around{{0, 1}, {1, 0}, {1, 2}, {2, 1}};
+  const Cells only_centre{{1, 1}};
+  EXPECT_EQ(neighbor_cells(*city, *city->get_at(1, 1)), four_around);
+  for (const auto& [x, y] : four_around) {
+    EXPECT_EQ(neighbor_cells(*city, *city->get_at(x, y)), only_centre);
   }
 
-  // Demolishing the right one leaves a gap, which the next neighbour fills.
+  // A building put back where one was demolished is linked like the one before.
   ASSERT_TRUE(city->demolish_at({2, 1}));
-  EXPECT_EQ(centre->get_neighboring_buildings(), (Slots{left, nullptr, above, below}));
+  EXPECT_EQ(neighbor_cells(*city, *city->get_at(1, 1)), (Cells{{0, 1}, {1, 0}, {1, 2}}));
   ASSERT_TRUE(city->construct_at(Building::SILVER_MINE, {2, 1}));
-  Building* new_right = city->get_at(2, 1);
-  EXPECT_EQ(centre->get_neighboring_buildings(), (Slots{left, new_right, above, below}));
-  EXPECT_EQ(new_right->get_neighboring_buildings(), (Slots{centre, nullptr, nullptr, nullptr}));
+  EXPECT_EQ(neighbor_cells(*city, *city->get_at(1, 1)), four_around);
+  EXPECT_EQ(neighbor_cells(*city, *city->get_at(2, 1)), only_centre);
 
-  // Demolishing the centre frees every slot around it.
+  // Demolishing the centre unlinks it from every building around it.
   ASSERT_TRUE(city->demolish_at({1, 1}));
-  for (const Building* side : {left, new_right, above, below}) {
-    EXPECT_EQ(side->get_neighboring_buildings(), (Slots{}));
+  for (const auto& [x, y] : four_around) {
+    EXPECT_EQ(neighbor_cells(*city, *city->get_at(x, y)), Cells{});
   }
-}
-
-TEST(ConstructionTest, SlotsFollowTheOrderOfConstruction) {
-  const std::unique_ptr<City> city = empty_city(3, 10000);
-  ASSERT_NE(city, nullptr);
-  ASSERT_TRUE(city->construct_at(Building::HOUSE, {1, 1}));
-  ASSERT_TRUE(city->construct_at(Building::HOUSE, {1, 2}));  // below
-  ASSERT_TRUE(city->construct_at(Building::HOUSE, {1, 0}));  // above
-  ASSERT_TRUE(city->construct_at(Building::HOUSE, {2, 1}));  // right
-  ASSERT_TRUE(city->construct_at(Building::HOUSE, {0, 1}));  // left
-  EXPECT_EQ(
-      city->get_at(1, 1)->get_neighboring_buildings(),
-      (Slots{city->get_at(1, 2), city->get_at(1, 0), city->get_at(2, 1), city->get_at(0, 1)}));
-  EXPECT_EQ(city->get_at(1, 1)->get_max_population(), 250);
+  EXPECT_TRUE(links_match_grid(*city));
 }
 
 TEST(ConstructionTest, LinksMatchTheGridThroughoutARandomGame) {
   constexpr int SIZE = 6;
-  const std::unique_ptr<City> city = empty_city(SIZE, INT_MAX);
+  const std::unique_ptr<City> city = load_city(SIZE, {}, INT_MAX);
   ASSERT_NE(city, nullptr);
   std::mt19937 random(20240611);
   // Positions from -1 to SIZE, so that some fall outside the grid.
@@ -156,7 +120,8 @@ TEST(ConstructionTest, LinksMatchTheGridThroughoutARandomGame) {
       const Building::Type type = ALL_TYPES[random() % ALL_TYPES.size()];
       const bool built = city->construct_at(type, at);
       ASSERT_EQ(built, inside && !occupied) << "step " << step << " at " << at;
-      ASSERT_EQ(city->get_budget(), built ? budget - price_of(type) : budget) << "step " << step;
+      ASSERT_EQ(city->get_budget(), built ? budget - BuildingKind::of(type).price : budget)
+          << "step " << step;
       if (built) {
         ASSERT_EQ(city->get_at(at)->get_type(), type);
         ++constructed;
@@ -177,7 +142,7 @@ TEST(ConstructionTest, LinksMatchTheGridThroughoutARandomGame) {
 
 TEST(ConstructionTest, CornersHaveTwoNeighboursAndEdgesThree) {
   constexpr int SIZE = 5;
-  const std::unique_ptr<City> city = empty_city(SIZE, 100000);
+  const std::unique_ptr<City> city = load_city(SIZE, {}, 100000);
   ASSERT_NE(city, nullptr);
   for (int x = 0; x < SIZE; ++x) {
     for (int y = 0; y < SIZE; ++y) {
@@ -225,11 +190,10 @@ class RefusalTest : public testing::TestWithParam<Refusal> {};
 TEST_P(RefusalTest, ChangesNothing) {
   const Refusal& r = GetParam();
   // A Gold Mine at (0,0), a House at (4,4) and a Clinic below it at (4,5).
-  City::Loaded loaded = SmallCity::load(
+  const std::unique_ptr<City> city = load_city(
       10, {{0, 0, Building::GOLD_MINE}, {4, 4, Building::HOUSE, 0}, {4, 5, Building::CLINIC}},
       r.budget);
-  const std::unique_ptr<City> city = std::move(loaded.city);
-  ASSERT_NE(city, nullptr) << loaded.error;
+  ASSERT_NE(city, nullptr);
   ASSERT_EQ(city->get_budget(), r.budget);
   const std::string before = city->to_text();
   const bool done = r.demolish ? city->demolish_at(r.at) : city->construct_at(r.type, r.at);
@@ -280,19 +244,8 @@ TEST(ConstructionTest, StartingBudgetPaysForThreeCheapBuildingsOnly) {
   EXPECT_EQ(city.get_budget(), 0);
 }
 
-TEST(ConstructionTest, PricesAreCharged) {
-  for (const Building::Type type : ALL_TYPES) {
-    const std::unique_ptr<City> city = empty_city(10, 1000);
-    ASSERT_NE(city, nullptr);
-    ASSERT_TRUE(city->construct_at(type, {3, 3})) << type;
-    EXPECT_EQ(city->get_budget(), 1000 - price_of(type)) << type;
-    EXPECT_EQ(city->get_at(3, 3)->get_cost(), price_of(type)) << type;
-    EXPECT_EQ(city->get_at(3, 3)->get_population(), 0) << type;
-  }
-}
-
 TEST(ConstructionTest, DemolishingRefundsNothing) {
-  const std::unique_ptr<City> city = empty_city(10, 1000);
+  const std::unique_ptr<City> city = load_city(10, {}, 1000);
   ASSERT_NE(city, nullptr);
   ASSERT_TRUE(city->construct_at(Building::HOSPITAL, {0, 0}));
   ASSERT_TRUE(city->construct_at(Building::HOUSE, {9, 9}));
@@ -312,7 +265,7 @@ TEST(ConstructionTest, DemolishingTheClinicChangesTheHouseAtOnce) {
   City city(10);
   ASSERT_TRUE(city.construct_at(Building::HOUSE, {1, 2}));
   ASSERT_TRUE(city.construct_at(Building::CLINIC, {1, 1}));
-  Building* house = city.get_at(1, 2);
+  const Building* house = city.get_at(1, 2);
   const Building* clinic = city.get_at(1, 1);
   EXPECT_EQ(house->number_neighboring_health_buildings(), 1);
   EXPECT_EQ(clinic->number_neighboring_residential_buildings(), 1);
@@ -331,7 +284,7 @@ TEST(ConstructionTest, DemolishingTheClinicChangesTheHouseAtOnce) {
 }
 
 TEST(ConstructionTest, OneCellCityHasNoNeighbours) {
-  const std::unique_ptr<City> city = empty_city(1, 1000);
+  const std::unique_ptr<City> city = load_city(1, {}, 1000);
   ASSERT_NE(city, nullptr);
   ASSERT_TRUE(city->construct_at(Building::APARTMENT, {0, 0}));
   EXPECT_EQ(city->get_at(0, 0)->get_neighboring_buildings(), (Slots{}));

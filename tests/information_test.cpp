@@ -10,18 +10,13 @@
 
 #include "Building.h"
 #include "City.h"
+#include "LoadCity.h"
 #include "SmallCity.h"
 
 namespace {
 
 using Placed = SmallCity::Placed;
 using namespace small_city;
-
-std::unique_ptr<City> load_city(int size, const std::vector<Placed>& placed) {
-  City::Loaded loaded = SmallCity::load(size, placed);
-  EXPECT_NE(loaded.city, nullptr) << loaded.error;
-  return std::move(loaded.city);
-}
 
 struct InfoCase {
   const char* name;

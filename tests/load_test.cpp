@@ -282,33 +282,22 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // Neighbour links.
 
-// The buildings next to a cell, in the order left, right, above, below, each only when there is
-// one.
-std::vector<const Building*> adjacent_buildings(const City& city, int x, int y) {
-  std::vector<const Building*> found;
+// The cells next to (x, y) that hold a building, sorted as neighbor_cells gives them.
+std::vector<std::pair<int, int>> adjacent_cells(const City& city, int x, int y) {
+  std::vector<std::pair<int, int>> found;
   for (const auto& [dx, dy] :
        std::array<std::pair<int, int>, 4>{{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}}) {
-    if (const Building* building = city.get_at(x + dx, y + dy)) {
-      found.push_back(building);
+    if (city.get_at(x + dx, y + dy) != nullptr) {
+      found.emplace_back(x + dx, y + dy);
     }
   }
+  std::sort(found.begin(), found.end());
   return found;
 }
 
-std::vector<const Building*> filled_slots(const Building& building) {
-  std::vector<const Building*> filled;
-  for (const Building* neighbor : building.get_neighboring_buildings()) {
-    if (neighbor != nullptr) {
-      filled.push_back(neighbor);
-    }
-  }
-  return filled;
-}
-
-// Each building of a loaded city registered its own neighbours in the order left, right, above,
-// below: its slots hold exactly those, from slot 0 on, with the free slots last. Every link is
-// then present in both directions.
-TEST(LoadTest, LinksEachBuildingToItsNeighboursInOrder) {
+// Every building of a loaded city holds exactly the buildings in the cells around it, and each
+// of those holds it back exactly once.
+TEST(LoadTest, LinksEachBuildingToItsNeighbours) {
   for (std::uint32_t seed : {1u, 2u, 3u}) {
     for (int grid_size : {1, 2, 5, 8}) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", size " + std::to_string(grid_size));
@@ -324,14 +313,10 @@ TEST(LoadTest, LinksEachBuildingToItsNeighboursInOrder) {
           if (building == nullptr) {
             continue;
           }
-          const std::vector<const Building*> adjacent = adjacent_buildings(*city, x, y);
-          const auto& slots = building->get_neighboring_buildings();
-          for (std::size_t slot = 0; slot < slots.size(); ++slot) {
-            EXPECT_EQ(slots[slot], slot < adjacent.size() ? adjacent[slot] : nullptr)
-                << "cell (" << x << "," << y << ") slot " << slot;
-          }
-          for (const Building* neighbor : adjacent) {
-            const std::vector<const Building*> back = filled_slots(*neighbor);
+          EXPECT_EQ(neighbor_cells(*city, *building), adjacent_cells(*city, x, y))
+              << "cell (" << x << "," << y << ")";
+          for (const auto& [nx, ny] : adjacent_cells(*city, x, y)) {
+            const auto& back = city->get_at(nx, ny)->get_neighboring_buildings();
             EXPECT_EQ(std::count(back.begin(), back.end(), building), 1)
                 << "cell (" << x << "," << y << ") is not linked back exactly once";
           }
@@ -342,10 +327,7 @@ TEST(LoadTest, LinksEachBuildingToItsNeighboursInOrder) {
 }
 
 // A city loaded from a file and the same city built cell by cell in the same column-major
-// order link the same pairs of buildings, and so show the same figures everywhere. The slot
-// order differs: construction links a building to its left and upper neighbours when it is
-// placed, then to the one below and last to the one on its right as those are placed, while
-// loading registers left, right, above, below. No figure depends on the slot order.
+// order link the same pairs of buildings, and so show the same figures everywhere.
 TEST(LoadTest, LinksTheSamePairsAsConstruction) {
   CityGenerator::Options options;
   options.grid_size = 9;
@@ -390,23 +372,21 @@ TEST(LoadTest, LinksTheSamePairsAsConstruction) {
   EXPECT_EQ(loaded->get_population_growth_rate(), constructed.get_population_growth_rate());
 }
 
-// The one building of each kind in a plus shape: the centre has all four slots filled, left,
-// right, above, below, and each arm holds only the centre.
-TEST(LoadTest, FillsAllFourSlotsOfAnInnerBuilding) {
+// The one building of each kind in a plus shape: the centre holds all four around it, and each
+// arm only the centre.
+TEST(LoadTest, LinksAllFourNeighboursOfAnInnerBuilding) {
   // Column-major on 3 by 3: (0,1) Clinic; (1,0) Hospital, (1,1) House of 7, (1,2) Gold Mine;
   // (2,1) Silver Mine.
   const City::Loaded loaded = City::from_text("3 150 1  0 1 0  2 5 7 4  0 3 0");
   ASSERT_NE(loaded.city, nullptr) << loaded.error;
   const City& city = *loaded.city;
-  Building* centre = city.get_at(1, 1);
+  const Building* centre = city.get_at(1, 1);
   ASSERT_NE(centre, nullptr);
-  const std::array<Building*, 4> expected{city.get_at(0, 1), city.get_at(2, 1), city.get_at(1, 0),
-                                          city.get_at(1, 2)};
-  EXPECT_EQ(centre->get_neighboring_buildings(), expected);
-  for (const Building* arm : expected) {
-    ASSERT_NE(arm, nullptr);
-    const std::array<Building*, 4> only_centre{centre, nullptr, nullptr, nullptr};
-    EXPECT_EQ(arm->get_neighboring_buildings(), only_centre);
+  const std::vector<std::pair<int, int>> arms{{0, 1}, {1, 0}, {1, 2}, {2, 1}};
+  EXPECT_EQ(neighbor_cells(city, *centre), arms);
+  for (const auto& [x, y] : arms) {
+    ASSERT_NE(city.get_at(x, y), nullptr);
+    EXPECT_EQ(neighbor_cells(city, *city.get_at(x, y)), (std::vector<std::pair<int, int>>{{1, 1}}));
   }
   // The House sees two health buildings and one gold mine: growth rate 60 + 360 - 7 = 413,
   // wanted (2 - 1) * 413 / 10 = 41, quota 50 - 7 = 43.

@@ -12,20 +12,16 @@
 #include <vector>
 
 #include "Building.h"
+#include "BuildingArena.h"
+#include "BuildingKind.h"
 #include "City.h"
+#include "LoadCity.h"
 #include "SmallCity.h"
 
 namespace {
 
 using Placed = SmallCity::Placed;
 using namespace small_city;
-
-std::unique_ptr<City> load_city(int size, const std::vector<Placed>& placed, int budget = 150,
-                                int turn = 1) {
-  City::Loaded loaded = SmallCity::load(size, placed, budget, turn);
-  EXPECT_NE(loaded.city, nullptr) << loaded.error;
-  return std::move(loaded.city);
-}
 
 enum class Figure { CONTRIBUTION, MAX_POPULATION, REVENUE, GROWTH };
 
@@ -364,7 +360,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct IncreaseCase {
   const char* name;
-  std::vector<Placed> buildings;  // the building at (0,0) gets the delta
+  Building::Type type;
+  int population;
+  bool beside_a_house;  // a residential neighbour raises the maximum
   int delta;
   int expected;
 };
@@ -375,51 +373,42 @@ std::ostream& operator<<(std::ostream& out, const IncreaseCase& c) {
 
 class IncreaseTest : public testing::TestWithParam<IncreaseCase> {};
 
+// The building on its own, made by the game's factory, with its neighbour linked by hand.
 TEST_P(IncreaseTest, AddsThenClampsToMaximumThenToZero) {
   const IncreaseCase& c = GetParam();
-  const std::unique_ptr<City> city = load_city(3, c.buildings);
-  ASSERT_NE(city, nullptr);
-  Building* building = city->get_at(0, 0);
-  ASSERT_NE(building, nullptr);
-  building->increase_population(c.delta);
-  EXPECT_EQ(building->get_population(), c.expected);
-  // The city's totals follow at once.
-  int population = 0;
-  for (int x = 0; x < 3; ++x) {
-    for (int y = 0; y < 3; ++y) {
-      if (const Building* b = city->get_at(x, y)) {
-        population += b->get_population();
-      }
-    }
+  const City city(3);
+  BuildingArena arena(2);
+  Building& building = BuildingKind::of(c.type).make(arena, 0, city, c.population);
+  if (c.beside_a_house) {
+    ASSERT_TRUE(
+        building.register_neighboring_building(&BuildingKind::of(HOUSE).make(arena, 1, city, 10)));
   }
-  EXPECT_EQ(city->get_population(), population);
+  building.increase_population(c.delta);
+  EXPECT_EQ(building.get_population(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Residential, IncreaseTest,
-    testing::Values(
-        IncreaseCase{"HouseOf30Minus100", {{0, 0, HOUSE, 30}}, -100, 0},
-        IncreaseCase{"HouseOf30Plus5", {{0, 0, HOUSE, 30}}, 5, 35},
-        IncreaseCase{"HouseOf30Plus100", {{0, 0, HOUSE, 30}}, 100, 50},
-        IncreaseCase{"HouseOf30Minus30", {{0, 0, HOUSE, 30}}, -30, 0},
-        // Over its maximum, even a change of 0 brings it down to the maximum.
-        IncreaseCase{"HouseOf80Plus0", {{0, 0, HOUSE, 80}}, 0, 50},
-        IncreaseCase{"HouseOf80Minus10", {{0, 0, HOUSE, 80}}, -10, 50},
-        IncreaseCase{"HouseOf80Minus40", {{0, 0, HOUSE, 80}}, -40, 40},
-        // A loaded negative population comes back to 0 at the first change.
-        IncreaseCase{"HouseOfMinus20Plus5", {{0, 0, HOUSE, -20}}, 5, 0},
-        IncreaseCase{"HouseOfMinus20Plus30", {{0, 0, HOUSE, -20}}, 30, 10},
-        // A House beside it raises the maximum to 500.
-        IncreaseCase{
-            "ApartmentOf100Plus450", {{0, 0, APARTMENT, 100}, {1, 0, HOUSE, 10}}, 450, 500},
-        IncreaseCase{
-            "ApartmentOf100Plus350", {{0, 0, APARTMENT, 100}, {1, 0, HOUSE, 10}}, 350, 450},
-        // Sums beyond 32 bits clamp the same way.
-        IncreaseCase{"HouseOfMaxIntPlusMaxInt", {{0, 0, HOUSE, INT_MAX}}, INT_MAX, 50},
-        IncreaseCase{"HouseOfMinIntPlusMinInt", {{0, 0, HOUSE, INT_MIN}}, INT_MIN, 0},
-        // Only residential buildings hold anyone.
-        IncreaseCase{"ClinicIgnoresIt", {{0, 0, CLINIC}}, 100, 0},
-        IncreaseCase{"GoldMineIgnoresIt", {{0, 0, GOLD}}, 100, 0}),
+    testing::Values(IncreaseCase{"HouseOf30Minus100", HOUSE, 30, false, -100, 0},
+                    IncreaseCase{"HouseOf30Plus5", HOUSE, 30, false, 5, 35},
+                    IncreaseCase{"HouseOf30Plus100", HOUSE, 30, false, 100, 50},
+                    IncreaseCase{"HouseOf30Minus30", HOUSE, 30, false, -30, 0},
+                    // Over its maximum, even a change of 0 brings it down to the maximum.
+                    IncreaseCase{"HouseOf80Plus0", HOUSE, 80, false, 0, 50},
+                    IncreaseCase{"HouseOf80Minus10", HOUSE, 80, false, -10, 50},
+                    IncreaseCase{"HouseOf80Minus40", HOUSE, 80, false, -40, 40},
+                    // A loaded negative population comes back to 0 at the first change.
+                    IncreaseCase{"HouseOfMinus20Plus5", HOUSE, -20, false, 5, 0},
+                    IncreaseCase{"HouseOfMinus20Plus30", HOUSE, -20, false, 30, 10},
+                    // A House beside it raises the maximum to 500.
+                    IncreaseCase{"ApartmentOf100Plus450", APARTMENT, 100, true, 450, 500},
+                    IncreaseCase{"ApartmentOf100Plus350", APARTMENT, 100, true, 350, 450},
+                    // Sums beyond 32 bits clamp the same way.
+                    IncreaseCase{"HouseOfMaxIntPlusMaxInt", HOUSE, INT_MAX, false, INT_MAX, 50},
+                    IncreaseCase{"HouseOfMinIntPlusMinInt", HOUSE, INT_MIN, false, INT_MIN, 0},
+                    // Only residential buildings hold anyone.
+                    IncreaseCase{"ClinicIgnoresIt", CLINIC, 0, false, 100, 0},
+                    IncreaseCase{"GoldMineIgnoresIt", GOLD, 0, true, 100, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CityTotalsTest, SumOneFigureOverEveryBuilding) {

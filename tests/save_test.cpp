@@ -21,6 +21,7 @@
 #include "City.h"
 #include "CityGenerator.h"
 #include "GameEngine.h"
+#include "LoadCity.h"
 #include "NeighborCells.h"
 #include "SmallCity.h"
 #include "TempDir.h"
@@ -94,11 +95,13 @@ TEST(SaveTest, WritesNewCityExactly) {
 //   y 9:                  A
 //
 // A Silver Mine stood at (2,1) for a moment and was demolished before the first turn, so the
-// Clinic at (1,1) and the Apartment at (2,2) keep a free slot where it was linked.
+// Clinic at (1,1) and the Apartment at (2,2) were linked with it and unlinked again.
 std::unique_ptr<City> played_city() {
-  City::Loaded loaded = SmallCity::load(10, {}, 100000);
-  EXPECT_NE(loaded.city, nullptr) << loaded.error;
-  City& city = *loaded.city;
+  std::unique_ptr<City> loaded = load_city(10, {}, 100000);
+  if (loaded == nullptr) {
+    return nullptr;
+  }
+  City& city = *loaded;
   const std::array<std::pair<Building::Type, City::Coordinates>, 10> plan{{
       {Building::CLINIC, {1, 1}},
       {Building::HOUSE, {0, 2}},
@@ -118,7 +121,7 @@ std::unique_ptr<City> played_city() {
   for (int turn = 0; turn < 3; ++turn) {
     city.move_to_next_turn();
   }
-  return std::move(loaded.city);
+  return loaded;
 }
 
 // Worked out by hand for the city above.
@@ -256,11 +259,10 @@ TEST(RoundTripTest, LoadedCityIsTheSavedOne) {
   EXPECT_EQ(loaded.city->get_at(1, 2)->get_long_information(), HOUSE_1_2_LONG);
   EXPECT_EQ(loaded.city->to_text(), PLAYED_FILE);
 
-  // The demolished mine left free slots in the original; the loaded buildings hold the same
-  // neighbours without gaps.
-  EXPECT_EQ(original->get_at(2, 2)->get_neighboring_buildings()[1], nullptr);
-  EXPECT_EQ(neighbor_cells(*loaded.city, *loaded.city->get_at(2, 2)),
-            (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 2}}));
+  // The demolished mine is gone from both: the buildings around it hold the same neighbours.
+  const std::vector<std::pair<int, int>> around_apartment{{1, 2}, {2, 3}, {3, 2}};
+  EXPECT_EQ(neighbor_cells(*original, *original->get_at(2, 2)), around_apartment);
+  EXPECT_EQ(neighbor_cells(*loaded.city, *loaded.city->get_at(2, 2)), around_apartment);
 
   // And both go on alike.
   original->move_to_next_turn();

@@ -10,18 +10,13 @@
 
 #include "Building.h"
 #include "City.h"
+#include "LoadCity.h"
 #include "SmallCity.h"
 
 namespace {
 
 using Placed = SmallCity::Placed;
 using namespace small_city;
-
-std::unique_ptr<City> load_city(int size, const std::vector<Placed>& placed, int budget = 150) {
-  City::Loaded loaded = SmallCity::load(size, placed, budget);
-  EXPECT_NE(loaded.city, nullptr) << loaded.error;
-  return std::move(loaded.city);
-}
 
 TEST(TurnTest, EmptyCityOnlyCountsTheTurn) {
   City city(10);
@@ -41,7 +36,7 @@ TEST(TurnTest, ClinicHouseAndSilverMine) {
   City city(10);
   ASSERT_TRUE(city.construct_at(Building::CLINIC, {1, 1}));
   ASSERT_TRUE(city.construct_at(Building::HOUSE, {1, 2}));
-  Building* house = city.get_at(1, 2);
+  const Building* house = city.get_at(1, 2);
   EXPECT_EQ(city.get_population_growth_rate(), 60);
   EXPECT_EQ(house->get_population_growth(), 6);
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "Building.h"
+
+class BuildingArena;
+class City;
+
+// What the game knows about a kind of building besides its rules, which live in its class: one
+// row per kind in a single table, read by the construction menu, the prices, the map, the save
+// file and the factory. A new kind is a new class and a new row.
+struct BuildingKind {
+  Building::Type type;
+  Building::Category category;
+  char map_letter;
+  std::string_view name;
+  int price;
+  // Makes a building of this kind in a cell of the arena; only residential kinds keep the
+  // population.
+  Building& (*make)(BuildingArena& arena, std::size_t cell, const City& city, int population);
+
+  // Every kind, in the order of their codes.
+  static const std::array<BuildingKind, 6>& all();
+  // The kind with this code, or null when the code names none.
+  static const BuildingKind* find(int code);
+  // The kind of an existing building: its type always names one.
+  static const BuildingKind& of(Building::Type type) { return *find(type); }
+};

@@ -1,0 +1,212 @@
+#include "SaveFile.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <sstream>
+
+#include "BuildingKind.h"
+
+namespace {
+
+// Reads whitespace-separated whole numbers from a stream, a chunk at a time. It never holds more
+// than one chunk of the file, and judges a word as soon as it is longer than any number, so a
+// huge file is refused at its first bad word instead of being read whole.
+class NumberReader {
+ public:
+  enum class Result { NUMBER, END, NOT_A_NUMBER, READ_ERROR };
+
+  explicit NumberReader(std::istream& source) : source(source) {}
+
+  Result next(int& value) {
+    if (!skip_whitespace()) {
+      return source.bad() ? Result::READ_ERROR : Result::END;
+    }
+    keep_a_word_ahead();
+    const char* word = buffer.data() + position;
+    const std::size_t limit = std::min(filled - position, MAX_WORD_LENGTH + 1);
+    std::size_t length = 0;
+    while (length < limit && !is_whitespace(word[length])) {
+      ++length;
+    }
+    position += length;
+    if (length > MAX_WORD_LENGTH) {
+      return Result::NOT_A_NUMBER;
+    }
+    if (source.bad()) {
+      return Result::READ_ERROR;
+    }
+    return parse(std::string_view(word, length), value) ? Result::NUMBER : Result::NOT_A_NUMBER;
+  }
+
+ private:
+  // Far longer than any 32-bit number needs, leading zeros included.
+  static constexpr std::size_t MAX_WORD_LENGTH = 64;
+
+  static bool is_whitespace(char c) {
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+  }
+
+  // A sign, then digits only, and a value that fits in 32 bits.
+  static bool parse(std::string_view word, int& value) {
+    if (word.front() == '+') {
+      word.remove_prefix(1);
+      if (word.empty() || word.front() == '-') {
+        return false;
+      }
+    }
+    const char* end = word.data() + word.size();
+    auto [stop, error] = std::from_chars(word.data(), end, value);
+    return error == std::errc{} && stop == end;
+  }
+
+  // Moves to the next word; false when the source ends first.
+  bool skip_whitespace() {
+    while (true) {
+      while (position < filled && is_whitespace(buffer[position])) {
+        ++position;
+      }
+      if (position < filled) {
+        return true;
+      }
+      if (ended) {
+        return false;
+      }
+      keep_a_word_ahead();
+    }
+  }
+
+  // Makes sure that a word of any acceptable length, and the character after it, lie in the
+  // buffer from `position` on, unless the source ends first: a word is then read in place.
+  void keep_a_word_ahead() {
+    if (filled - position > MAX_WORD_LENGTH || ended) {
+      return;
+    }
+    std::memmove(buffer.data(), buffer.data() + position, filled - position);
+    filled -= position;
+    position = 0;
+    while (filled < buffer.size() && !ended) {
+      source.read(buffer.data() + filled, static_cast<std::streamsize>(buffer.size() - filled));
+      filled += static_cast<std::size_t>(source.gcount());
+      ended = !source;
+    }
+  }
+
+  std::istream& source;
+  std::array<char, 1 << 16> buffer{};
+  std::size_t position = 0;
+  std::size_t filled = 0;
+  bool ended = false;
+};
+
+std::string reason(NumberReader::Result result, const std::string& what) {
+  switch (result) {
+    case NumberReader::Result::END:
+      return what + " is missing";
+    case NumberReader::Result::READ_ERROR:
+      return "the file cannot be read";
+    default:
+      return what + " is not a whole number within 32 bits";
+  }
+}
+
+// Collects the text in pieces of about this size before handing them on.
+constexpr std::size_t PIECE_SIZE = 1 << 16;
+
+void append_number(std::string& text, int value) {
+  std::array<char, 16> digits{};
+  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  text.append(digits.data(), end);
+}
+
+}  // namespace
+
+City::Loaded SaveFile::read(std::istream& source) {
+  NumberReader reader(source);
+  // The grid size is judged as soon as it is read, so a file that gives a bad one says so
+  // rather than that something after it is missing.
+  int grid_size = 0;
+  NumberReader::Result result = reader.next(grid_size);
+  if (result != NumberReader::Result::NUMBER) {
+    return {nullptr, reason(result, "the grid size")};
+  }
+  if (grid_size < 1 || grid_size > City::MAX_LOADED_GRID_SIZE) {
+    return {nullptr, "the grid size " + std::to_string(grid_size) + " is not between 1 and " +
+                         std::to_string(City::MAX_LOADED_GRID_SIZE)};
+  }
+  int budget = 0;
+  int turn = 0;
+  if ((result = reader.next(budget)) != NumberReader::Result::NUMBER) {
+    return {nullptr, reason(result, "the budget")};
+  }
+  if ((result = reader.next(turn)) != NumberReader::Result::NUMBER) {
+    return {nullptr, reason(result, "the turn")};
+  }
+
+  std::unique_ptr<City> city(new City(grid_size, budget, turn));
+  for (int x = 0; x < grid_size; ++x) {
+    for (int y = 0; y < grid_size; ++y) {
+      int code = 0;
+      int population = 0;
+      result = reader.next(code);
+      // A code that names no kind leaves the cell empty.
+      const BuildingKind* kind = BuildingKind::find(code);
+      if (result == NumberReader::Result::NUMBER && kind != nullptr &&
+          kind->category == Building::RESIDENTIAL) {
+        result = reader.next(population);
+      }
+      if (result != NumberReader::Result::NUMBER) {
+        std::ostringstream cell;
+        cell << "the cell " << City::Coordinates{x, y};
+        return {nullptr, reason(result, cell.str())};
+      }
+      if (kind != nullptr) {
+        city->place_loaded(*kind, {x, y}, population);
+      }
+    }
+  }
+  city->link_loaded();
+  return {std::move(city), ""};
+}
+
+bool SaveFile::write(const City& city, const Sink& sink) {
+  std::string piece;
+  piece.reserve(PIECE_SIZE + 64);
+  for (int header : {city.get_grid_size(), city.get_budget(), city.get_turn()}) {
+    append_number(piece, header);
+    piece += '\n';
+  }
+  const int size = city.get_grid_size();
+  for (int x = 0; x < size; ++x) {
+    for (int y = 0; y < size; ++y) {
+      const Building* building = city.get_at(x, y);
+      if (building == nullptr) {
+        piece += "0\n";
+        continue;
+      }
+      append_number(piece, building->get_type());
+      if (building->get_category() == Building::RESIDENTIAL) {
+        piece += ' ';
+        append_number(piece, building->get_population());
+      }
+      piece += '\n';
+      if (piece.size() >= PIECE_SIZE) {
+        if (!sink(piece)) {
+          return false;
+        }
+        piece.clear();
+      }
+    }
+  }
+  return sink(piece);
+}
+
+std::string SaveFile::text(const City& city) {
+  std::string text;
+  write(city, [&text](std::string_view piece) {
+    text += piece;
+    return true;
+  });
+  return text;
+}
