@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "BuildingKind.h"
 #include "Saturation.h"
 
 bool Building::register_neighboring_building(Building* other) {
+  return other != nullptr &&
+         register_neighboring_building(other, BuildingKind::of(other->get_type()));
+}
+
+bool Building::register_neighboring_building(Building* other, const BuildingKind& kind) {
   auto free_slot = std::find(neighboring_buildings.begin(), neighboring_buildings.end(), nullptr);
   if (other == nullptr || free_slot == neighboring_buildings.end()) {
     return false;
   }
   *free_slot = other;
-  count_neighbor(*other, 1);
+  count_neighbor(static_cast<std::size_t>(free_slot - neighboring_buildings.begin()), kind, 1);
   return true;
 }
 
@@ -21,27 +27,29 @@ bool Building::deregister_neighboring_building(Building* other) {
     return false;
   }
   *slot = nullptr;
-  count_neighbor(*other, -1);
+  count_neighbor(static_cast<std::size_t>(slot - neighboring_buildings.begin()),
+                 BuildingKind::of(other->get_type()), -1);
   return true;
 }
 
-void Building::count_neighbor(const Building& other, int step) {
-  auto add_if = [step](bool counted, std::uint8_t& count) {
-    if (counted) {
-      count = static_cast<std::uint8_t>(count + step);
-    }
-  };
-  const Category category = other.get_category();
-  add_if(category == HEALTH, health_neighbors);
-  add_if(category == RESIDENTIAL, residential_neighbors);
-  add_if(other.get_type() == GOLD_MINE, gold_mine_neighbors);
+void Building::count_neighbor(std::size_t slot, const BuildingKind& kind, int step) {
+  // Added up rather than branched on: on a large city the kinds come in no order a processor
+  // could predict.
+  health_neighbors = static_cast<std::uint8_t>(health_neighbors + (kind.category == HEALTH) * step);
+  residential_neighbors =
+      static_cast<std::uint8_t>(residential_neighbors + (kind.category == RESIDENTIAL) * step);
+  gold_mine_neighbors =
+      static_cast<std::uint8_t>(gold_mine_neighbors + (kind.type == GOLD_MINE) * step);
+  const unsigned bit = (kind.category == RESIDENTIAL ? 1u : 0u) << slot;
+  residential_slots =
+      static_cast<std::uint8_t>(step > 0 ? residential_slots | bit : residential_slots & ~bit);
 }
 
 int Building::number_neighboring_population() const {
   std::int64_t population = 0;
-  for (const Building* neighbor : neighboring_buildings) {
-    if (neighbor != nullptr) {
-      population += neighbor->get_population();
+  for (std::size_t slot = 0; slot < NEIGHBOR_SLOTS; ++slot) {
+    if ((residential_slots >> slot) & 1u) {
+      population += neighboring_buildings[slot]->get_population();
     }
   }
   return saturate(population);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+struct BuildingKind;
 class City;
 
 // A building on the grid. It sees the city-wide totals through a read-only view of its city and
@@ -34,6 +36,9 @@ class Building {
 
   // Takes the first free slot; false when all four are taken. Does not look for duplicates.
   bool register_neighboring_building(Building* other);
+  // The same, told the neighbour's kind by the city, which knows what stands in every cell:
+  // linking a whole loaded city then never has to ask a million neighbours what they are.
+  bool register_neighboring_building(Building* other, const BuildingKind& kind);
   // Frees the first slot holding `other`; false when no slot holds it.
   bool deregister_neighboring_building(Building* other);
 
@@ -51,14 +56,16 @@ class Building {
   const City& city;
 
  private:
-  // Adds `step` (1 or -1) to the counts that `other` falls under.
-  void count_neighbor(const Building& other, int step);
+  // Notes a neighbour of this kind coming into (step 1) or leaving (step -1) a slot.
+  void count_neighbor(std::size_t slot, const BuildingKind& kind, int step);
 
   std::array<Building*, NEIGHBOR_SLOTS> neighboring_buildings{};
   // The neighbours counted by kind as they are registered and deregistered, since a building
-  // never changes its kind. Every turn asks every building for them, and counting the slots
-  // instead would visit neighbours that lie far apart in memory on a large grid.
+  // never changes its kind. Every turn asks every building for them, and asking the neighbours
+  // instead would visit buildings that lie far apart in memory on a large grid.
   std::uint8_t health_neighbors = 0;
   std::uint8_t residential_neighbors = 0;
   std::uint8_t gold_mine_neighbors = 0;
+  // Bit i is set while slot i holds a residential building, the only kind with inhabitants.
+  std::uint8_t residential_slots = 0;
 };

@@ -1,5 +1,7 @@
 #include "BuildingArena.h"
 
+#include "BuildingKind.h"
+
 #include <algorithm>
 
 #if defined(__linux__)
@@ -32,7 +34,7 @@ void ask_for_large_pages(std::byte* block, std::size_t size) {
 BuildingArena::BuildingArena(std::size_t cells)
     : block_size(cells * SLOT_SIZE),
       block_alignment(block_size >= LARGE_PAGE ? LARGE_PAGE : SLOT_ALIGNMENT),
-      occupied(cells, 0) {
+      types(cells, 0) {
   block_size = round_up(std::max(block_size, SLOT_SIZE), block_alignment);
   block = static_cast<std::byte*>(::operator new (block_size, std::align_val_t{block_alignment}));
   if (block_alignment == LARGE_PAGE) {
@@ -42,14 +44,25 @@ BuildingArena::BuildingArena(std::size_t cells)
 
 BuildingArena::~BuildingArena() {
   for (std::size_t cell = 0; cell < size(); ++cell) {
-    if (occupied[cell]) {
+    if (types[cell] != 0) {
       destroy(cell);
     }
   }
   ::operator delete (block, std::align_val_t{block_alignment});
 }
 
+const BuildingKind* BuildingArena::kind_at(std::size_t cell) const {
+  return types[cell] != 0 ? &BuildingKind::of(static_cast<Building::Type>(types[cell])) : nullptr;
+}
+
+Building& BuildingArena::make(std::size_t cell, const BuildingKind& kind, const City& city,
+                              int population) {
+  Building& made = kind.construct(slot(cell), city, population);
+  types[cell] = static_cast<std::uint8_t>(kind.type);
+  return made;
+}
+
 void BuildingArena::destroy(std::size_t cell) {
   at(cell)->~Building();
-  occupied[cell] = 0;
+  types[cell] = 0;
 }

@@ -1,5 +1,6 @@
 #include "BuildingKind.h"
 
+#include <new>
 #include <type_traits>
 
 #include "Apartment.h"
@@ -13,23 +14,26 @@
 namespace {
 
 template <typename Kind>
-Building& make(BuildingArena& arena, std::size_t cell, const City& city, int population) {
+Building& construct(void* storage, const City& city, int population) {
+  static_assert(
+      sizeof(Kind) <= BuildingArena::SLOT_SIZE && alignof(Kind) <= BuildingArena::SLOT_ALIGNMENT,
+      "a kind of building outgrew the arena's slots");
   if constexpr (std::is_base_of_v<Residential, Kind>) {
-    return arena.make<Kind>(cell, city, population);
+    return *::new (storage) Kind(city, population);
   } else {
-    return arena.make<Kind>(cell, city);
+    return *::new (storage) Kind(city);
   }
 }
 
 using B = Building;
 
 constexpr std::array<BuildingKind, 6> KINDS{{
-    {B::CLINIC, B::HEALTH, 'C', "Clinic", 50, make<Clinic>},
-    {B::HOSPITAL, B::HEALTH, 'H', "Hospital", 500, make<Hospital>},
-    {B::SILVER_MINE, B::REVENUE, 'S', "Silver Mine", 50, make<SilverMine>},
-    {B::GOLD_MINE, B::REVENUE, 'G', "Gold Mine", 400, make<GoldMine>},
-    {B::HOUSE, B::RESIDENTIAL, 'E', "House", 50, make<House>},
-    {B::APARTMENT, B::RESIDENTIAL, 'A', "Apartment", 300, make<Apartment>},
+    {B::CLINIC, B::HEALTH, 'C', "Clinic", 50, construct<Clinic>},
+    {B::HOSPITAL, B::HEALTH, 'H', "Hospital", 500, construct<Hospital>},
+    {B::SILVER_MINE, B::REVENUE, 'S', "Silver Mine", 50, construct<SilverMine>},
+    {B::GOLD_MINE, B::REVENUE, 'G', "Gold Mine", 400, construct<GoldMine>},
+    {B::HOUSE, B::RESIDENTIAL, 'E', "House", 50, construct<House>},
+    {B::APARTMENT, B::RESIDENTIAL, 'A', "Apartment", 300, construct<Apartment>},
 }};
 
 // A code is its row's place in the table, counted from 1.

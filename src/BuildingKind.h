@@ -6,7 +6,6 @@
 
 #include "Building.h"
 
-class BuildingArena;
 class City;
 
 // What the game knows about a kind of building besides its rules, which live in its class: one
@@ -18,9 +17,9 @@ struct BuildingKind {
   char map_letter;
   std::string_view name;
   int price;
-  // Makes a building of this kind in a cell of the arena; only residential kinds keep the
-  // population.
-  Building& (*make)(BuildingArena& arena, std::size_t cell, const City& city, int population);
+  // Makes a building of this kind in `storage`, a slot of a BuildingArena; only residential
+  // kinds keep the population.
+  Building& (*construct)(void* storage, const City& city, int population);
 
   // Every kind, in the order of their codes.
   static const std::array<BuildingKind, 6>& all();

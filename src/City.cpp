@@ -44,7 +44,7 @@ void City::for_each_neighbor(const Coordinates& at, Visit visit) const {
       {{at.x - 1, at.y}, {at.x + 1, at.y}, {at.x, at.y - 1}, {at.x, at.y + 1}}};
   for (const Coordinates& next : around) {
     if (Building* neighbor = building_at(next)) {
-      visit(*neighbor);
+      visit(*neighbor, *buildings.kind_at(cell_of(next)));
     }
   }
 }
@@ -55,7 +55,7 @@ void City::change_at(const Coordinates& at, Change change) {
     if (Building* building = building_at(at)) {
       visit(*building);
     }
-    for_each_neighbor(at, visit);
+    for_each_neighbor(at, [&](Building& neighbor, const BuildingKind&) { visit(neighbor); });
   };
   around([&](const Building& building) { totals.remove(building); });
   change();
@@ -68,14 +68,19 @@ bool City::construct_at(Building::Type type, const Coordinates& at) {
   }
   const BuildingKind& kind = BuildingKind::of(type);
   change_at(at, [&] {
-    Building& built = kind.make(buildings, cell_of(at), *this, 0);
+    Building& built = buildings.make(cell_of(at), kind, *this, 0);
     budget -= built.get_cost();
-    for_each_neighbor(at, [&](Building& neighbor) {
-      neighbor.register_neighboring_building(&built);
-      built.register_neighboring_building(&neighbor);
-    });
+    link_with_neighbors(at, built, kind);
   });
   return true;
+}
+
+void City::link_with_neighbors(const Coordinates& at, Building& building,
+                               const BuildingKind& kind) {
+  for_each_neighbor(at, [&](Building& neighbor, const BuildingKind& neighbor_kind) {
+    neighbor.register_neighboring_building(&building, kind);
+    building.register_neighboring_building(&neighbor, neighbor_kind);
+  });
 }
 
 bool City::demolish_at(const Coordinates& at) {
@@ -84,7 +89,7 @@ bool City::demolish_at(const Coordinates& at) {
     return false;
   }
   change_at(at, [&] {
-    for_each_neighbor(at, [&](Building& neighbor) {
+    for_each_neighbor(at, [&](Building& neighbor, const BuildingKind&) {
       neighbor.deregister_neighboring_building(doomed);
       doomed->deregister_neighboring_building(&neighbor);
     });
@@ -95,7 +100,14 @@ bool City::demolish_at(const Coordinates& at) {
 
 template <typename Visit>
 void City::for_each_building(Visit visit) const {
+  // A mine asks its neighbours for their population, among them the one in the next column, a
+  // whole column ahead of the pass, where memory is not fetched yet. On a large grid, fetching
+  // that slot early saves most of the wait.
+  const auto column = static_cast<std::size_t>(grid_size);
   for (std::size_t cell = 0; cell < buildings.size(); ++cell) {
+    if (cell + column < buildings.size()) {
+      buildings.prefetch(cell + column);
+    }
     if (Building* building = buildings.at(cell)) {
       visit(cell, *building);
     }
@@ -136,33 +148,22 @@ int City::read_revenue_and_growth(int* growth) const {
 
 void City::apply_growth(const int* growth) {
   for_each_building([&](std::size_t cell, Building& building) {
-    // Only the building's own figures change: none that the totals keep reads a neighbour's
-    // population.
-    totals.remove(building);
-    building.increase_population(growth[cell]);
-    totals.add(building);
+    // Only homes grow, and only their own figures change: none that the totals keep reads a
+    // neighbour's population.
+    if (buildings.kind_at(cell)->category == Building::RESIDENTIAL) {
+      totals.remove(building);
+      building.increase_population(growth[cell]);
+      totals.add(building);
+    }
   });
 }
 
 void City::place_loaded(const BuildingKind& kind, const Coordinates& at, int population) {
-  kind.make(buildings, cell_of(at), *this, population);
+  link_with_neighbors(at, buildings.make(cell_of(at), kind, *this, population), kind);
 }
 
-void City::link_loaded() {
-  // Each building registers its own neighbours; since every building does, every link ends up
-  // made in both directions. A building's figures are complete once its own links are, so the
-  // totals are summed in the same pass.
-  for (int x = 0; x < grid_size; ++x) {
-    for (int y = 0; y < grid_size; ++y) {
-      Building* building = building_at({x, y});
-      if (building == nullptr) {
-        continue;
-      }
-      for_each_neighbor(
-          {x, y}, [&](Building& neighbor) { building->register_neighboring_building(&neighbor); });
-      totals.add(*building);
-    }
-  }
+void City::finish_loading() {
+  for_each_building([&](std::size_t, const Building& building) { totals.add(building); });
 }
 
 std::string City::to_text() const {

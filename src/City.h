@@ -101,9 +101,12 @@ class City {
 
   City(int grid_size, int budget, int turn);
 
-  // Loading: buildings are placed without links, then all of them are linked in one pass.
+  // Loading: every building is placed and linked with the neighbours placed before it, as on
+  // construction but free of charge; the totals are summed once all are in.
   void place_loaded(const BuildingKind& kind, const Coordinates& at, int population);
-  void link_loaded();
+  void finish_loading();
+  // Links a new building at a cell with each of its neighbours, in both directions.
+  void link_with_neighbors(const Coordinates& at, Building& building, const BuildingKind& kind);
 
   // The steps of a turn: the revenue and every building's growth, both read from the city as
   // it stands; then all the growth applied at once.
@@ -119,8 +122,9 @@ class City {
            static_cast<std::size_t>(at.y);
   }
 
-  // Visits the buildings next to a cell: left, right, above, below, skipping positions off the
-  // grid and empty cells. Every link between neighbours is made and broken in this order.
+  // Calls visit(building, kind) for the buildings next to a cell: left, right, above, below,
+  // skipping positions off the grid and empty cells. Every link between neighbours is made and
+  // broken in this order.
   template <typename Visit>
   void for_each_neighbor(const Coordinates& at, Visit visit) const;
   // Makes a change at a cell while keeping the totals current: the figures of the building

@@ -166,7 +166,7 @@ City::Loaded SaveFile::read(std::istream& source) {
       }
     }
   }
-  city->link_loaded();
+  city->finish_loading();
   return {std::move(city), ""};
 }
 

@@ -378,10 +378,10 @@ TEST_P(IncreaseTest, AddsThenClampsToMaximumThenToZero) {
   const IncreaseCase& c = GetParam();
   const City city(3);
   BuildingArena arena(2);
-  Building& building = BuildingKind::of(c.type).make(arena, 0, city, c.population);
+  Building& building = arena.make(0, BuildingKind::of(c.type), city, c.population);
   if (c.beside_a_house) {
     ASSERT_TRUE(
-        building.register_neighboring_building(&BuildingKind::of(HOUSE).make(arena, 1, city, 10)));
+        building.register_neighboring_building(&arena.make(1, BuildingKind::of(HOUSE), city, 10)));
   }
   building.increase_population(c.delta);
   EXPECT_EQ(building.get_population(), c.expected);
