@@ -12,6 +12,7 @@
 #include "GoldMine.h"
 #include "Hospital.h"
 #include "House.h"
+#include "InputFile.h"
 #include "Saturation.h"
 #include "SilverMine.h"
 
@@ -350,16 +351,19 @@ std::string City::to_text() const {
   return text;
 }
 
-bool City::save(const std::string& filename) const {
-  return AtomicFile::write(filename, to_text());
+std::string City::save(const std::string& filename) const {
+  AtomicFile file(filename);
+  file.write(to_text());
+  file.commit();
+  return file.error();
 }
 
 City::Loaded City::load(const std::string& filename) {
-  std::ifstream file(filename, std::ios::binary);
-  if (!file) {
-    return {nullptr, "the file cannot be opened"};
+  InputFile file(filename);
+  if (!file.error().empty()) {
+    return {nullptr, file.error()};
   }
-  return read(file);
+  return read(file.stream());
 }
 
 City::Loaded City::from_text(std::string_view text) {
