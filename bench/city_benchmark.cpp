@@ -136,8 +136,9 @@ void save(benchmark::State& state) {
   }
   const std::string file = Workspace::get().path("saved_" + std::to_string(side(state)) + ".txt");
   for (auto _ : state) {
-    if (!city->save(file)) {
-      state.SkipWithError(("cannot save to " + file).c_str());
+    const std::string error = city->save(file);
+    if (!error.empty()) {
+      state.SkipWithError(("cannot save to " + file + ": " + error).c_str());
       break;
     }
   }

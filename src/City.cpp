@@ -1,12 +1,12 @@
 #include "City.h"
 
 #include <array>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "AtomicFile.h"
 #include "BuildingKind.h"
+#include "InputFile.h"
 #include "SaveFile.h"
 
 City::City(int grid_size) : City(grid_size, STARTING_BUDGET, FIRST_TURN) {}
@@ -170,16 +170,19 @@ std::string City::to_text() const {
   return SaveFile::text(*this);
 }
 
-bool City::save(const std::string& filename) const {
-  return AtomicFile::write(filename, to_text());
+std::string City::save(const std::string& filename) const {
+  AtomicFile file(filename);
+  SaveFile::write(*this, [&file](std::string_view piece) { return file.write(piece); });
+  file.commit();
+  return file.error();
 }
 
 City::Loaded City::load(const std::string& filename) {
-  std::ifstream file(filename, std::ios::binary);
-  if (!file) {
-    return {nullptr, "the file cannot be opened"};
+  InputFile file(filename);
+  if (!file.error().empty()) {
+    return {nullptr, file.error()};
   }
-  return SaveFile::read(file);
+  return SaveFile::read(file.stream());
 }
 
 City::Loaded City::from_text(std::string_view text) {

@@ -46,8 +46,8 @@ class City {
   static Loaded from_text(std::string_view text);
 
   // Replaces the file with this city. The old file stays whole until the new one is complete,
-  // so a failed save (false) leaves whatever was there before.
-  bool save(const std::string& filename) const;
+  // so a failed save leaves whatever was there before. Empty when saved, otherwise the reason.
+  std::string save(const std::string& filename) const;
   std::string to_text() const;
 
   int get_turn() const { return turn; }

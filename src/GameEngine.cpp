@@ -284,7 +284,11 @@ void GameEngine::next_turn() const {
 
 void GameEngine::save() const {
   const std::optional<std::string> filename = prompt_for_filename(console);
-  if (filename && !city->save(*filename)) {
-    console.out << "Cannot save to " << *filename << std::endl;
+  if (!filename) {
+    return;
+  }
+  const std::string error = city->save(*filename);
+  if (!error.empty()) {
+    console.out << "Cannot save to " << *filename << ": " << error << std::endl;
   }
 }

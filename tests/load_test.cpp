@@ -118,14 +118,14 @@ TEST(LoadTest, RefusesDirectory) {
   fs::create_directory(dir.path() / "folder");
   const City::Loaded loaded = City::load((dir.path() / "folder").string());
   EXPECT_EQ(loaded.city, nullptr);
-  EXPECT_EQ(loaded.error, "the file cannot be read");
+  EXPECT_EQ(loaded.error, "it is a directory");
 }
 
-// An endless stream of NUL bytes is one endless word: refused at once instead of read forever.
+// An endless stream of NUL bytes is never read: a device is refused before anything is read.
 TEST(LoadTest, RefusesEndlessWordWithoutHanging) {
   const City::Loaded loaded = City::load("/dev/zero");
   EXPECT_EQ(loaded.city, nullptr);
-  EXPECT_EQ(loaded.error, "the grid size" + NOT_A_NUMBER);
+  EXPECT_EQ(loaded.error, "it is a device");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -80,7 +80,7 @@ TEST(SaveTest, WritesNewCityExactly) {
   EXPECT_EQ(city.to_text(), expected);
 
   TempDir dir;
-  ASSERT_TRUE(city.save(dir.file("new.txt")));
+  ASSERT_EQ(city.save(dir.file("new.txt")), "");
   EXPECT_EQ(read_file(dir.file("new.txt")), expected);
   EXPECT_EQ(dir.names(), std::set<std::string>{"new.txt"});
 }
@@ -239,7 +239,7 @@ TEST(RoundTripTest, PlayedCityWritesTheExpectedFile) {
   ASSERT_NE(city, nullptr);
   EXPECT_EQ(city->to_text(), PLAYED_FILE);
   TempDir dir;
-  ASSERT_TRUE(city->save(dir.file("played.txt")));
+  ASSERT_EQ(city->save(dir.file("played.txt")), "");
   EXPECT_EQ(read_file(dir.file("played.txt")), PLAYED_FILE);
 }
 
@@ -247,7 +247,7 @@ TEST(RoundTripTest, LoadedCityIsTheSavedOne) {
   const std::unique_ptr<City> original = played_city();
   ASSERT_NE(original, nullptr);
   TempDir dir;
-  ASSERT_TRUE(original->save(dir.file("played.txt")));
+  ASSERT_EQ(original->save(dir.file("played.txt")), "");
   const City::Loaded loaded = City::load(dir.file("played.txt"));
   ASSERT_NE(loaded.city, nullptr) << loaded.error;
 
@@ -277,7 +277,7 @@ TEST(RoundTripTest, GameShowsAndSavesTheLoadedCity) {
   TempDir dir;
   const std::string first = dir.file("played.txt");
   const std::string second = dir.file("again.txt");
-  ASSERT_TRUE(played_city()->save(first));
+  ASSERT_EQ(played_city()->save(first), "");
 
   const std::string output = play("2\n" + first + "\n5\n6\n4\n1 2\n8\n" + second + "\n9\n");
   const std::string expected = START_MENU + FILENAME_PROMPT + MAIN_MENU + PLAYED_STATUS + "\n" +
@@ -320,7 +320,7 @@ TEST(RoundTripTest, GeneratedCitiesSaveToTheSameBytes) {
     for (int turn = 0; turn < 3; ++turn) {
       loaded.city->move_to_next_turn();
     }
-    ASSERT_TRUE(loaded.city->save(dir.file("generated.txt")));
+    ASSERT_EQ(loaded.city->save(dir.file("generated.txt")), "");
     const City::Loaded again = City::load(dir.file("generated.txt"));
     ASSERT_NE(again.city, nullptr) << again.error;
     expect_same_city(*loaded.city, *again.city);
@@ -355,7 +355,7 @@ TEST(SaveTest, ReplacesLongerFileCompletely) {
   const std::string path = dir.file("city.txt");
   write_file(path, std::string(20000, '9'));
   const City city(1);
-  ASSERT_TRUE(city.save(path));
+  ASSERT_EQ(city.save(path), "");
   EXPECT_EQ(read_file(path), "1\n150\n1\n0\n");
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
@@ -366,7 +366,7 @@ TEST(SaveTest, KeepsPermissionsOfReplacedFile) {
   for (mode_t mode : {mode_t{0640}, mode_t{0600}, mode_t{0755}}) {
     write_file(path, "old");
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-    ASSERT_TRUE(City(1).save(path));
+    ASSERT_EQ(City(1).save(path), "");
     EXPECT_EQ(permissions_of(path), mode);
     EXPECT_EQ(read_file(path), "1\n150\n1\n0\n");
   }
@@ -375,7 +375,7 @@ TEST(SaveTest, KeepsPermissionsOfReplacedFile) {
 TEST(SaveTest, NewFileGetsUsualPermissions) {
   TempDir dir;
   const mode_t previous = ::umask(027);
-  const bool saved = City(1).save(dir.file("city.txt"));
+  const bool saved = City(1).save(dir.file("city.txt")).empty();
   ::umask(previous);
   ASSERT_TRUE(saved);
   EXPECT_EQ(permissions_of(dir.file("city.txt")), mode_t{0640});  // 0666 without the umask 027
@@ -391,8 +391,8 @@ TEST(SaveTest, FailsOnDirectory) {
   write_file(dir.path() / "folder" / "inside.txt", "keep me\n");
   write_file(dir.path() / "old.txt", "old save\n");
 
-  EXPECT_FALSE(City(10).save(dir.file("folder")));
-  EXPECT_FALSE(City(10).save(dir.file("folder") + "/"));
+  EXPECT_NE(City(10).save(dir.file("folder")), "");
+  EXPECT_NE(City(10).save(dir.file("folder") + "/"), "");
   EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
   EXPECT_EQ(read_file(dir.path() / "folder" / "inside.txt"), "keep me\n");
   EXPECT_EQ(read_file(dir.path() / "old.txt"), "old save\n");
@@ -407,13 +407,13 @@ TEST(SaveTest, FailsOnDirectory) {
 TEST(SaveTest, FailsInMissingFolder) {
   TempDir dir;
   write_file(dir.path() / "old.txt", "old save\n");
-  EXPECT_FALSE(City(10).save(dir.file("missing/city.txt")));
+  EXPECT_NE(City(10).save(dir.file("missing/city.txt")), "");
   EXPECT_EQ(dir.names(), std::set<std::string>{"old.txt"});
   EXPECT_EQ(read_file(dir.path() / "old.txt"), "old save\n");
 }
 
 TEST(SaveTest, FailsOnEmptyName) {
-  EXPECT_FALSE(City(10).save(""));
+  EXPECT_NE(City(10).save(""), "");
 }
 
 // A write that stops part-way, here at the file size limit (as when the disk is full): the
@@ -433,7 +433,7 @@ TEST(SaveTest, FailedWriteKeepsThePreviousSave) {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
       ::_exit(2);
     }
-    const bool saved = City(50).save(path);
+    const bool saved = City(50).save(path).empty();
     ::_exit(saved ? 1 : 0);
   }
   int status = 0;
@@ -452,8 +452,8 @@ TEST(SaveTest, GameReportsFailedSave) {
   const std::string good = dir.file("good.txt");
   const std::string output = play("1\n10\n8\n" + folder + "\n8\n" + good + "\n9\n");
   EXPECT_EQ(output, START_MENU + "Please enter grid size (Even number in 10 - 20): " + MAIN_MENU +
-                        FILENAME_PROMPT + "Cannot save to " + folder + "\n\n" + MAIN_MENU +
-                        FILENAME_PROMPT + "\n" + MAIN_MENU);
+                        FILENAME_PROMPT + "Cannot save to " + folder + ": it is a directory\n\n" +
+                        MAIN_MENU + FILENAME_PROMPT + "\n" + MAIN_MENU);
   EXPECT_EQ(read_file(good), City(10).to_text());
   EXPECT_EQ(dir.names(), (std::set<std::string>{"folder", "good.txt"}));
 }

@@ -1,0 +1,74 @@
+#include "InputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "FileKind.h"
+
+namespace {
+
+constexpr std::size_t PIECE_SIZE = 1 << 16;
+
+}  // namespace
+
+InputFile::InputFile(const std::string& path) : buffer_(stream_), stream_(&buffer_) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    // A socket cannot be opened at all; it is named for what it is, like the other kinds.
+    struct stat status {};
+    const bool special = ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+    error_ = special ? not_a_regular_file(status.st_mode) : "the file cannot be opened";
+    return;
+  }
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0) {
+    error_ = "the file cannot be read";
+  } else if (!S_ISREG(status.st_mode)) {
+    error_ = not_a_regular_file(status.st_mode);
+  }
+  if (!error_.empty()) {
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  // A regular file is read like any other from here on.
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags >= 0) {
+    ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  buffer_.attach(fd_);
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+InputFile::Buffer::int_type InputFile::Buffer::underflow() {
+  if (gptr() < egptr()) {
+    return traits_type::to_int_type(*gptr());
+  }
+  if (fd < 0) {
+    return traits_type::eof();
+  }
+  piece.resize(PIECE_SIZE);
+  ssize_t got = 0;
+  do {
+    got = ::read(fd, piece.data(), piece.size());
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    // The stream cannot learn of the failure from the end of input alone, and the game throws
+    // nothing, so the buffer tells its stream directly.
+    owner.setstate(std::ios::badbit);
+    return traits_type::eof();
+  }
+  if (got == 0) {
+    return traits_type::eof();
+  }
+  setg(piece.data(), piece.data(), piece.data() + got);
+  return traits_type::to_int_type(*gptr());
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <istream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+// A file opened for reading only once it is known to be a regular file. The name is opened
+// without waiting (a named pipe with no writer would otherwise hold the game forever), and what
+// the open gave is looked at before anything is read from it; a named pipe, a device, a
+// directory or a socket is refused.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path);
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  // Why the file cannot be read, in a few words; empty when it opened.
+  const std::string& error() const { return error_; }
+  // The file's content, read through the descriptor that was looked at. A failed read marks
+  // the stream bad.
+  std::istream& stream() { return stream_; }
+
+ private:
+  // Reads the descriptor a piece at a time.
+  class Buffer : public std::streambuf {
+   public:
+    explicit Buffer(std::istream& owner) : owner(owner) {}
+    void attach(int descriptor) { fd = descriptor; }
+
+   protected:
+    int_type underflow() override;
+
+   private:
+    int fd = -1;
+    std::istream& owner;
+    std::vector<char> piece;
+  };
+
+  int fd_ = -1;
+  std::string error_;
+  Buffer buffer_;
+  std::istream stream_;
+};

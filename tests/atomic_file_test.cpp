@@ -1,0 +1,288 @@
+// Replacing a file piece by piece: the content that arrives, the temporary file beside the
+// target, and what signals do to a save under way.
+
+#include "AtomicFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string OLD = "old save\n";
+
+bool is_temporary_name(const std::string& name) {
+  const std::size_t prefix = AtomicFile::TEMPORARY_PREFIX.size();
+  const std::size_t suffix = AtomicFile::TEMPORARY_SUFFIX.size();
+  if (name.size() != prefix + 6 + suffix || name.rfind(AtomicFile::TEMPORARY_PREFIX, 0) != 0 ||
+      name.compare(prefix + 6, suffix, AtomicFile::TEMPORARY_SUFFIX) != 0) {
+    return false;
+  }
+  for (std::size_t i = prefix; i < prefix + 6; ++i) {
+    if (std::isalnum(static_cast<unsigned char>(name[i])) == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Waits for a child and gives its wait status.
+int wait_for(pid_t child) {
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  return status;
+}
+
+TEST(AtomicFileTest, ContentArrivesInOrderWhateverThePieces) {
+  TempDir dir;
+  write_file(dir.path() / "city.txt", OLD);
+  std::string expected;
+  AtomicFile file(dir.file("city.txt"));
+  for (int i = 0; i < 50000; ++i) {
+    const std::string piece = std::to_string(i) + (i % 7 == 0 ? " " : "\n");
+    EXPECT_TRUE(file.write(piece));
+    expected += piece;
+  }
+  const std::string large(300000, 'x');  // larger than what is gathered before a write
+  EXPECT_TRUE(file.write(large));
+  expected += large;
+  EXPECT_TRUE(file.write(""));
+  EXPECT_TRUE(file.write("end\n"));
+  expected += "end\n";
+  EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD) << "replaced before the commit";
+  ASSERT_TRUE(file.commit()) << file.error();
+  EXPECT_EQ(file.error(), "");
+  EXPECT_EQ(read_file(dir.path() / "city.txt"), expected);
+  EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
+}
+
+// The temporary file has a name of its own length in the target's folder, whatever the
+// target's name, and is gone once the file is committed.
+TEST(AtomicFileTest, TemporaryNameFollowsAFixedPattern) {
+  for (const std::string& name : {std::string("c"), std::string(255, 'n')}) {
+    SCOPED_TRACE(name.size());
+    TempDir dir;
+    AtomicFile file(dir.file(name));
+    ASSERT_EQ(file.error(), "");
+    ASSERT_TRUE(file.write("content\n"));
+    const std::set<std::string> during = dir.names();
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_TRUE(is_temporary_name(*during.begin())) << *during.begin();
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_EQ(dir.names(), std::set<std::string>{name});
+  }
+}
+
+TEST(AtomicFileTest, UncommittedFileChangesNothing) {
+  TempDir dir;
+  write_file(dir.path() / "city.txt", OLD);
+  {
+    AtomicFile file(dir.file("city.txt"));
+    ASSERT_TRUE(file.write("new content\n"));
+  }
+  EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD);
+  EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
+}
+
+// A refused target: every later call fails and the reason stays the first one.
+TEST(AtomicFileTest, RefusedTargetFailsEveryLaterCall) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "folder");
+  AtomicFile file(dir.file("folder"));
+  EXPECT_EQ(file.error(), "it is a directory");
+  EXPECT_FALSE(file.write("content\n"));
+  EXPECT_FALSE(file.commit());
+  EXPECT_EQ(file.error(), "it is a directory");
+  EXPECT_EQ(dir.names(), std::set<std::string>{"folder"});
+}
+
+// A write that fails part-way, at the file size limit as on a full disk: the system's reason,
+// nothing written after it, and the old file whole.
+TEST(AtomicFileTest, FailedWriteStopsEverythingAfterIt) {
+  TempDir dir;
+  write_file(dir.path() / "city.txt", OLD);
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      ::_exit(2);
+    }
+    AtomicFile file(dir.file("city.txt"));
+    const bool first = file.write(std::string(100000, 'x'));
+    const std::string reason = file.error();
+    const bool later = file.write("y");
+    const bool committed = file.commit();
+    const bool as_expected =
+        !first && !later && !committed && reason == "file too large" && file.error() == reason;
+    ::_exit(as_expected ? 0 : 1);
+  }
+  const int status = wait_for(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused as expected; 2: no limit set";
+  EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD);
+  EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Signals during a save.
+
+class InterruptedSaveTest : public testing::TestWithParam<int> {};
+
+// A child saves a large content and tells when it has started; the signal then ends it as it
+// would end the game, and takes the temporary file with it. The old file stays whole.
+TEST_P(InterruptedSaveTest, EndsAsTheSignalWouldAndLeavesNoTemporaryFile) {
+  const int signal_number = GetParam();
+  TempDir dir;
+  fs::create_directory(dir.path() / "sub");
+  write_file(dir.path() / "city.txt", OLD);
+  write_file(dir.path() / "sub" / "other.txt", OLD);
+  int started[2];
+  ASSERT_EQ(::pipe(started), 0);
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::close(started[0]);
+    ::alarm(60);  // never outlives a test that went wrong
+    // A game started in the background may have been given the signal ignored.
+    ::signal(signal_number, SIG_DFL);
+    AtomicFile file(dir.file("city.txt"));
+    AtomicFile other(dir.file("sub/other.txt"));  // two saves at once: both are cleaned up
+    const std::string piece(1 << 16, 'x');
+    if (!file.write(piece) || !other.write(piece) || ::write(started[1], "s", 1) != 1) {
+      ::_exit(2);
+    }
+    for (int i = 0; i < 1024 && file.write(piece); ++i) {
+    }
+    ::pause();
+    ::_exit(3);
+  }
+  ::close(started[1]);
+  char byte = 0;
+  const bool has_started = ::read(started[0], &byte, 1) == 1;
+  ::close(started[0]);
+  if (has_started) {
+    ::kill(child, signal_number);
+  }
+  const int status = wait_for(child);
+  ASSERT_TRUE(has_started) << "the child could not start saving";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), signal_number);
+  EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD);
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"city.txt", "sub"}));
+  EXPECT_EQ(read_file(dir.path() / "sub" / "other.txt"), OLD);
+  std::set<std::string> in_sub;
+  for (const auto& entry : fs::directory_iterator(dir.path() / "sub")) {
+    in_sub.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(in_sub, std::set<std::string>{"other.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedSaveTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGINT    ? "Interrupt"
+                                              : info.param == SIGTERM ? "Terminate"
+                                                                      : "HangUp");
+                         });
+
+volatile sig_atomic_t earlier_handler_ran = 0;
+void earlier_handler(int) {
+  earlier_handler_ran = 1;
+}
+
+struct sigaction action_of(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  return action;
+}
+
+void (*handler_of(int signal_number))(int) {
+  struct sigaction action {};
+  ::sigaction(signal_number, nullptr, &action);
+  return action.sa_handler;
+}
+
+// A save leaves the signals as it found them, committed or not: one at its default action, one
+// with the game's own handler, one ignored (which stays ignored throughout).
+TEST(AtomicFileTest, RestoresSignalActionsAfterTheSave) {
+  const struct sigaction usual = action_of(SIG_DFL);
+  const struct sigaction own = action_of(earlier_handler);
+  const struct sigaction ignored = action_of(SIG_IGN);
+  struct sigaction saved[3];
+  ASSERT_EQ(::sigaction(SIGINT, &usual, &saved[0]), 0);
+  ASSERT_EQ(::sigaction(SIGTERM, &own, &saved[1]), 0);
+  ASSERT_EQ(::sigaction(SIGHUP, &ignored, &saved[2]), 0);
+
+  TempDir dir;
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "committed" : "not committed");
+    {
+      AtomicFile file(dir.file("city.txt"));
+      ASSERT_EQ(file.error(), "");
+      EXPECT_NE(handler_of(SIGINT), SIG_DFL);
+      EXPECT_NE(handler_of(SIGTERM), earlier_handler);
+      EXPECT_EQ(handler_of(SIGHUP), SIG_IGN);
+      file.write("content\n");
+      if (commit) {
+        EXPECT_TRUE(file.commit()) << file.error();
+      }
+    }
+    EXPECT_EQ(handler_of(SIGINT), SIG_DFL);
+    EXPECT_EQ(handler_of(SIGTERM), earlier_handler);
+    EXPECT_EQ(handler_of(SIGHUP), SIG_IGN);
+  }
+  ::sigaction(SIGINT, &saved[0], nullptr);
+  ::sigaction(SIGTERM, &saved[1], nullptr);
+  ::sigaction(SIGHUP, &saved[2], nullptr);
+  EXPECT_EQ(read_file(dir.path() / "city.txt"), "content\n");
+  EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
+}
+
+// A signal the game ignores does not end a save; one the game handles itself still removes the
+// temporary file, and then reaches the game's own handler, so the save fails.
+TEST(AtomicFileTest, SignalsTheGameDoesNotDieOf) {
+  TempDir dir;
+  write_file(dir.path() / "city.txt", OLD);
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::alarm(60);
+    ::signal(SIGHUP, SIG_IGN);
+    ::signal(SIGTERM, earlier_handler);
+    bool as_expected = true;
+    {
+      AtomicFile file(dir.file("city.txt"));
+      file.write("first\n");
+      ::raise(SIGHUP);
+      as_expected = file.write("second\n") && file.commit();
+    }
+    {
+      AtomicFile file(dir.file("city.txt"));
+      file.write("third\n");
+      ::raise(SIGTERM);
+      as_expected = as_expected && earlier_handler_ran == 1 && !file.commit() &&
+                    file.error() == "no such file or directory";
+    }
+    ::_exit(as_expected ? 0 : 1);
+  }
+  const int status = wait_for(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_file(dir.path() / "city.txt"), "first\nsecond\n");
+  EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// Opening a file to load: only a regular file is read, and nothing that is not one can make the
+// game wait.
+
+#include "InputFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "City.h"
+#include "GameEngine.h"
+#include "TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Longer than any load may take; a child still running then is stopped by its alarm.
+constexpr auto TIME_LIMIT = std::chrono::seconds(5);
+constexpr unsigned ALARM_SECONDS = 10;
+
+// Runs `work` in a child that cannot outlive its alarm, and gives what it returned; nullopt
+// when the child did not finish (it hung, or crashed).
+std::optional<std::string> in_child(const std::function<std::string()>& work) {
+  int channel[2];
+  if (::pipe(channel) != 0) {
+    return std::nullopt;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    ::alarm(ALARM_SECONDS);
+    const std::string result = work();
+    const bool sent =
+        ::write(channel[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string result;
+  char piece[4096];
+  ssize_t got = 0;
+  while ((got = ::read(channel[0], piece, sizeof piece)) > 0) {
+    result.append(piece, static_cast<std::size_t>(got));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return std::nullopt;
+  }
+  return result;
+}
+
+std::optional<std::string> make_fifo(const fs::path& path) {
+  if (::mkfifo(path.c_str(), 0644) != 0) {
+    return std::nullopt;
+  }
+  return path.string();
+}
+
+std::optional<std::string> make_socket(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.string().size() >= sizeof address.sun_path) {
+    return std::nullopt;
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.string().size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound =
+      fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) {
+    ::close(fd);
+  }
+  return bound ? std::optional(path.string()) : std::nullopt;
+}
+
+struct RefusedLoad {
+  const char* name;
+  // The name to load; nullopt when this system cannot make it.
+  std::function<std::optional<std::string>(const fs::path& dir)> setup;
+  std::string reason;
+};
+
+void PrintTo(const RefusedLoad& load, std::ostream* out) {
+  *out << load.name;
+}
+
+class RefusedLoadTest : public testing::TestWithParam<RefusedLoad> {};
+
+TEST_P(RefusedLoadTest, SaysWhyWithinTheTimeLimit) {
+  const RefusedLoad& load = GetParam();
+  TempDir dir;
+  const std::optional<std::string> name = load.setup(dir.path());
+  if (!name) {
+    GTEST_SKIP() << "this system cannot make the case";
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<std::string> reason = in_child([&] {
+    const City::Loaded loaded = City::load(*name);
+    return loaded.city ? std::string("a city was loaded") : loaded.error;
+  });
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(reason) << "the load did not return";
+  EXPECT_EQ(*reason, load.reason);
+  EXPECT_LT(took, TIME_LIMIT);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RefusedLoadTest,
+    testing::Values(
+        RefusedLoad{"Directory", [](const fs::path& dir) { return std::optional(dir.string()); },
+                    "it is a directory"},
+        // Nobody ever writes to it: reading would wait for ever.
+        RefusedLoad{"NamedPipeWithoutWriter",
+                    [](const fs::path& dir) { return make_fifo(dir / "pipe"); },
+                    "it is a named pipe"},
+        RefusedLoad{"SymlinkToNamedPipe",
+                    [](const fs::path& dir) {
+                      fs::create_symlink("pipe", dir / "link");
+                      return make_fifo(dir / "pipe") ? std::optional((dir / "link").string())
+                                                     : std::nullopt;
+                    },
+                    "it is a named pipe"},
+        // Opened for reading only, which changes nothing.
+        RefusedLoad{"Device",
+                    [](const fs::path&) { return std::optional<std::string>("/dev/null"); },
+                    "it is a device"},
+        RefusedLoad{"Socket", [](const fs::path& dir) { return make_socket(dir / "socket"); },
+                    "it is a socket"},
+        RefusedLoad{"Missing",
+                    [](const fs::path& dir) { return std::optional((dir / "absent").string()); },
+                    "the file cannot be opened"},
+        // A regular file whose first read fails: the start of the process's memory is never
+        // mapped.
+        RefusedLoad{"ReadError",
+                    [](const fs::path&) { return std::optional<std::string>("/proc/self/mem"); },
+                    "the file cannot be read"}),
+    [](const testing::TestParamInfo<RefusedLoad>& info) { return std::string(info.param.name); });
+
+// The game says why and shows the start menu again, where a new game can begin.
+TEST(InputFileTest, GameComesBackFromANamedPipe) {
+  TempDir dir;
+  const std::optional<std::string> pipe = make_fifo(dir.path() / "pipe");
+  ASSERT_TRUE(pipe);
+  const std::optional<std::string> output = in_child([&] {
+    std::istringstream in("2\n" + *pipe + "\n1\n10\n9\n");
+    std::ostringstream out;
+    GameEngine game(Console{in, out});
+    game.run();
+    return out.str();
+  });
+  ASSERT_TRUE(output) << "the game did not return";
+  const std::string start_menu = "Please select:\n1. New Game\n2. Load Game\n> ";
+  const std::string expected_start = start_menu + "Please enter the filename: Cannot load " +
+                                     *pipe + ": it is a named pipe\n" + start_menu +
+                                     "Please enter grid size (Even number in 10 - 20): ";
+  EXPECT_EQ(output->substr(0, expected_start.size()), expected_start);
+}
+
+// Every byte, across the pieces it is read in, NUL bytes included.
+TEST(InputFileTest, ReadsTheWholeFile) {
+  TempDir dir;
+  std::string content;
+  for (int i = 0; i < 200000; ++i) {
+    content += static_cast<char>((i * 7919) % 256);
+  }
+  write_file(dir.path() / "city.txt", content);
+  InputFile file(dir.file("city.txt"));
+  ASSERT_EQ(file.error(), "");
+  const std::string read(std::istreambuf_iterator<char>(file.stream()), {});
+  EXPECT_EQ(read, content);
+  EXPECT_FALSE(file.stream().bad());
+}
+
+TEST(InputFileTest, FailedReadMarksTheStreamBad) {
+  InputFile file("/proc/self/mem");
+  ASSERT_EQ(file.error(), "");
+  char byte = 0;
+  file.stream().read(&byte, 1);
+  EXPECT_TRUE(file.stream().bad());
+}
+
+TEST(InputFileTest, LoadsThroughASymlink) {
+  TempDir dir;
+  write_file(dir.path() / "city.txt", "1\n150\n1\n0\n");
+  fs::create_symlink("city.txt", dir.path() / "link.txt");
+  const City::Loaded loaded = City::load(dir.file("link.txt"));
+  ASSERT_NE(loaded.city, nullptr) << loaded.error;
+  EXPECT_EQ(loaded.city->to_text(), "1\n150\n1\n0\n");
+}
+
+}  // namespace
