@@ -7,18 +7,26 @@
 #include "Saturation.h"
 
 bool Building::register_neighboring_building(Building* other) {
-  return other != nullptr &&
-         register_neighboring_building(other, BuildingKind::of(other->get_type()));
-}
-
-bool Building::register_neighboring_building(Building* other, const BuildingKind& kind) {
   auto free_slot = std::find(neighboring_buildings.begin(), neighboring_buildings.end(), nullptr);
   if (other == nullptr || free_slot == neighboring_buildings.end()) {
     return false;
   }
   *free_slot = other;
-  count_neighbor(static_cast<std::size_t>(free_slot - neighboring_buildings.begin()), kind, 1);
+  counts.note(static_cast<std::size_t>(free_slot - neighboring_buildings.begin()),
+              BuildingKind::of(other->get_type()), 1);
   return true;
+}
+
+void Building::register_neighboring_buildings(std::span<const Neighbor> neighbors) {
+  // Counted apart and stored once: the counts share their bytes with nothing else in flight.
+  Counts fresh;
+  std::size_t slot = 0;
+  for (const Neighbor& neighbor : neighbors.first(std::min(neighbors.size(), NEIGHBOR_SLOTS))) {
+    neighboring_buildings[slot] = neighbor.building;
+    fresh.note(slot, *neighbor.kind, 1);
+    ++slot;
+  }
+  counts = fresh;
 }
 
 bool Building::deregister_neighboring_building(Building* other) {
@@ -27,19 +35,17 @@ bool Building::deregister_neighboring_building(Building* other) {
     return false;
   }
   *slot = nullptr;
-  count_neighbor(static_cast<std::size_t>(slot - neighboring_buildings.begin()),
-                 BuildingKind::of(other->get_type()), -1);
+  counts.note(static_cast<std::size_t>(slot - neighboring_buildings.begin()),
+              BuildingKind::of(other->get_type()), -1);
   return true;
 }
 
-void Building::count_neighbor(std::size_t slot, const BuildingKind& kind, int step) {
+void Building::Counts::note(std::size_t slot, const BuildingKind& kind, int step) {
   // Added up rather than branched on: on a large city the kinds come in no order a processor
   // could predict.
-  health_neighbors = static_cast<std::uint8_t>(health_neighbors + (kind.category == HEALTH) * step);
-  residential_neighbors =
-      static_cast<std::uint8_t>(residential_neighbors + (kind.category == RESIDENTIAL) * step);
-  gold_mine_neighbors =
-      static_cast<std::uint8_t>(gold_mine_neighbors + (kind.type == GOLD_MINE) * step);
+  health = static_cast<std::uint8_t>(health + (kind.category == HEALTH) * step);
+  residential = static_cast<std::uint8_t>(residential + (kind.category == RESIDENTIAL) * step);
+  gold_mines = static_cast<std::uint8_t>(gold_mines + (kind.type == GOLD_MINE) * step);
   const unsigned bit = (kind.category == RESIDENTIAL ? 1u : 0u) << slot;
   residential_slots =
       static_cast<std::uint8_t>(step > 0 ? residential_slots | bit : residential_slots & ~bit);
@@ -48,7 +54,7 @@ void Building::count_neighbor(std::size_t slot, const BuildingKind& kind, int st
 int Building::number_neighboring_population() const {
   std::int64_t population = 0;
   for (std::size_t slot = 0; slot < NEIGHBOR_SLOTS; ++slot) {
-    if ((residential_slots >> slot) & 1u) {
+    if ((counts.residential_slots >> slot) & 1u) {
       population += neighboring_buildings[slot]->get_population();
     }
   }

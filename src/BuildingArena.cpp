@@ -1,7 +1,5 @@
 #include "BuildingArena.h"
 
-#include "BuildingKind.h"
-
 #include <algorithm>
 
 #if defined(__linux__)
@@ -43,16 +41,10 @@ BuildingArena::BuildingArena(std::size_t cells)
 }
 
 BuildingArena::~BuildingArena() {
-  for (std::size_t cell = 0; cell < size(); ++cell) {
-    if (types[cell] != 0) {
-      destroy(cell);
-    }
-  }
+  // Releasing the block ends every building in it at once. Their destructors are not run one by
+  // one: a building owns nothing but its slot, so they have nothing to do, and a large city
+  // would otherwise spend its last moments on a million empty calls.
   ::operator delete (block, std::align_val_t{block_alignment});
-}
-
-const BuildingKind* BuildingArena::kind_at(std::size_t cell) const {
-  return types[cell] != 0 ? &BuildingKind::of(static_cast<Building::Type>(types[cell])) : nullptr;
 }
 
 Building& BuildingArena::make(std::size_t cell, const BuildingKind& kind, const City& city,

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Building.h"
+#include "BuildingKind.h"
 
-struct BuildingKind;
 class City;
 
 // Where the buildings of one city live: one block of memory with a slot for every cell, in the
@@ -24,7 +24,7 @@ class BuildingArena {
   explicit BuildingArena(std::size_t cells);
   BuildingArena(const BuildingArena&) = delete;
   BuildingArena& operator=(const BuildingArena&) = delete;
-  // Destroys the buildings that are left, then releases the block.
+  // Releases the block with every building still in it.
   ~BuildingArena();
 
   std::size_t size() const { return types.size(); }
@@ -42,7 +42,9 @@ class BuildingArena {
 #endif
   }
   // The kind of the building in the cell, or null when it is empty.
-  const BuildingKind* kind_at(std::size_t cell) const;
+  const BuildingKind* kind_at(std::size_t cell) const {
+    return types[cell] != 0 ? &BuildingKind::of(static_cast<Building::Type>(types[cell])) : nullptr;
+  }
 
   // Makes a building of the given kind in an empty cell.
   Building& make(std::size_t cell, const BuildingKind& kind, const City& city, int population);

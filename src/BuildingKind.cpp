@@ -14,7 +14,7 @@
 namespace {
 
 template <typename Kind>
-Building& construct(void* storage, const City& city, int population) {
+Building& construct_building(void* storage, const City& city, int population) {
   static_assert(
       sizeof(Kind) <= BuildingArena::SLOT_SIZE && alignof(Kind) <= BuildingArena::SLOT_ALIGNMENT,
       "a kind of building outgrew the arena's slots");
@@ -27,35 +27,23 @@ Building& construct(void* storage, const City& city, int population) {
 
 using B = Building;
 
-constexpr std::array<BuildingKind, 6> KINDS{{
-    {B::CLINIC, B::HEALTH, 'C', "Clinic", 50, construct<Clinic>},
-    {B::HOSPITAL, B::HEALTH, 'H', "Hospital", 500, construct<Hospital>},
-    {B::SILVER_MINE, B::REVENUE, 'S', "Silver Mine", 50, construct<SilverMine>},
-    {B::GOLD_MINE, B::REVENUE, 'G', "Gold Mine", 400, construct<GoldMine>},
-    {B::HOUSE, B::RESIDENTIAL, 'E', "House", 50, construct<House>},
-    {B::APARTMENT, B::RESIDENTIAL, 'A', "Apartment", 300, construct<Apartment>},
+}  // namespace
+
+constexpr std::array<BuildingKind, 6> BuildingKind::ALL{{
+    {B::CLINIC, B::HEALTH, 'C', "Clinic", 50, construct_building<Clinic>},
+    {B::HOSPITAL, B::HEALTH, 'H', "Hospital", 500, construct_building<Hospital>},
+    {B::SILVER_MINE, B::REVENUE, 'S', "Silver Mine", 50, construct_building<SilverMine>},
+    {B::GOLD_MINE, B::REVENUE, 'G', "Gold Mine", 400, construct_building<GoldMine>},
+    {B::HOUSE, B::RESIDENTIAL, 'E', "House", 50, construct_building<House>},
+    {B::APARTMENT, B::RESIDENTIAL, 'A', "Apartment", 300, construct_building<Apartment>},
 }};
 
 // A code is its row's place in the table, counted from 1.
-constexpr bool codes_in_order() {
-  for (std::size_t row = 0; row < KINDS.size(); ++row) {
-    if (KINDS[row].type != static_cast<int>(row) + 1) {
+static_assert([] {
+  for (std::size_t row = 0; row < BuildingKind::ALL.size(); ++row) {
+    if (BuildingKind::ALL[row].type != static_cast<int>(row) + 1) {
       return false;
     }
   }
   return true;
-}
-static_assert(codes_in_order());
-
-}  // namespace
-
-const std::array<BuildingKind, 6>& BuildingKind::all() {
-  return KINDS;
-}
-
-const BuildingKind* BuildingKind::find(int code) {
-  if (code < 1 || code > static_cast<int>(KINDS.size())) {
-    return nullptr;
-  }
-  return &KINDS[static_cast<std::size_t>(code - 1)];
-}
+}());

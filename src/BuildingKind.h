@@ -22,9 +22,16 @@ struct BuildingKind {
   Building& (*construct)(void* storage, const City& city, int population);
 
   // Every kind, in the order of their codes.
-  static const std::array<BuildingKind, 6>& all();
+  static const std::array<BuildingKind, 6> ALL;
+
   // The kind with this code, or null when the code names none.
-  static const BuildingKind* find(int code);
+  static const BuildingKind* find(int code) {
+    return code >= 1 && code <= static_cast<int>(ALL.size())
+               ? &ALL[static_cast<std::size_t>(code - 1)]
+               : nullptr;
+  }
   // The kind of an existing building: its type always names one.
-  static const BuildingKind& of(Building::Type type) { return *find(type); }
+  static const BuildingKind& of(Building::Type type) {
+    return ALL[static_cast<std::size_t>(type - 1)];
+  }
 };

@@ -18,15 +18,23 @@ City::City(int grid_size, int budget, int turn)
       turn(turn) {}
 
 void City::Totals::add(const Building& building) {
-  population += building.get_population();
-  population_growth_rate += building.get_population_growth_rate_contribution();
+  add_population(building);
   max_population += building.get_max_population();
 }
 
 void City::Totals::remove(const Building& building) {
+  remove_population(building);
+  max_population -= building.get_max_population();
+}
+
+void City::Totals::add_population(const Building& building) {
+  population += building.get_population();
+  population_growth_rate += building.get_population_growth_rate_contribution();
+}
+
+void City::Totals::remove_population(const Building& building) {
   population -= building.get_population();
   population_growth_rate -= building.get_population_growth_rate_contribution();
-  max_population -= building.get_max_population();
 }
 
 bool City::can_construct(Building::Type type) const {
@@ -40,13 +48,17 @@ bool City::can_construct(Building::Type type, const Coordinates& at) const {
 
 template <typename Visit>
 void City::for_each_neighbor(const Coordinates& at, Visit visit) const {
-  const std::array<Coordinates, 4> around{
-      {{at.x - 1, at.y}, {at.x + 1, at.y}, {at.x, at.y - 1}, {at.x, at.y + 1}}};
-  for (const Coordinates& next : around) {
-    if (Building* neighbor = building_at(next)) {
-      visit(*neighbor, *buildings.kind_at(cell_of(next)));
+  const std::size_t cell = cell_of(at);
+  const auto column = static_cast<std::size_t>(grid_size);
+  auto visit_if = [&](bool inside, std::size_t next) {
+    if (Building* neighbor = inside ? buildings.at(next) : nullptr) {
+      visit(*neighbor, next);
     }
-  }
+  };
+  visit_if(at.x > 0, cell - column);
+  visit_if(at.x < grid_size - 1, cell + column);
+  visit_if(at.y > 0, cell - 1);
+  visit_if(at.y < grid_size - 1, cell + 1);
 }
 
 template <typename Change>
@@ -55,7 +67,7 @@ void City::change_at(const Coordinates& at, Change change) {
     if (Building* building = building_at(at)) {
       visit(*building);
     }
-    for_each_neighbor(at, [&](Building& neighbor, const BuildingKind&) { visit(neighbor); });
+    for_each_neighbor(at, [&](Building& neighbor, std::size_t) { visit(neighbor); });
   };
   around([&](const Building& building) { totals.remove(building); });
   change();
@@ -70,17 +82,12 @@ bool City::construct_at(Building::Type type, const Coordinates& at) {
   change_at(at, [&] {
     Building& built = buildings.make(cell_of(at), kind, *this, 0);
     budget -= built.get_cost();
-    link_with_neighbors(at, built, kind);
+    for_each_neighbor(at, [&](Building& neighbor, std::size_t) {
+      neighbor.register_neighboring_building(&built);
+      built.register_neighboring_building(&neighbor);
+    });
   });
   return true;
-}
-
-void City::link_with_neighbors(const Coordinates& at, Building& building,
-                               const BuildingKind& kind) {
-  for_each_neighbor(at, [&](Building& neighbor, const BuildingKind& neighbor_kind) {
-    neighbor.register_neighboring_building(&building, kind);
-    building.register_neighboring_building(&neighbor, neighbor_kind);
-  });
 }
 
 bool City::demolish_at(const Coordinates& at) {
@@ -89,7 +96,7 @@ bool City::demolish_at(const Coordinates& at) {
     return false;
   }
   change_at(at, [&] {
-    for_each_neighbor(at, [&](Building& neighbor, const BuildingKind&) {
+    for_each_neighbor(at, [&](Building& neighbor, std::size_t) {
       neighbor.deregister_neighboring_building(doomed);
       doomed->deregister_neighboring_building(&neighbor);
     });
@@ -115,55 +122,88 @@ void City::for_each_building(Visit visit) const {
 }
 
 int City::get_revenue() const {
-  std::int64_t revenue = 0;
-  for_each_building([&](std::size_t, const Building& b) { revenue += b.get_revenue(); });
-  return saturate(revenue);
+  return get_outlook().revenue;
 }
 
 int City::get_population_growth() const {
+  return get_outlook().population_growth;
+}
+
+City::Outlook City::get_outlook() const {
+  return read_outlook([](std::size_t, int) {});
+}
+
+template <typename Note>
+City::Outlook City::read_outlook(Note note_growth) const {
+  // One pass for both: nothing changes while the city is read.
+  std::int64_t revenue = 0;
   std::int64_t growth = 0;
-  for_each_building([&](std::size_t, const Building& b) { growth += b.get_population_growth(); });
-  return saturate(growth);
+  for_each_building([&](std::size_t cell, const Building& building) {
+    revenue += building.get_revenue();
+    const int grown = building.get_population_growth();
+    growth += grown;
+    note_growth(cell, grown);
+  });
+  return {saturate(revenue), saturate(growth)};
 }
 
 void City::move_to_next_turn() {
   // A double buffer: every figure is read from the city as it stands before anything changes,
-  // and the turn counts only once all of it has been applied.
-  const auto growth = std::make_unique_for_overwrite<int[]>(buildings.size());
-  const int revenue = read_revenue_and_growth(growth.get());
-  apply_growth(growth.get());
-  budget = saturate(std::int64_t{budget} + revenue);
+  // and the turn counts only once all of it has been applied. Only homes grow, so only their
+  // growth is kept. It is written for every building and the count moves on for homes alone:
+  // on a large city the kinds come in no order, and a branch on them would mostly be
+  // mispredicted.
+  const auto growth = std::make_unique_for_overwrite<HomeGrowth[]>(buildings.size());
+  std::size_t homes = 0;
+  const Outlook outlook = read_outlook([&](std::size_t cell, int grown) {
+    growth[homes] = {static_cast<std::uint32_t>(cell), grown};
+    homes += buildings.kind_at(cell)->category == Building::RESIDENTIAL ? 1 : 0;
+  });
+  apply_growth(std::span(growth.get(), homes));
+  budget = saturate(std::int64_t{budget} + outlook.revenue);
   turn = saturate(std::int64_t{turn} + 1);
 }
 
-int City::read_revenue_and_growth(int* growth) const {
-  // One pass for both: nothing changes while the city is read.
-  std::int64_t revenue = 0;
-  for_each_building([&](std::size_t cell, const Building& b) {
-    revenue += b.get_revenue();
-    growth[cell] = b.get_population_growth();
-  });
-  return saturate(revenue);
-}
-
-void City::apply_growth(const int* growth) {
-  for_each_building([&](std::size_t cell, Building& building) {
-    // Only homes grow, and only their own figures change: none that the totals keep reads a
-    // neighbour's population.
-    if (buildings.kind_at(cell)->category == Building::RESIDENTIAL) {
-      totals.remove(building);
-      building.increase_population(growth[cell]);
-      totals.add(building);
+void City::apply_growth(std::span<const HomeGrowth> growth) {
+  // Growth changes only the figures that follow a home's own population: none that the totals
+  // keep reads a neighbour's population, nor does a maximum.
+  // Homes stand in no regular pattern, so the processor cannot guess the next one; the list
+  // says which it is, and asking for a few ahead hides the wait for each.
+  constexpr std::size_t AHEAD = 8;
+  for (std::size_t i = 0; i < growth.size(); ++i) {
+    if (i + AHEAD < growth.size()) {
+      buildings.prefetch(growth[i + AHEAD].cell);
     }
-  });
+    const auto& [cell, amount] = growth[i];
+    Building& home = *buildings.at(cell);
+    totals.remove_population(home);
+    home.increase_population(amount);
+    totals.add_population(home);
+  }
 }
 
 void City::place_loaded(const BuildingKind& kind, const Coordinates& at, int population) {
-  link_with_neighbors(at, buildings.make(cell_of(at), kind, *this, population), kind);
+  buildings.make(cell_of(at), kind, *this, population);
 }
 
-void City::finish_loading() {
-  for_each_building([&](std::size_t, const Building& building) { totals.add(building); });
+void City::link_loaded_column(int x) {
+  // Each building registers its own neighbours; since every building does, every link ends up
+  // made in both directions. Each step writes only to the building at hand and reads the
+  // neighbours' kinds from the arena. A building's figures are complete once its own links
+  // are, so its share of the totals is counted at once.
+  for (int y = 0; y < grid_size; ++y) {
+    Building* building = buildings.at(cell_of({x, y}));
+    if (building == nullptr) {
+      continue;
+    }
+    std::array<Building::Neighbor, Building::NEIGHBOR_SLOTS> around{};
+    std::size_t found = 0;
+    for_each_neighbor({x, y}, [&](Building& neighbor, std::size_t cell) {
+      around[found++] = {&neighbor, buildings.kind_at(cell)};
+    });
+    building->register_neighboring_buildings(std::span(around).first(found));
+    totals.add(*building);
+  }
 }
 
 std::string City::to_text() const {

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "Building.h"
 #include "BuildingArena.h"
+#include "BuildingKind.h"
 #include "Saturation.h"
-
-struct BuildingKind;
 
 // The city: a square grid of cells, each empty or holding one building it owns, with the
 // budget, the turn counter and the city-wide totals that its buildings read.
@@ -58,6 +58,12 @@ class City {
   // the city changes its buildings, so that its totals stay current.
   const Building* get_at(const Coordinates& at) const { return building_at(at); }
   const Building* get_at(int x, int y) const { return get_at(Coordinates{x, y}); }
+  // The kind of the building at the position, read without asking the building; null where
+  // get_at gives null.
+  const BuildingKind* get_kind_at(const Coordinates& at) const {
+    return is_inside(at) ? buildings.kind_at(cell_of(at)) : nullptr;
+  }
+  const BuildingKind* get_kind_at(int x, int y) const { return get_kind_at(Coordinates{x, y}); }
   bool is_empty_at(const Coordinates& at) const { return get_at(at) == nullptr; }
   bool is_empty_at(int x, int y) const { return is_empty_at(Coordinates{x, y}); }
   bool is_inside(const Coordinates& at) const {
@@ -82,6 +88,15 @@ class City {
   int get_revenue() const;
   int get_population_growth() const;
 
+  // What the next turn will bring, as far as the city stands now: the revenue, and the growth
+  // of all homes before it is limited to keep populations at 0 or more. Both in one pass, where
+  // the two totals above each take one.
+  struct Outlook {
+    int revenue;
+    int population_growth;
+  };
+  Outlook get_outlook() const;
+
  private:
   // The save file builds cities through the loading steps below.
   friend class SaveFile;
@@ -97,21 +112,30 @@ class City {
 
     void add(const Building& building);
     void remove(const Building& building);
+    // Only the figures that follow the building's own population.
+    void add_population(const Building& building);
+    void remove_population(const Building& building);
   };
 
   City(int grid_size, int budget, int turn);
 
-  // Loading: every building is placed and linked with the neighbours placed before it, as on
-  // construction but free of charge; the totals are summed once all are in.
+  // Loading: buildings are placed without links; a column is linked once the columns on both
+  // sides of it are in place.
   void place_loaded(const BuildingKind& kind, const Coordinates& at, int population);
-  void finish_loading();
-  // Links a new building at a cell with each of its neighbours, in both directions.
-  void link_with_neighbors(const Coordinates& at, Building& building, const BuildingKind& kind);
+  void link_loaded_column(int x);
+
+  // The growth of one home in a turn, worked out before any home grows.
+  struct HomeGrowth {
+    std::uint32_t cell;
+    int growth;
+  };
+  static_assert(std::uint64_t{MAX_LOADED_GRID_SIZE} * MAX_LOADED_GRID_SIZE <= UINT32_MAX);
 
   // The steps of a turn: the revenue and every building's growth, both read from the city as
-  // it stands; then all the growth applied at once.
-  int read_revenue_and_growth(int* growth) const;
-  void apply_growth(const int* growth);
+  // it stands (note_growth(cell, growth) is told each growth); then all the growth applied.
+  template <typename Note>
+  Outlook read_outlook(Note note_growth) const;
+  void apply_growth(std::span<const HomeGrowth> growth);
 
   Building* building_at(const Coordinates& at) const {
     return is_inside(at) ? buildings.at(cell_of(at)) : nullptr;
@@ -122,7 +146,7 @@ class City {
            static_cast<std::size_t>(at.y);
   }
 
-  // Calls visit(building, kind) for the buildings next to a cell: left, right, above, below,
+  // Calls visit(building, cell) for the buildings next to a cell: left, right, above, below,
   // skipping positions off the grid and empty cells. Every link between neighbours is made and
   // broken in this order.
   template <typename Visit>

@@ -34,7 +34,7 @@ constexpr std::array<std::string_view, 9> GAME_MENU{
 const std::array<std::string, 6>& building_menu() {
   static const std::array<std::string, 6> entries = [] {
     std::array<std::string, 6> made;
-    for (const BuildingKind& kind : BuildingKind::all()) {
+    for (const BuildingKind& kind : BuildingKind::ALL) {
       made[static_cast<std::size_t>(kind.type - 1)] =
           std::to_string(kind.type) + ". " + std::string(kind.name) + " (" + kind.map_letter + ")";
     }
@@ -248,12 +248,13 @@ void GameEngine::show_building_info(bool long_form) const {
 }
 
 void GameEngine::show_city_status() const {
+  const City::Outlook outlook = city->get_outlook();
   console.out << "Turn: " << city->get_turn() << std::endl
               << "Budget: $" << city->get_budget() << std::endl
-              << "Revenue: " << city->get_revenue() << std::endl
+              << "Revenue: " << outlook.revenue << std::endl
               << "Max Population: " << city->get_max_population() << std::endl
               << "Population: " << city->get_population() << std::endl
-              << "Population Change: " << city->get_population_growth() << std::endl
+              << "Population Change: " << outlook.population_growth << std::endl
               << "Population Growth Rate: " << city->get_population_growth_rate() << std::endl;
 }
 
@@ -270,8 +271,8 @@ void GameEngine::show_city_map() const {
   for (int y = 0; y < size; ++y) {
     std::string row = tens_of(y) + units_of(y) + "|";
     for (int x = 0; x < size; ++x) {
-      const Building* building = city->get_at(x, y);
-      row += building ? BuildingKind::of(building->get_type()).map_letter : ' ';
+      const BuildingKind* kind = city->get_kind_at(x, y);
+      row += kind != nullptr ? kind->map_letter : ' ';
     }
     console.out << row << '|' << std::endl;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 
@@ -24,42 +25,41 @@ class NumberReader {
       return source.bad() ? Result::READ_ERROR : Result::END;
     }
     keep_a_word_ahead();
+    // A word is a sign, then digits only, worth a 32-bit value. Its digits are added up as they
+    // are found, so each character is looked at once.
     const char* word = buffer.data() + position;
-    const std::size_t limit = std::min(filled - position, MAX_WORD_LENGTH + 1);
-    std::size_t length = 0;
-    while (length < limit && !is_whitespace(word[length])) {
+    const std::size_t available = std::min(filled - position, MAX_WORD_LENGTH + 1);
+    const bool negative = word[0] == '-';
+    std::size_t length = (negative || word[0] == '+') ? 1 : 0;
+    const std::size_t first_digit = length;
+    std::uint64_t magnitude = 0;
+    while (length < available && is_digit(word[length])) {
+      magnitude = std::min(magnitude * 10 + static_cast<std::uint64_t>(word[length] - '0'), OVER);
       ++length;
     }
     position += length;
-    if (length > MAX_WORD_LENGTH) {
-      return Result::NOT_A_NUMBER;
-    }
     if (source.bad()) {
       return Result::READ_ERROR;
     }
-    return parse(std::string_view(word, length), value) ? Result::NUMBER : Result::NOT_A_NUMBER;
+    const bool whole_word =
+        length < available ? is_whitespace(word[length]) : length <= MAX_WORD_LENGTH;
+    const std::uint64_t largest = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+    if (!whole_word || length == first_digit || magnitude > largest) {
+      return Result::NOT_A_NUMBER;
+    }
+    value = static_cast<int>(negative ? -static_cast<std::int64_t>(magnitude)
+                                      : static_cast<std::int64_t>(magnitude));
+    return Result::NUMBER;
   }
 
  private:
   // Far longer than any 32-bit number needs, leading zeros included.
   static constexpr std::size_t MAX_WORD_LENGTH = 64;
+  // Past any 32-bit magnitude: the sum of digits stops growing here.
+  static constexpr std::uint64_t OVER = std::uint64_t{1} << 32;
 
-  static bool is_whitespace(char c) {
-    return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-  }
-
-  // A sign, then digits only, and a value that fits in 32 bits.
-  static bool parse(std::string_view word, int& value) {
-    if (word.front() == '+') {
-      word.remove_prefix(1);
-      if (word.empty() || word.front() == '-') {
-        return false;
-      }
-    }
-    const char* end = word.data() + word.size();
-    auto [stop, error] = std::from_chars(word.data(), end, value);
-    return error == std::errc{} && stop == end;
-  }
+  static bool is_whitespace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
   // Moves to the next word; false when the source ends first.
   bool skip_whitespace() {
@@ -165,8 +165,13 @@ City::Loaded SaveFile::read(std::istream& source) {
         city->place_loaded(*kind, {x, y}, population);
       }
     }
+    // The links follow a column behind the reading, while the buildings they join are still
+    // in the processor's cache.
+    if (x > 0) {
+      city->link_loaded_column(x - 1);
+    }
   }
-  city->finish_loading();
+  city->link_loaded_column(grid_size - 1);
   return {std::move(city), ""};
 }
 
@@ -180,15 +185,15 @@ bool SaveFile::write(const City& city, const Sink& sink) {
   const int size = city.get_grid_size();
   for (int x = 0; x < size; ++x) {
     for (int y = 0; y < size; ++y) {
-      const Building* building = city.get_at(x, y);
-      if (building == nullptr) {
+      const BuildingKind* kind = city.get_kind_at(x, y);
+      if (kind == nullptr) {
         piece += "0\n";
         continue;
       }
-      append_number(piece, building->get_type());
-      if (building->get_category() == Building::RESIDENTIAL) {
+      append_number(piece, kind->type);
+      if (kind->category == Building::RESIDENTIAL) {
         piece += ' ';
-        append_number(piece, building->get_population());
+        append_number(piece, city.get_at(x, y)->get_population());
       }
       piece += '\n';
       if (piece.size() >= PIECE_SIZE) {

@@ -38,7 +38,7 @@ TEST_P(BuildingKindTest, TableHoldsTheKind) {
   EXPECT_EQ(kind->map_letter, row.map_letter);
   EXPECT_EQ(kind->name, row.name);
   EXPECT_EQ(kind->price, row.price);
-  EXPECT_EQ(&BuildingKind::all()[static_cast<std::size_t>(row.type - 1)], kind);
+  EXPECT_EQ(&BuildingKind::ALL[static_cast<std::size_t>(row.type - 1)], kind);
 }
 
 TEST_P(BuildingKindTest, BuildingMadeByTheCityIsOfTheKind) {
