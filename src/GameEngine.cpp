@@ -80,9 +80,11 @@ std::optional<int> ask_menu(const Console& console,
   return answer ? std::optional<int>((*answer)[0]) : std::nullopt;
 }
 
-// The map's labels for column or row `index`: the tens (blank below 10), then the units.
+// The map's labels for column or row `index`: the tens (blank below 10), then the units. Each is
+// one character, so that every cell stays under its column's label and beside its row's: from
+// 100 on, the hundreds are left out of the label.
 std::string tens_of(int index) {
-  return index < 10 ? " " : std::to_string(index / 10);
+  return index < 10 ? " " : std::string(1, static_cast<char>('0' + index / 10 % 10));
 }
 char units_of(int index) {
   return static_cast<char>('0' + index % 10);
