@@ -89,9 +89,11 @@ std::optional<int> ask_menu(const Console& console, const std::array<Entry, N>& 
   return answer ? std::optional<int>((*answer)[0]) : std::nullopt;
 }
 
-// The map's labels for column or row `index`: the tens (blank below 10), then the units.
+// The map's labels for column or row `index`: the tens (blank below 10), then the units. Each is
+// one character, so that every cell stays under its column's label and beside its row's: from
+// 100 on, the hundreds are left out of the label.
 std::string tens_of(int index) {
-  return index < 10 ? " " : std::to_string(index / 10);
+  return index < 10 ? " " : std::string(1, static_cast<char>('0' + index / 10 % 10));
 }
 char units_of(int index) {
   return static_cast<char>('0' + index % 10);
@@ -139,6 +141,31 @@ std::optional<std::string> prompt_for_filename(const Console& console) {
   return filename;
 }
 
+namespace {
+
+// The start menu's Load Game: the city saved in `filename`, or null once the reason is shown.
+std::unique_ptr<City> load_city(const Console& console, const std::string& filename) {
+  City::Loaded loaded = City::load(filename);
+  if (!loaded.city) {
+    console.out << "Cannot load " << filename << ": " << loaded.error << std::endl;
+  }
+  return std::move(loaded.city);
+}
+
+// A city file named on the command line stands for Load Game at the start menu; when it cannot
+// be loaded, the player still gets the start menu.
+std::unique_ptr<City> start_city(const Console& console,
+                                 const std::optional<std::string>& city_file) {
+  if (city_file) {
+    if (std::unique_ptr<City> city = load_city(console, *city_file)) {
+      return city;
+    }
+  }
+  return prompt_for_city(console);
+}
+
+}  // namespace
+
 std::unique_ptr<City> prompt_for_city(const Console& console) {
   while (const std::optional<int> option = prompt_for_start_option(console)) {
     if (*option == NEW_GAME) {
@@ -149,16 +176,15 @@ std::unique_ptr<City> prompt_for_city(const Console& console) {
     if (!filename) {
       return nullptr;
     }
-    City::Loaded loaded = City::load(*filename);
-    if (loaded.city) {
-      return std::move(loaded.city);
+    if (std::unique_ptr<City> city = load_city(console, *filename)) {
+      return city;
     }
-    console.out << "Cannot load " << *filename << ": " << loaded.error << std::endl;
   }
   return nullptr;
 }
 
-GameEngine::GameEngine(Console console) : console(console), city(prompt_for_city(this->console)) {}
+GameEngine::GameEngine(Console console, const std::optional<std::string>& city_file)
+    : console(console), city(start_city(this->console, city_file)) {}
 
 void GameEngine::run() {
   if (!city) {

@@ -15,10 +15,12 @@ struct Console {
 };
 
 // Runs one game: founds or loads a city at the start menu, then the main menu until the player
-// quits or the input runs out.
+// quits or the input runs out. Given a city file, the game starts with that city instead, and
+// with the start menu only when the file cannot be loaded.
 class GameEngine {
  public:
-  explicit GameEngine(Console console = {std::cin, std::cout});
+  explicit GameEngine(Console console = {std::cin, std::cout},
+                      const std::optional<std::string>& city_file = std::nullopt);
   GameEngine(const GameEngine&) = delete;
   GameEngine& operator=(const GameEngine&) = delete;
 

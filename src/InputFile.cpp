@@ -14,7 +14,7 @@ constexpr std::size_t PIECE_SIZE = 1 << 16;
 
 }  // namespace
 
-InputFile::InputFile(const std::string& path) : buffer_(stream_), stream_(&buffer_) {
+InputFile::InputFile(const std::string& path) : stream_(&buffer_), buffer_(stream_) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) {
     // A socket cannot be opened at all; it is named for what it is, like the other kinds.

@@ -40,6 +40,7 @@ class InputFile {
 
   int fd_ = -1;
   std::string error_;
-  Buffer buffer_;
+  // The stream comes first: the buffer keeps a reference to it to report a failed read.
   std::istream stream_;
+  Buffer buffer_;
 };

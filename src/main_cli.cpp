@@ -1,9 +1,7 @@
 #include <iostream>
 
-#include "GameEngine.h"
+#include "CommandLine.h"
 
-int main() {
-  GameEngine game;
-  game.run();
-  return 0;
+int main(int argc, char* argv[]) {
+  return CommandLine(argc, argv).run({std::cin, std::cout}, std::cerr);
 }

@@ -1,39 +1,63 @@
 #!/usr/bin/env bash
-# Plays one transcript: runs the game on CASE.in in a fresh folder holding the fixtures and
-# compares everything it prints with CASE.out, byte for byte. The game must exit with status 0
-# and print nothing on standard error (where the sanitizers report).
-# Usage: run_transcript.sh CITY_BINARY CASE.in [--record]
+# Plays one transcript: runs the game in a fresh folder holding the fixtures and compares
+# everything it prints with what the case expects, byte for byte. A case is a set of files
+# CASE.EXT beside each other, each optional (a case has at least CASE.in or CASE.args):
+#   CASE.in      the player's input (none: the input is empty)
+#   CASE.args    the command-line arguments, one per line (none: no arguments)
+#   CASE.out     the whole standard output (none: nothing)
+#   CASE.err     the whole standard error (none: nothing; the sanitizers report there)
+#   CASE.status  the exit status (none: 0)
+# Usage: run_transcript.sh CITY_BINARY CASE.in|CASE.args [--record]
+# --record writes what the game did as the expected files, to be checked by hand.
 set -u
-city=$1
-input=$2
-expected=${input%.in}.out
-fixtures=$(dirname "$input")/fixtures
+city=$(realpath "$1")
+case_path=$(realpath "${2%.*}")
+record=${3:-}
+fixtures=$(dirname "$case_path")/fixtures
+
+input=/dev/null
+[ -e "$case_path.in" ] && input="$case_path.in"
+arguments=()
+[ -e "$case_path.args" ] && mapfile -t arguments <"$case_path.args"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir "$work/run"
 if [ -d "$fixtures" ]; then
-  cp -R "$fixtures/." "$work/"
+  cp -R "$fixtures/." "$work/run/"
 fi
-cd "$work" || exit 1
+cd "$work/run" || exit 1
 
-timeout 60 "$city" <"$input" >actual 2>errors
-status=$?
-if [ "${3:-}" = "--record" ]; then
-  cp actual "$expected"
+timeout 60 "$city" "${arguments[@]}" <"$input" >"$work/out" 2>"$work/err"
+echo $? >"$work/status"
+
+# Writes the expected files from what the game did, leaving out those that would say nothing
+# more than their absence does.
+if [ "$record" = "--record" ]; then
+  for name in out err status; do
+    rm -f "$case_path.$name"
+  done
+  [ -s "$work/out" ] && cp "$work/out" "$case_path.out"
+  [ -s "$work/err" ] && cp "$work/err" "$case_path.err"
+  [ "$(cat "$work/status")" != 0 ] && cp "$work/status" "$case_path.status"
 fi
+
 failed=0
-if [ $status -ne 0 ]; then
-  echo "exit status $status"
-  failed=1
-fi
-if [ -s errors ]; then
-  echo "standard error:"
-  head -50 errors
-  failed=1
-fi
-if ! cmp -s actual "$expected"; then
-  echo "output differs from $expected:"
-  diff -u "$expected" actual | head -200
-  failed=1
-fi
+# Compares what the game wrote in $work/NAME with CASE.NAME, or with `default` when the case
+# has no such file.
+check() {
+  local name=$1 default=$2 expected="$case_path.$1"
+  if [ ! -e "$expected" ]; then
+    expected="$work/expected.$name"
+    printf '%s' "$default" >"$expected"
+  fi
+  if ! cmp -s "$expected" "$work/$name"; then
+    echo "$name differs from $expected:"
+    diff -u "$expected" "$work/$name" | head -200
+    failed=1
+  fi
+}
+check status $'0\n'
+check err ""
+check out ""
 exit $failed

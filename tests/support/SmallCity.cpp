@@ -8,7 +8,9 @@ std::string SmallCity::save_text(int size, const std::vector<Placed>& placed, in
   for (const Placed& p : placed) {
     std::string cell = std::to_string(p.type);
     if (p.type == Building::HOUSE || p.type == Building::APARTMENT) {
-      cell += " " + std::to_string(p.population);
+      // Appended in two steps: g++ 12 at -O3 reports a false -Wrestrict on `" " + std::string`.
+      cell += ' ';
+      cell += std::to_string(p.population);
     }
     cells[static_cast<std::size_t>(p.x * size + p.y)] = cell;
   }

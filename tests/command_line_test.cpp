@@ -1,0 +1,106 @@
+// What the program makes of its command line: options, the saved city to start with, and the
+// one-line complaint for a command line it cannot use.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+
+namespace {
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  CommandLine::Request request;
+  std::optional<std::string> city_file;
+  std::string error;
+};
+
+std::ostream& operator<<(std::ostream& out, const ParseCase& c) {
+  return out << c.name;
+}
+
+class CommandLineTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLineTest, Parses) {
+  const ParseCase& c = GetParam();
+  const CommandLine command_line(c.arguments);
+  EXPECT_EQ(command_line.get_request(), c.request);
+  EXPECT_EQ(command_line.get_city_file(), c.city_file);
+  EXPECT_EQ(command_line.get_error(), c.error);
+}
+
+constexpr auto PLAY = CommandLine::PLAY;
+constexpr auto HELP = CommandLine::SHOW_HELP;
+constexpr auto VERSION = CommandLine::SHOW_VERSION;
+constexpr auto MISUSE = CommandLine::MISUSE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    testing::Values(
+        ParseCase{"Nothing", {}, PLAY, std::nullopt, ""},
+        ParseCase{"OneFile", {"my.sav"}, PLAY, "my.sav", ""},
+        ParseCase{"LoneDashIsAFile", {"-"}, PLAY, "-", ""},
+        ParseCase{"EmptyWordIsAFile", {""}, PLAY, "", ""},
+        ParseCase{"DoubleDashAlone", {"--"}, PLAY, std::nullopt, ""},
+        ParseCase{"DoubleDashThenDashedFile", {"--", "-h"}, PLAY, "-h", ""},
+        ParseCase{"FileThenDoubleDash", {"a.sav", "--"}, PLAY, "a.sav", ""},
+        ParseCase{"SecondDoubleDashIsAFile", {"--", "--"}, PLAY, "--", ""},
+        ParseCase{"ShortHelp", {"-h"}, HELP, std::nullopt, ""},
+        ParseCase{"LongHelp", {"--help"}, HELP, std::nullopt, ""},
+        ParseCase{"HelpAfterFile", {"a.sav", "--help"}, HELP, std::nullopt, ""},
+        ParseCase{"HelpAfterTwoFiles", {"a.sav", "b.sav", "-h"}, HELP, std::nullopt, ""},
+        ParseCase{"Version", {"--version"}, VERSION, std::nullopt, ""},
+        ParseCase{"FirstOfVersionAndHelp", {"--version", "--help"}, VERSION, std::nullopt, ""},
+        ParseCase{"UnknownLongOption",
+                  {"--load"},
+                  MISUSE,
+                  std::nullopt,
+                  "city: unknown option '--load'. Try 'city --help'."},
+        ParseCase{"UnknownShortOption",
+                  {"-v"},
+                  MISUSE,
+                  std::nullopt,
+                  "city: unknown option '-v'. Try 'city --help'."},
+        ParseCase{"OptionWithValueIsUnknown",
+                  {"--help=all"},
+                  MISUSE,
+                  std::nullopt,
+                  "city: unknown option '--help=all'. Try 'city --help'."},
+        ParseCase{"UnknownOptionBeforeHelp",
+                  {"-x", "--help"},
+                  MISUSE,
+                  std::nullopt,
+                  "city: unknown option '-x'. Try 'city --help'."},
+        ParseCase{"UnknownOptionAfterFile",
+                  {"a.sav", "-x"},
+                  MISUSE,
+                  std::nullopt,
+                  "city: unknown option '-x'. Try 'city --help'."},
+        ParseCase{"TwoFiles",
+                  {"a.sav", "b.sav"},
+                  MISUSE,
+                  std::nullopt,
+                  "city: one file at most, but 'b.sav' follows 'a.sav'. Try 'city --help'."},
+        ParseCase{"TwoFilesAfterDoubleDash",
+                  {"--", "a.sav", "-b"},
+                  MISUSE,
+                  std::nullopt,
+                  "city: one file at most, but '-b' follows 'a.sav'. Try 'city --help'."}));
+
+TEST(CommandLineArgvTest, LeavesOutTheProgramName) {
+  const char* const argv[] = {"city", "--", "my.sav", nullptr};
+  const CommandLine command_line(3, argv);
+  EXPECT_EQ(command_line.get_request(), CommandLine::PLAY);
+  EXPECT_EQ(command_line.get_city_file(), "my.sav");
+
+  const char* const no_arguments[] = {"city", nullptr};
+  EXPECT_EQ(CommandLine(1, no_arguments).get_city_file(), std::nullopt);
+  EXPECT_EQ(CommandLine(0, no_arguments + 1).get_request(), CommandLine::PLAY);
+}
+
+}  // namespace
