@@ -19,6 +19,7 @@
 #include "Building.h"
 #include "City.h"
 #include "CityGenerator.h"
+#include "SmallCity.h"
 
 namespace {
 
@@ -284,6 +285,26 @@ void expect_matches(const City& city, const Model& m) {
   }
 }
 
+// Building and demolishing on the city and on the model alike: the city must refuse exactly
+// what the rules refuse (an occupied cell, a price above the budget; an empty cell).
+void build(City& city, Model& model, int x, int y, Building::Type type) {
+  const std::size_t at = model.index(x, y);
+  const bool allowed = model.kind[at] == 0 && model.budget >= price_of(type);
+  ASSERT_EQ(city.construct_at(type, {x, y}), allowed);
+  if (allowed) {
+    model.kind[at] = type;
+    model.population[at] = 0;
+    model.budget -= price_of(type);
+  }
+}
+
+void demolish(City& city, Model& model, int x, int y) {
+  const std::size_t at = model.index(x, y);
+  ASSERT_EQ(city.demolish_at({x, y}), model.kind[at] != 0);
+  model.kind[at] = 0;
+  model.population[at] = 0;
+}
+
 struct Case {
   const char* name;
   CityGenerator::Options options;
@@ -346,14 +367,7 @@ TEST_P(EquivalenceTest, EveryFigureFollowsTheRulesThroughPlay) {
         const int x = coordinate(random);
         const int y = coordinate(random);
         const int type = kind(random);
-        const std::size_t at = model.index(x, y);
-        const bool allowed = model.kind[at] == 0 && model.budget >= price_of(type);
-        ASSERT_EQ(city->construct_at(static_cast<Building::Type>(type), {x, y}), allowed);
-        if (allowed) {
-          model.kind[at] = type;
-          model.population[at] = 0;
-          model.budget -= price_of(type);
-        }
+        ASSERT_NO_FATAL_FAILURE(build(*city, model, x, y, static_cast<Building::Type>(type)));
         ASSERT_NO_FATAL_FAILURE(expect_matches(*city, model))
             << "after building " << type << " at " << x << "," << y;
       }
@@ -361,10 +375,7 @@ TEST_P(EquivalenceTest, EveryFigureFollowsTheRulesThroughPlay) {
       for (int i = 0; i < GetParam().demolitions; ++i) {
         const int x = coordinate(random);
         const int y = coordinate(random);
-        const std::size_t at = model.index(x, y);
-        ASSERT_EQ(city->demolish_at({x, y}), model.kind[at] != 0);
-        model.kind[at] = 0;
-        model.population[at] = 0;
+        ASSERT_NO_FATAL_FAILURE(demolish(*city, model, x, y));
         ASSERT_NO_FATAL_FAILURE(expect_matches(*city, model))
             << "after demolishing at " << x << "," << y;
       }
@@ -397,5 +408,137 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"NegativeBudget", options(12, 20, -300, 300, -1000), 3, 3},
                       Case{"LargeFull", full_to_maximum(100), 3, 3}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Edits and turns on the shapes where an edge of the grid or of the city is easy to get wrong,
+// each step checked against the rules.
+struct Step {
+  enum Action { TURN, BUILD, DEMOLISH } action;
+  int x = 0;
+  int y = 0;
+  Building::Type type = Building::HOUSE;
+};
+
+Step turn() {
+  return {Step::TURN};
+}
+Step build_at(int x, int y, Building::Type type) {
+  return {Step::BUILD, x, y, type};
+}
+Step demolish_at(int x, int y) {
+  return {Step::DEMOLISH, x, y};
+}
+
+std::ostream& operator<<(std::ostream& out, const Step& step) {
+  switch (step.action) {
+    case Step::TURN:
+      return out << "a turn";
+    case Step::BUILD:
+      return out << "building " << step.type << " at " << step.x << "," << step.y;
+    case Step::DEMOLISH:
+      return out << "demolishing at " << step.x << "," << step.y;
+  }
+  return out;
+}
+
+struct EdgeCase {
+  const char* name;
+  int size;
+  std::vector<SmallCity::Placed> placed;
+  std::vector<Step> steps;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class EdgeShapeTest : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(EdgeShapeTest, EveryFigureFollowsTheRulesAfterEachStep) {
+  const EdgeCase& c = GetParam();
+  const std::string text = SmallCity::save_text(c.size, c.placed, 100000);
+  City::Loaded loaded = City::from_text(text);
+  ASSERT_NE(loaded.city, nullptr) << loaded.error;
+  City& city = *loaded.city;
+  Model model = parse(text);
+  ASSERT_NO_FATAL_FAILURE(expect_matches(city, model)) << "as loaded";
+  for (const Step& step : c.steps) {
+    switch (step.action) {
+      case Step::TURN:
+        city.move_to_next_turn();
+        play_turn(model);
+        break;
+      case Step::BUILD:
+        ASSERT_NO_FATAL_FAILURE(build(city, model, step.x, step.y, step.type)) << step;
+        break;
+      case Step::DEMOLISH:
+        ASSERT_NO_FATAL_FAILURE(demolish(city, model, step.x, step.y)) << step;
+        break;
+    }
+    ASSERT_NO_FATAL_FAILURE(expect_matches(city, model)) << "after " << step;
+  }
+}
+
+using small_city::APARTMENT;
+using small_city::CLINIC;
+using small_city::GOLD;
+using small_city::HOSPITAL;
+using small_city::HOUSE;
+using small_city::SILVER;
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, EdgeShapeTest,
+    ::testing::Values(
+        EdgeCase{"OneByOne",
+                 1,
+                 {},
+                 {turn(), build_at(0, 0, HOUSE), turn(), build_at(0, 0, CLINIC), demolish_at(0, 0),
+                  turn(), build_at(0, 0, GOLD), turn(), demolish_at(0, 0), turn()}},
+        EdgeCase{"OneByOneHomeOverItsMaximum",
+                 1,
+                 {{0, 0, APARTMENT, 900}},
+                 {turn(), turn(), demolish_at(0, 0), build_at(0, 0, HOSPITAL), turn()}},
+        EdgeCase{"SingleColumn",
+                 6,
+                 {{0, 0, CLINIC},
+                  {0, 1, HOUSE, 20},
+                  {0, 2, GOLD},
+                  {0, 3, APARTMENT, 100},
+                  {0, 4, HOUSE, 0},
+                  {0, 5, SILVER}},
+                 {turn(), demolish_at(0, 2), turn(), build_at(0, 2, HOSPITAL), turn(),
+                  demolish_at(0, 0), demolish_at(0, 5), turn()}},
+        EdgeCase{
+            "EmptyCity",
+            5,
+            {},
+            {turn(), turn(), build_at(2, 2, SILVER), demolish_at(2, 2), demolish_at(2, 2), turn()}},
+        EdgeCase{"LastHomeDemolished",
+                 4,
+                 {{1, 1, HOUSE, 30}, {1, 2, CLINIC}, {2, 1, SILVER}, {0, 1, GOLD}},
+                 {turn(), demolish_at(1, 1), turn(), build_at(1, 1, APARTMENT), turn()}},
+        EdgeCase{"LastMineDemolished",
+                 4,
+                 {{1, 1, GOLD}, {1, 2, HOUSE, 40}, {0, 1, APARTMENT, 200}, {2, 2, CLINIC}},
+                 {turn(), demolish_at(1, 1), turn(), build_at(1, 1, SILVER), turn(),
+                  demolish_at(1, 1), turn()}},
+        EdgeCase{"LastColumn",
+                 5,
+                 {{3, 2, HOUSE, 10}, {3, 0, CLINIC}},
+                 {build_at(4, 0, HOUSE), build_at(4, 4, APARTMENT), build_at(4, 2, HOSPITAL),
+                  build_at(4, 1, GOLD), turn(), build_at(4, 3, SILVER), turn(), demolish_at(4, 2),
+                  turn()}},
+        EdgeCase{"LowestPopulation",
+                 3,
+                 {{1, 1, HOUSE, INT_LOW}, {0, 1, SILVER}, {1, 0, CLINIC}, {2, 1, GOLD}},
+                 {turn(), turn(), demolish_at(1, 0), turn()}},
+        EdgeCase{"NegativePopulations",
+                 4,
+                 {{1, 1, HOUSE, -5}, {1, 2, APARTMENT, -300}, {2, 1, SILVER}, {0, 1, CLINIC}},
+                 {turn(), build_at(2, 2, HOSPITAL), turn(), turn()}},
+        EdgeCase{"AboveTheMaximum",
+                 4,
+                 {{1, 1, HOUSE, 80}, {1, 2, APARTMENT, 2000}, {2, 1, GOLD}, {0, 1, HOSPITAL}},
+                 {turn(), demolish_at(1, 2), turn(), build_at(1, 2, HOUSE), turn()}}),
+    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
