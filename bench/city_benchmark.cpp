@@ -119,10 +119,11 @@ void status(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    std::int64_t figures = std::int64_t{city->get_turn()} + city->get_budget() +
-                           city->get_revenue() + city->get_max_population() +
-                           city->get_population() + city->get_population_growth() +
-                           city->get_population_growth_rate();
+    // As the status display reads them: the outlook in one pass, the rest kept by the city.
+    const City::Outlook outlook = city->get_outlook();
+    std::int64_t figures = std::int64_t{city->get_turn()} + city->get_budget() + outlook.revenue +
+                           city->get_max_population() + city->get_population() +
+                           outlook.population_growth + city->get_population_growth_rate();
     benchmark::DoNotOptimize(figures);
   }
   count_cells(state);

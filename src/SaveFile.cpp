@@ -26,25 +26,27 @@ class NumberReader {
     }
     keep_a_word_ahead();
     // A word is a sign, then digits only, worth a 32-bit value. Its digits are added up as they
-    // are found, so each character is looked at once.
-    const char* word = buffer.data() + position;
-    const std::size_t available = std::min(filled - position, MAX_WORD_LENGTH + 1);
-    const bool negative = word[0] == '-';
-    std::size_t length = (negative || word[0] == '+') ? 1 : 0;
-    const std::size_t first_digit = length;
+    // are found, so each character is looked at once; the end mark after the data stops the
+    // scan, so no step needs to check where the data ends.
+    const char* const word = buffer.data() + position;
+    const bool negative = *word == '-';
+    const char* const first_digit = word + ((negative || *word == '+') ? 1 : 0);
+    const char* end = first_digit;
     std::uint64_t magnitude = 0;
-    while (length < available && is_digit(word[length])) {
-      magnitude = std::min(magnitude * 10 + static_cast<std::uint64_t>(word[length] - '0'), OVER);
-      ++length;
+    while (is_digit(*end)) {
+      magnitude = std::min(magnitude * 10 + static_cast<std::uint64_t>(*end - '0'), OVER);
+      ++end;
     }
+    const auto length = static_cast<std::size_t>(end - word);
     position += length;
     if (source.bad()) {
       return Result::READ_ERROR;
     }
-    const bool whole_word =
-        length < available ? is_whitespace(word[length]) : length <= MAX_WORD_LENGTH;
+    // A word read whole ends in whitespace or with the data: a longer one would have reached
+    // MAX_WORD_LENGTH first, since that much lies ahead unless the data ends.
+    const bool whole_word = is_whitespace(*end) || position == filled;
     const std::uint64_t largest = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-    if (!whole_word || length == first_digit || magnitude > largest) {
+    if (!whole_word || length > MAX_WORD_LENGTH || end == first_digit || magnitude > largest) {
       return Result::NOT_A_NUMBER;
     }
     value = static_cast<int>(negative ? -static_cast<std::int64_t>(magnitude)
@@ -57,6 +59,9 @@ class NumberReader {
   static constexpr std::size_t MAX_WORD_LENGTH = 64;
   // Past any 32-bit magnitude: the sum of digits stops growing here.
   static constexpr std::uint64_t OVER = std::uint64_t{1} << 32;
+  static constexpr std::size_t CHUNK_SIZE = 1 << 16;
+  // Follows the data in the buffer: neither whitespace nor a digit, so every scan stops there.
+  static constexpr char END_MARK = '\0';
 
   static bool is_whitespace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   static bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -64,7 +69,7 @@ class NumberReader {
   // Moves to the next word; false when the source ends first.
   bool skip_whitespace() {
     while (true) {
-      while (position < filled && is_whitespace(buffer[position])) {
+      while (is_whitespace(buffer[position])) {
         ++position;
       }
       if (position < filled) {
@@ -86,15 +91,16 @@ class NumberReader {
     std::memmove(buffer.data(), buffer.data() + position, filled - position);
     filled -= position;
     position = 0;
-    while (filled < buffer.size() && !ended) {
-      source.read(buffer.data() + filled, static_cast<std::streamsize>(buffer.size() - filled));
+    while (filled < CHUNK_SIZE && !ended) {
+      source.read(buffer.data() + filled, static_cast<std::streamsize>(CHUNK_SIZE - filled));
       filled += static_cast<std::size_t>(source.gcount());
       ended = !source;
     }
+    buffer[filled] = END_MARK;
   }
 
   std::istream& source;
-  std::array<char, 1 << 16> buffer{};
+  std::array<char, CHUNK_SIZE + 1> buffer{};
   std::size_t position = 0;
   std::size_t filled = 0;
   bool ended = false;
