@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "FileKind.h"
@@ -52,23 +53,46 @@ InputFile::Buffer::int_type InputFile::Buffer::underflow() {
   if (gptr() < egptr()) {
     return traits_type::to_int_type(*gptr());
   }
-  if (fd < 0) {
+  piece.resize(PIECE_SIZE);
+  const std::streamsize got = read_some(piece.data(), piece.size());
+  if (got <= 0) {
     return traits_type::eof();
   }
-  piece.resize(PIECE_SIZE);
+  setg(piece.data(), piece.data(), piece.data() + got);
+  return traits_type::to_int_type(*gptr());
+}
+
+std::streamsize InputFile::Buffer::xsgetn(char_type* into, std::streamsize count) {
+  std::streamsize taken = 0;
+  // What is left of the last piece first, so that the order is kept.
+  if (gptr() < egptr()) {
+    taken = std::min(count, static_cast<std::streamsize>(egptr() - gptr()));
+    std::copy(gptr(), gptr() + taken, into);
+    gbump(static_cast<int>(taken));
+  }
+  while (taken < count) {
+    const std::streamsize got = read_some(into + taken, static_cast<std::size_t>(count - taken));
+    if (got <= 0) {
+      break;
+    }
+    taken += got;
+  }
+  return taken;
+}
+
+std::streamsize InputFile::Buffer::read_some(char* into, std::size_t size) {
+  if (fd < 0) {
+    return 0;
+  }
   ssize_t got = 0;
   do {
-    got = ::read(fd, piece.data(), piece.size());
+    got = ::read(fd, into, size);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     // The stream cannot learn of the failure from the end of input alone, and the game throws
     // nothing, so the buffer tells its stream directly.
     owner.setstate(std::ios::badbit);
-    return traits_type::eof();
+    return -1;
   }
-  if (got == 0) {
-    return traits_type::eof();
-  }
-  setg(piece.data(), piece.data(), piece.data() + got);
-  return traits_type::to_int_type(*gptr());
+  return got;
 }

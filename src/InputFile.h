@@ -31,8 +31,13 @@ class InputFile {
 
    protected:
     int_type underflow() override;
+    // A large read goes straight into the reader's memory rather than through `piece`.
+    std::streamsize xsgetn(char_type* into, std::streamsize count) override;
 
    private:
+    // Up to `size` bytes of the file; 0 at its end, -1 (the stream marked bad) on a failure.
+    std::streamsize read_some(char* into, std::size_t size);
+
     int fd = -1;
     std::istream& owner;
     std::vector<char> piece;
