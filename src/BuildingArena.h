@@ -41,6 +41,10 @@ class BuildingArena {
     (void)cell;
 #endif
   }
+  // The type code of the building in the cell, 0 when it is empty.
+  std::uint8_t code_at(std::size_t cell) const {
+    return types[cell];
+  }
   // The kind of the building in the cell, or null when it is empty.
   const BuildingKind* kind_at(std::size_t cell) const {
     return types[cell] != 0 ? &BuildingKind::of(static_cast<Building::Type>(types[cell])) : nullptr;

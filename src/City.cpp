@@ -107,16 +107,28 @@ bool City::demolish_at(const Coordinates& at) {
 
 template <typename Visit>
 void City::for_each_building(Visit visit) const {
-  // A mine asks its neighbours for their population, among them the one in the next column, a
-  // whole column ahead of the pass, where memory is not fetched yet. On a large grid, fetching
-  // that slot early saves most of the wait.
+  // A column at a time, and within a column the buildings of one kind after those of another:
+  // each call on a building then goes where the call before it went, which the processor
+  // foresees, where a random mix of kinds would have it guess wrong at nearly every building.
   const auto column = static_cast<std::size_t>(grid_size);
-  for (std::size_t cell = 0; cell < buildings.size(); ++cell) {
-    if (cell + column < buildings.size()) {
-      buildings.prefetch(cell + column);
+  constexpr std::size_t CODES = BuildingKind::ALL.size() + 1;  // 0 for an empty cell
+  std::vector<std::uint32_t> by_kind(CODES * column);
+  for (std::size_t top = 0; top < buildings.size(); top += column) {
+    std::array<std::size_t, CODES> count{};
+    for (std::size_t cell = top; cell < top + column; ++cell) {
+      const std::size_t code = buildings.code_at(cell);
+      by_kind[code * column + count[code]++] = static_cast<std::uint32_t>(cell);
+      // The next column is fetched while this one is visited: its buildings are visited next,
+      // and a mine here already asks its neighbour there for its population.
+      if (cell + column < buildings.size()) {
+        buildings.prefetch(cell + column);
+      }
     }
-    if (Building* building = buildings.at(cell)) {
-      visit(cell, *building);
+    for (std::size_t code = 1; code < CODES; ++code) {
+      for (std::size_t i = 0; i < count[code]; ++i) {
+        const std::uint32_t cell = by_kind[code * column + i];
+        visit(cell, *buildings.at(cell));
+      }
     }
   }
 }

@@ -155,7 +155,7 @@ class City {
   // there and of its neighbours go out before the change and come back in after it.
   template <typename Change>
   void change_at(const Coordinates& at, Change change);
-  // Calls visit(cell, building) for every building, in the order of the grid.
+  // Calls visit(cell, building) for every building, column by column.
   template <typename Visit>
   void for_each_building(Visit visit) const;
 
