@@ -162,9 +162,7 @@ City::Outlook City::read_outlook(Note note_growth) const {
 void City::move_to_next_turn() {
   // A double buffer: every figure is read from the city as it stands before anything changes,
   // and the turn counts only once all of it has been applied. Only homes grow, so only their
-  // growth is kept. It is written for every building and the count moves on for homes alone:
-  // on a large city the kinds come in no order, and a branch on them would mostly be
-  // mispredicted.
+  // growth is kept: every building's is written, and the count moves on for homes alone.
   const auto growth = std::make_unique_for_overwrite<HomeGrowth[]>(buildings.size());
   std::size_t homes = 0;
   const Outlook outlook = read_outlook([&](std::size_t cell, int grown) {
@@ -178,9 +176,9 @@ void City::move_to_next_turn() {
 
 void City::apply_growth(std::span<const HomeGrowth> growth) {
   // Growth changes only the figures that follow a home's own population: none that the totals
-  // keep reads a neighbour's population, nor does a maximum.
-  // Homes stand in no regular pattern, so the processor cannot guess the next one; the list
-  // says which it is, and asking for a few ahead hides the wait for each.
+  // keep reads a neighbour's population, nor does a maximum. Homes stand in no regular
+  // pattern, so the processor cannot guess where the next one is; the list says it, and asking
+  // for a few ahead hides the wait for each.
   constexpr std::size_t AHEAD = 8;
   for (std::size_t i = 0; i < growth.size(); ++i) {
     if (i + AHEAD < growth.size()) {

@@ -34,7 +34,7 @@ class City {
   // population total within 32 bits.
   static constexpr int MAX_LOADED_GRID_SIZE = 1000;
 
-  // A new, empty city.
+  // A new, empty city, from 1 to MAX_LOADED_GRID_SIZE cells a side.
   explicit City(int grid_size);
   City(const City&) = delete;
   City& operator=(const City&) = delete;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Building.h"
+#include "BuildingArena.h"
 #include "BuildingKind.h"
 #include "City.h"
 #include "LoadCity.h"
@@ -57,6 +58,23 @@ TEST_P(BuildingKindTest, BuildingMadeByTheCityIsOfTheKind) {
   // The price was charged in full, and nothing is left for another.
   EXPECT_EQ(city->get_budget(), 0);
   EXPECT_FALSE(city->can_construct(row.type));
+}
+
+// The arena finds a building from its cell alone, which holds only while every kind keeps its
+// Building part at the start of the object.
+TEST_P(BuildingKindTest, ArenaFindsTheBuildingItMade) {
+  const KindRow& row = GetParam();
+  const City city(2);
+  BuildingArena arena(4);
+  Building& made = arena.make(3, *BuildingKind::find(row.type), city, 7);
+  EXPECT_EQ(arena.at(3), &made);
+  EXPECT_EQ(arena.kind_at(3), BuildingKind::find(row.type));
+  EXPECT_EQ(arena.at(2), nullptr);
+  EXPECT_EQ(made.get_type(), row.type);
+  EXPECT_EQ(made.get_population(), row.category == Building::RESIDENTIAL ? 7 : 0);
+  arena.destroy(3);
+  EXPECT_EQ(arena.at(3), nullptr);
+  EXPECT_EQ(arena.kind_at(3), nullptr);
 }
 
 TEST_P(BuildingKindTest, BudgetMustReachThePrice) {
