@@ -31,9 +31,11 @@ constexpr std::array<std::string_view, 9> GAME_MENU{
 };
 
 // One entry per kind of building, e.g. "1. Clinic (C)".
-const std::array<std::string, 6>& building_menu() {
-  static const std::array<std::string, 6> entries = [] {
-    std::array<std::string, 6> made;
+using BuildingMenu = std::array<std::string, BuildingKind::ALL.size()>;
+
+const BuildingMenu& building_menu() {
+  static const BuildingMenu entries = [] {
+    BuildingMenu made;
     for (const BuildingKind& kind : BuildingKind::ALL) {
       made[static_cast<std::size_t>(kind.type - 1)] =
           std::to_string(kind.type) + ". " + std::string(kind.name) + " (" + kind.map_letter + ")";
