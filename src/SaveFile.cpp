@@ -117,9 +117,6 @@ std::string reason(NumberReader::Result result, const std::string& what) {
   }
 }
 
-// Collects the text in pieces of about this size before handing them on.
-constexpr std::size_t PIECE_SIZE = 1 << 16;
-
 void append_number(std::string& text, int value) {
   std::array<char, 16> digits{};
   const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
@@ -192,12 +189,8 @@ bool SaveFile::write(const City& city, const Sink& sink) {
   for (int x = 0; x < size; ++x) {
     for (int y = 0; y < size; ++y) {
       const BuildingKind* kind = city.get_kind_at(x, y);
-      if (kind == nullptr) {
-        piece += "0\n";
-        continue;
-      }
-      append_number(piece, kind->type);
-      if (kind->category == Building::RESIDENTIAL) {
+      append_number(piece, kind != nullptr ? kind->type : 0);
+      if (kind != nullptr && kind->category == Building::RESIDENTIAL) {
         piece += ' ';
         append_number(piece, city.get_at(x, y)->get_population());
       }

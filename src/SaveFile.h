@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <istream>
 #include <string>
@@ -15,6 +16,8 @@ class SaveFile {
  public:
   // Takes each piece of the text in turn; false stops the writing.
   using Sink = std::function<bool(std::string_view piece)>;
+  // The text is handed on in pieces of this size, give or take a line.
+  static constexpr std::size_t PIECE_SIZE = 1 << 16;
 
   // Reads a saved city, or says in a few words why the text holds none.
   static City::Loaded read(std::istream& source);

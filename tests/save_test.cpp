@@ -23,6 +23,7 @@
 #include "GameEngine.h"
 #include "LoadCity.h"
 #include "NeighborCells.h"
+#include "SaveFile.h"
 #include "SmallCity.h"
 #include "TempDir.h"
 
@@ -349,6 +350,35 @@ TEST(RoundTripTest, SaveTranscriptWritesTheLoadFixture) {
 
 // ---------------------------------------------------------------------------------------------
 // Replacing a file.
+
+// A large city's text is handed on a piece at a time, however its cells are filled, so that
+// saving never needs a copy of the whole text.
+TEST(SaveTest, WritesLargeCitiesInPiecesOfBoundedSize) {
+  CityGenerator::Options full;
+  full.grid_size = 300;
+  full.empty_percent = 0;
+  const std::unique_ptr<City> cities[] = {CityGenerator::city(full), std::make_unique<City>(1000)};
+  for (const std::unique_ptr<City>& city : cities) {
+    ASSERT_NE(city, nullptr);
+    std::string joined;
+    std::size_t pieces = 0;
+    ASSERT_TRUE(SaveFile::write(*city, [&](std::string_view piece) {
+      EXPECT_LE(piece.size(), SaveFile::PIECE_SIZE + 32);
+      joined += piece;
+      ++pieces;
+      return true;
+    }));
+    EXPECT_EQ(joined, city->to_text());
+    EXPECT_GT(pieces, joined.size() / (SaveFile::PIECE_SIZE + 32));
+  }
+}
+
+TEST(SaveTest, StopsWhenThePiecesAreRefused) {
+  const City city(1000);
+  std::size_t pieces = 0;
+  EXPECT_FALSE(SaveFile::write(city, [&](std::string_view) { return ++pieces < 3; }));
+  EXPECT_EQ(pieces, 3u);
+}
 
 TEST(SaveTest, ReplacesLongerFileCompletely) {
   TempDir dir;
