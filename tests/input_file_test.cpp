@@ -183,6 +183,20 @@ TEST(InputFileTest, ReadsTheWholeFile) {
   const std::string read(std::istreambuf_iterator<char>(file.stream()), {});
   EXPECT_EQ(read, content);
   EXPECT_FALSE(file.stream().bad());
+
+  // A character at a time, then reads larger than a piece, as the loader asks: the same bytes
+  // in the same order.
+  InputFile again(dir.file("city.txt"));
+  ASSERT_EQ(again.error(), "");
+  std::string mixed(content.size() + 10, '\0');
+  mixed[0] = static_cast<char>(again.stream().get());
+  again.stream().read(mixed.data() + 1, 100000);
+  ASSERT_EQ(again.stream().gcount(), 100000);
+  again.stream().read(mixed.data() + 100001, static_cast<std::streamsize>(mixed.size() - 100001));
+  EXPECT_EQ(again.stream().gcount(), static_cast<std::streamsize>(content.size() - 100001));
+  mixed.resize(content.size());
+  EXPECT_EQ(mixed, content);
+  EXPECT_FALSE(again.stream().bad());
 }
 
 TEST(InputFileTest, FailedReadMarksTheStreamBad) {
