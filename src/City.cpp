@@ -107,28 +107,36 @@ bool City::demolish_at(const Coordinates& at) {
 
 template <typename Visit>
 void City::for_each_building(Visit visit) const {
-  // A column at a time, and within a column the buildings of one kind after those of another:
-  // each call on a building then goes where the call before it went, which the processor
-  // foresees, where a random mix of kinds would have it guess wrong at nearly every building.
+  std::vector<std::uint32_t> by_kind;
+  for (int x = 0; x < grid_size; ++x) {
+    for_each_building_in_column(x, by_kind, visit);
+  }
+}
+
+template <typename Visit>
+void City::for_each_building_in_column(int x, std::vector<std::uint32_t>& by_kind,
+                                       Visit visit) const {
+  // The buildings of one kind after those of another: each call on a building then goes where
+  // the call before it went, which the processor foresees, where a random mix of kinds would
+  // have it guess wrong at nearly every building.
   const auto column = static_cast<std::size_t>(grid_size);
   constexpr std::size_t CODES = BuildingKind::ALL.size() + 1;  // 0 for an empty cell
-  std::vector<std::uint32_t> by_kind(CODES * column);
-  for (std::size_t top = 0; top < buildings.size(); top += column) {
-    std::array<std::size_t, CODES> count{};
-    for (std::size_t cell = top; cell < top + column; ++cell) {
-      const std::size_t code = buildings.code_at(cell);
-      by_kind[code * column + count[code]++] = static_cast<std::uint32_t>(cell);
-      // The next column is fetched while this one is visited: its buildings are visited next,
-      // and a mine here already asks its neighbour there for its population.
-      if (cell + column < buildings.size()) {
-        buildings.prefetch(cell + column);
-      }
+  by_kind.resize(CODES * column);
+  std::array<std::size_t, CODES> count{};
+  const std::size_t top = cell_of({x, 0});
+  for (std::size_t cell = top; cell < top + column; ++cell) {
+    const std::size_t code = buildings.code_at(cell);
+    by_kind[code * column + count[code]++] = static_cast<std::uint32_t>(cell);
+    // The next column is fetched while this one is visited: its buildings are visited next,
+    // and a mine here already asks its neighbour there for its population.
+    if (cell + column < buildings.size()) {
+      buildings.prefetch(cell + column);
     }
-    for (std::size_t code = 1; code < CODES; ++code) {
-      for (std::size_t i = 0; i < count[code]; ++i) {
-        const std::uint32_t cell = by_kind[code * column + i];
-        visit(cell, *buildings.at(cell));
-      }
+  }
+  for (std::size_t code = 1; code < CODES; ++code) {
+    for (std::size_t i = 0; i < count[code]; ++i) {
+      const std::uint32_t cell = by_kind[code * column + i];
+      visit(cell, *buildings.at(cell));
     }
   }
 }
@@ -199,8 +207,7 @@ void City::place_loaded(const BuildingKind& kind, const Coordinates& at, int pop
 void City::link_loaded_column(int x) {
   // Each building registers its own neighbours; since every building does, every link ends up
   // made in both directions. Each step writes only to the building at hand and reads the
-  // neighbours' kinds from the arena. A building's figures are complete once its own links
-  // are, so its share of the totals is counted at once.
+  // neighbours' kinds from the arena.
   for (int y = 0; y < grid_size; ++y) {
     Building* building = buildings.at(cell_of({x, y}));
     if (building == nullptr) {
@@ -212,8 +219,12 @@ void City::link_loaded_column(int x) {
       around[found++] = {&neighbor, buildings.kind_at(cell)};
     });
     building->register_neighboring_buildings(std::span(around).first(found));
-    totals.add(*building);
   }
+  // The column's figures are complete once its links are; they join the totals while the
+  // column is still in the processor's cache.
+  std::vector<std::uint32_t> by_kind;
+  for_each_building_in_column(x, by_kind,
+                              [&](std::size_t, const Building& building) { totals.add(building); });
 }
 
 std::string City::to_text() const {

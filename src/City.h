@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Building.h"
 #include "BuildingArena.h"
@@ -155,9 +156,12 @@ class City {
   // there and of its neighbours go out before the change and come back in after it.
   template <typename Change>
   void change_at(const Coordinates& at, Change change);
-  // Calls visit(cell, building) for every building, column by column.
+  // Calls visit(cell, building) for every building, column by column (or for those of column
+  // x alone, with `by_kind` for room to sort them in).
   template <typename Visit>
   void for_each_building(Visit visit) const;
+  template <typename Visit>
+  void for_each_building_in_column(int x, std::vector<std::uint32_t>& by_kind, Visit visit) const;
 
   BuildingArena buildings;
   int grid_size;
