@@ -4,11 +4,9 @@
 #include "InputFile.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "ChildProcess.h"
 #include "City.h"
 #include "GameEngine.h"
 #include "TempDir.h"
@@ -28,41 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Longer than any load may take; a child still running then is stopped by its alarm.
+// Longer than any load may take; a child still running after twice as long is stopped by its
+// alarm.
 constexpr auto TIME_LIMIT = std::chrono::seconds(5);
-constexpr unsigned ALARM_SECONDS = 10;
-
-// Runs `work` in a child that cannot outlive its alarm, and gives what it returned; nullopt
-// when the child did not finish (it hung, or crashed).
-std::optional<std::string> in_child(const std::function<std::string()>& work) {
-  int channel[2];
-  if (::pipe(channel) != 0) {
-    return std::nullopt;
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    ::alarm(ALARM_SECONDS);
-    const std::string result = work();
-    const bool sent =
-        ::write(channel[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(channel[1]);
-  std::string result;
-  char piece[4096];
-  ssize_t got = 0;
-  while ((got = ::read(channel[0], piece, sizeof piece)) > 0) {
-    result.append(piece, static_cast<std::size_t>(got));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    return std::nullopt;
-  }
-  return result;
-}
 
 std::optional<std::string> make_fifo(const fs::path& path) {
   if (::mkfifo(path.c_str(), 0644) != 0) {
@@ -108,9 +75,9 @@ TEST_P(RefusedLoadTest, SaysWhyWithinTheTimeLimit) {
     GTEST_SKIP() << "this system cannot make the case";
   }
   const auto start = std::chrono::steady_clock::now();
-  const std::optional<std::string> reason = in_child([&] {
+  const std::optional<std::string> reason = run_in_child([&] {
     const City::Loaded loaded = City::load(*name);
-    return loaded.city ? std::string("a city was loaded") : loaded.error;
+    return std::optional(loaded.city ? std::string("a city was loaded") : loaded.error);
   });
   const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(reason) << "the load did not return";
@@ -155,12 +122,12 @@ TEST(InputFileTest, GameComesBackFromANamedPipe) {
   TempDir dir;
   const std::optional<std::string> pipe = make_fifo(dir.path() / "pipe");
   ASSERT_TRUE(pipe);
-  const std::optional<std::string> output = in_child([&] {
+  const std::optional<std::string> output = run_in_child([&] {
     std::istringstream in("2\n" + *pipe + "\n1\n10\n9\n");
     std::ostringstream out;
     GameEngine game(Console{in, out});
     game.run();
-    return out.str();
+    return std::optional(out.str());
   });
   ASSERT_TRUE(output) << "the game did not return";
   const std::string start_menu = "Please select:\n1. New Game\n2. Load Game\n> ";

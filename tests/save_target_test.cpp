@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +19,7 @@
 #include <string>
 
 #include "AtomicFile.h"
+#include "ChildProcess.h"
 #include "City.h"
 #include "TempDir.h"
 
@@ -101,41 +101,18 @@ std::optional<std::string> save_unprivileged(const SaveTarget& target, const fs:
   if (::chown(dir.c_str(), UNPRIVILEGED_ID, UNPRIVILEGED_ID) != 0) {
     return std::nullopt;
   }
-  int channel[2];
-  if (::pipe(channel) != 0) {
-    return std::nullopt;
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
+  return run_in_child([&]() -> std::optional<std::string> {
     // Entered while still root: the folders above it may be closed to others.
     if (::chdir(dir.c_str()) != 0 || ::setgroups(0, nullptr) != 0 ||
         ::setgid(UNPRIVILEGED_ID) != 0 || ::setuid(UNPRIVILEGED_ID) != 0) {
-      ::_exit(2);
+      return std::nullopt;
     }
     const std::optional<std::string> name = target.setup(".");
     if (!name) {
-      ::_exit(3);
+      return std::nullopt;
     }
-    const std::string reason = City(1).save(*name);
-    const bool sent =
-        ::write(channel[1], reason.data(), reason.size()) == static_cast<ssize_t>(reason.size());
-    ::_exit(sent ? 0 : 4);
-  }
-  ::close(channel[1]);
-  std::string reason;
-  char piece[256];
-  ssize_t got = 0;
-  while ((got = ::read(channel[0], piece, sizeof piece)) > 0) {
-    reason.append(piece, static_cast<std::size_t>(got));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    return std::nullopt;
-  }
-  return reason;
+    return City(1).save(*name);
+  });
 }
 
 class SaveTargetTest : public testing::TestWithParam<SaveTarget> {};

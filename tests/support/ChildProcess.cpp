@@ -1,0 +1,35 @@
+#include "ChildProcess.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+std::optional<std::string> run_in_child(const std::function<std::optional<std::string>()>& work,
+                                        unsigned alarm_seconds) {
+  int channel[2];
+  if (::pipe(channel) != 0) {
+    return std::nullopt;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    ::alarm(alarm_seconds);
+    const std::optional<std::string> result = work();
+    const bool sent = result && ::write(channel[1], result->data(), result->size()) ==
+                                    static_cast<ssize_t>(result->size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string result;
+  char piece[4096];
+  ssize_t got = 0;
+  while ((got = ::read(channel[0], piece, sizeof piece)) > 0) {
+    result.append(piece, static_cast<std::size_t>(got));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return std::nullopt;
+  }
+  return result;
+}

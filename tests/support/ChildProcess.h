@@ -1,0 +1,11 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// Runs `work` in a forked child and gives the text it returned. Gives nullopt when the child
+// gave none: `work` returned nullopt, crashed, or was still running when its alarm went off
+// after `alarm_seconds`. A test can so try what might hang or harm the test program itself.
+std::optional<std::string> run_in_child(const std::function<std::optional<std::string>()>& work,
+                                        unsigned alarm_seconds = 10);
