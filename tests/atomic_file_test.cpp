@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 
 namespace {
@@ -112,26 +112,19 @@ TEST(AtomicFileTest, RefusedTargetFailsEveryLaterCall) {
 TEST(AtomicFileTest, FailedWriteStopsEverythingAfterIt) {
   TempDir dir;
   write_file(dir.path() / "city.txt", OLD);
-  const pid_t child = ::fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4096, 4096};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-      ::_exit(2);
-    }
+  // Whether the first write, a later one and the commit went through; the first reason, and
+  // the one after the commit.
+  const std::optional<std::string> outcome = run_with_file_size_limit(4096, [&] {
     AtomicFile file(dir.file("city.txt"));
     const bool first = file.write(std::string(100000, 'x'));
     const std::string reason = file.error();
     const bool later = file.write("y");
     const bool committed = file.commit();
-    const bool as_expected =
-        !first && !later && !committed && reason == "file too large" && file.error() == reason;
-    ::_exit(as_expected ? 0 : 1);
-  }
-  const int status = wait_for(child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused as expected; 2: no limit set";
+    return std::optional(std::to_string(first) + std::to_string(later) + std::to_string(committed) +
+                         " " + reason + ", " + file.error());
+  });
+  ASSERT_TRUE(outcome) << "the child set no limit or failed";
+  EXPECT_EQ(*outcome, "000 file too large, file too large");
   EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD);
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }

@@ -2,10 +2,7 @@
 // saves that fail without harming what was there before.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "City.h"
 #include "CityGenerator.h"
 #include "GameEngine.h"
@@ -453,23 +451,11 @@ TEST(SaveTest, FailedWriteKeepsThePreviousSave) {
   const std::string path = dir.file("city.txt");
   const std::string previous = City(1).to_text();
   write_file(path, previous);
-
-  const pid_t child = ::fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    // A 50 by 50 city takes 9 + 2500 * 2 bytes, more than the limit of 4096.
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4096, 4096};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-      ::_exit(2);
-    }
-    const bool saved = City(50).save(path).empty();
-    ::_exit(saved ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save claimed success; 2: no limit set";
+  // A 50 by 50 city takes 9 + 2500 * 2 bytes, more than the limit of 4096.
+  const std::optional<std::string> reason =
+      run_with_file_size_limit(4096, [&] { return std::optional(City(50).save(path)); });
+  ASSERT_TRUE(reason) << "the child set no limit or failed";
+  EXPECT_EQ(*reason, "file too large");
   EXPECT_EQ(read_file(path), previous);
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }

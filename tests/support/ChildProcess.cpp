@@ -1,7 +1,10 @@
 #include "ChildProcess.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 std::optional<std::string> run_in_child(const std::function<std::optional<std::string>()>& work,
                                         unsigned alarm_seconds) {
@@ -32,4 +35,16 @@ std::optional<std::string> run_in_child(const std::function<std::optional<std::s
     return std::nullopt;
   }
   return result;
+}
+
+std::optional<std::string> run_with_file_size_limit(
+    std::size_t bytes, const std::function<std::optional<std::string>()>& work) {
+  return run_in_child([&]() -> std::optional<std::string> {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      return std::nullopt;
+    }
+    return work();
+  });
 }
