@@ -3,6 +3,11 @@
 #include "BuildingKind.h"
 #include "InfoLabels.h"
 
+static_assert(quotes_first(APARTMENT_3_1_TEXT, Apartment::CAPACITY),
+              "the information text quotes another number than the rule");
+static_assert(quotes_last(APARTMENT_7_1_TEXT, Residential::GROWTH_DIVISOR),
+              "the information text quotes another number than the rule");
+
 namespace {
 
 const Residential::Labels LABELS{APARTMENT_HEADER, APARTMENT_1_1, APARTMENT_2_1, APARTMENT_3_1,
@@ -16,7 +21,7 @@ int Apartment::get_cost() const {
 }
 
 int Apartment::get_max_population() const {
-  return 250 * (1 + number_neighboring_residential_buildings());
+  return CAPACITY * (1 + number_neighboring_residential_buildings());
 }
 
 std::string Apartment::get_short_information() const {

@@ -2,9 +2,12 @@
 
 #include "Residential.h"
 
-// Holds up to 250 inhabitants, and 250 more for each residential neighbour.
+// Holds up to its capacity of inhabitants, and as many more for each residential neighbour: a
+// House's, several times over.
 class Apartment : public Residential {
  public:
+  static constexpr int CAPACITY = 250;
+
   Apartment(const City& city, int population) : Residential(city, population) {}
 
   Type get_type() const override { return APARTMENT; }

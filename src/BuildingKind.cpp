@@ -29,7 +29,7 @@ using B = Building;
 
 }  // namespace
 
-constexpr std::array<BuildingKind, 6> BuildingKind::ALL{{
+constexpr std::array<BuildingKind, Building::TYPE_COUNT> BuildingKind::ALL{{
     {B::CLINIC, B::HEALTH, 'C', "Clinic", 50, construct_building<Clinic>},
     {B::HOSPITAL, B::HEALTH, 'H', "Hospital", 500, construct_building<Hospital>},
     {B::SILVER_MINE, B::REVENUE, 'S', "Silver Mine", 50, construct_building<SilverMine>},

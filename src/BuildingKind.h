@@ -22,7 +22,7 @@ struct BuildingKind {
   Building& (*construct)(void* storage, const City& city, int population);
 
   // Every kind, in the order of their codes.
-  static const std::array<BuildingKind, 6> ALL;
+  static const std::array<BuildingKind, Building::TYPE_COUNT> ALL;
 
   // The kind with this code, or null when the code names none.
   static const BuildingKind* find(int code) {

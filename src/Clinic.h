@@ -2,9 +2,12 @@
 
 #include "Health.h"
 
-// Contributes 60 to the city's growth rate, divided by one more than its health neighbours.
+// Raises the city's growth rate by its contribution, divided by one more than its health
+// neighbours.
 class Clinic : public Health {
  public:
+  static constexpr int CONTRIBUTION = 60;
+
   explicit Clinic(const City& city) : Health(city) {}
 
   Type get_type() const override { return CLINIC; }

@@ -4,12 +4,15 @@
 #include "InfoLabels.h"
 #include "Saturation.h"
 
+static_assert(quotes_first(GOLD_2_1_TEXT, GoldMine::FACTOR),
+              "the information text quotes another number than the rule");
+
 int GoldMine::get_cost() const {
   return BuildingKind::of(GOLD_MINE).price;
 }
 
 int GoldMine::get_revenue() const {
-  return saturate(2 * population_served());
+  return saturate(FACTOR * population_served());
 }
 
 std::string GoldMine::get_short_information() const {

@@ -2,9 +2,12 @@
 
 #include "Revenue.h"
 
-// Earns 2 times the sum of the city's population and its neighbours' population.
+// Earns the sum of the city's population and its neighbours' population, several times over,
+// and holds back the growth of neighbouring homes.
 class GoldMine : public Revenue {
  public:
+  static constexpr int FACTOR = 2;
+
   explicit GoldMine(const City& city) : Revenue(city) {}
 
   Type get_type() const override { return GOLD_MINE; }

@@ -2,9 +2,12 @@
 
 #include "Health.h"
 
-// Contributes 360 to the city's growth rate, divided by one more than its health neighbours.
+// Raises the city's growth rate by its contribution, divided by one more than its health
+// neighbours: a Clinic's, several times over.
 class Hospital : public Health {
  public:
+  static constexpr int CONTRIBUTION = 360;
+
   explicit Hospital(const City& city) : Health(city) {}
 
   Type get_type() const override { return HOSPITAL; }

@@ -2,9 +2,11 @@
 
 #include "Residential.h"
 
-// Holds up to 50 inhabitants, and 50 more for each residential neighbour.
+// Holds up to its capacity of inhabitants, and as many more for each residential neighbour.
 class House : public Residential {
  public:
+  static constexpr int CAPACITY = 50;
+
   House(const City& city, int population) : Residential(city, population) {}
 
   Type get_type() const override { return HOUSE; }

@@ -9,6 +9,9 @@
 // the quota left by its maximum.
 class Residential : public Building {
  public:
+  // The growth a home wants is the growth rate times its pull, divided by this.
+  static constexpr int GROWTH_DIVISOR = 10;
+
   Residential(const City& city, int population) : Building(city), population(population) {}
 
   Category get_category() const override { return RESIDENTIAL; }

@@ -4,12 +4,15 @@
 #include "InfoLabels.h"
 #include "Saturation.h"
 
+static_assert(quotes_first(SILVER_2_1_TEXT, SilverMine::FACTOR),
+              "the information text quotes another number than the rule");
+
 int SilverMine::get_cost() const {
   return BuildingKind::of(SILVER_MINE).price;
 }
 
 int SilverMine::get_revenue() const {
-  return saturate(1 * population_served());
+  return saturate(FACTOR * population_served());
 }
 
 std::string SilverMine::get_short_information() const {

@@ -2,9 +2,11 @@
 
 #include "Revenue.h"
 
-// Earns 1 times the sum of the city's population and its neighbours' population.
+// Earns the sum of the city's population and its neighbours' population, once.
 class SilverMine : public Revenue {
  public:
+  static constexpr int FACTOR = 1;
+
   explicit SilverMine(const City& city) : Revenue(city) {}
 
   Type get_type() const override { return SILVER_MINE; }
