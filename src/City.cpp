@@ -2,12 +2,8 @@
 
 #include <array>
 #include <memory>
-#include <sstream>
 
-#include "AtomicFile.h"
 #include "BuildingKind.h"
-#include "InputFile.h"
-#include "SaveFile.h"
 
 City::City(int grid_size) : City(grid_size, STARTING_BUDGET, FIRST_TURN) {}
 
@@ -200,11 +196,34 @@ void City::apply_growth(std::span<const HomeGrowth> growth) {
   }
 }
 
-void City::place_loaded(const BuildingKind& kind, const Coordinates& at, int population) {
-  buildings.make(cell_of(at), kind, *this, population);
+City::Restorer::Restorer(int grid_size, int budget, int turn)
+    : city(new City(grid_size, budget, turn)) {}
+
+void City::Restorer::place_next(const BuildingKind* kind, int population) {
+  if (city == nullptr || x == city->grid_size) {
+    return;
+  }
+  if (kind != nullptr) {
+    city->buildings.make(city->cell_of({x, y}), *kind, *city, population);
+  }
+  if (++y == city->grid_size) {
+    if (x > 0) {
+      city->link_restored_column(x - 1);
+    }
+    y = 0;
+    ++x;
+  }
 }
 
-void City::link_loaded_column(int x) {
+std::unique_ptr<City> City::Restorer::finish() {
+  if (city == nullptr || x < city->grid_size) {
+    return nullptr;
+  }
+  city->link_restored_column(city->grid_size - 1);
+  return std::move(city);
+}
+
+void City::link_restored_column(int x) {
   // Each building registers its own neighbours; since every building does, every link ends up
   // made in both directions. Each step writes only to the building at hand and reads the
   // neighbours' kinds from the arena.
@@ -225,30 +244,6 @@ void City::link_loaded_column(int x) {
   std::vector<std::uint32_t> by_kind;
   for_each_building_in_column(x, by_kind,
                               [&](std::size_t, const Building& building) { totals.add(building); });
-}
-
-std::string City::to_text() const {
-  return SaveFile::text(*this);
-}
-
-std::string City::save(const std::string& filename) const {
-  AtomicFile file(filename);
-  SaveFile::write(*this, [&file](std::string_view piece) { return file.write(piece); });
-  file.commit();
-  return file.error();
-}
-
-City::Loaded City::load(const std::string& filename) {
-  InputFile file(filename);
-  if (!file.error().empty()) {
-    return {nullptr, file.error()};
-  }
-  return SaveFile::read(file.stream());
-}
-
-City::Loaded City::from_text(std::string_view text) {
-  std::istringstream stream{std::string(text)};
-  return SaveFile::read(stream);
 }
 
 std::ostream& operator<<(std::ostream& out, const City::Coordinates& at) {

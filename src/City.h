@@ -23,12 +23,6 @@ class City {
     int y;
   };
 
-  // What loading a saved city gives: the city, or no city and the reason in a few words.
-  struct Loaded {
-    std::unique_ptr<City> city;
-    std::string error;
-  };
-
   static constexpr int STARTING_BUDGET = 150;
   static constexpr int FIRST_TURN = 1;
   // The largest side a saved city may have: even a full city of Apartments keeps its
@@ -40,16 +34,27 @@ class City {
   City(const City&) = delete;
   City& operator=(const City&) = delete;
 
-  // Reads a saved city. A file that cannot be read, is cut short, holds anything other than
-  // whole numbers within 32 bits, or gives a grid size outside 1 to MAX_LOADED_GRID_SIZE yields
-  // no city. Anything after the last cell is ignored.
-  static Loaded load(const std::string& filename);
-  static Loaded from_text(std::string_view text);
+  // Rebuilds a city cell by cell, in the order of a saved city: column by column, each from its
+  // first row to its last. The city is handed over once every cell is in place, with every link
+  // between neighbours made and every total current. Each column is linked as soon as the one
+  // after it is in place, while the buildings it joins are still in the processor's cache.
+  class Restorer {
+   public:
+    // A grid of 1 to MAX_LOADED_GRID_SIZE cells a side.
+    Restorer(int grid_size, int budget, int turn);
 
-  // Replaces the file with this city. The old file stays whole until the new one is complete,
-  // so a failed save leaves whatever was there before. Empty when saved, otherwise the reason.
-  std::string save(const std::string& filename) const;
-  std::string to_text() const;
+    // The next cell: empty when `kind` is null, otherwise a building of that kind; only
+    // residential kinds keep the population, which is taken as given.
+    void place_next(const BuildingKind* kind, int population);
+    // The city, once every cell has been placed; null before that.
+    std::unique_ptr<City> finish();
+
+   private:
+    std::unique_ptr<City> city;
+    // The next cell to place.
+    int x = 0;
+    int y = 0;
+  };
 
   int get_turn() const { return turn; }
   int get_budget() const { return budget; }
@@ -99,9 +104,6 @@ class City {
   Outlook get_outlook() const;
 
  private:
-  // The save file builds cities through the loading steps below.
-  friend class SaveFile;
-
   // The figures that each building's own state and its neighbours decide, summed exactly over
   // all buildings. Every change to the city takes out the figures of the buildings it touches
   // and puts them back afterwards, so the sums are always current. None of these figures reads
@@ -120,10 +122,9 @@ class City {
 
   City(int grid_size, int budget, int turn);
 
-  // Loading: buildings are placed without links; a column is linked once the columns on both
+  // Restoring: buildings are placed without links; a column is linked once the columns on both
   // sides of it are in place.
-  void place_loaded(const BuildingKind& kind, const Coordinates& at, int population);
-  void link_loaded_column(int x);
+  void link_restored_column(int x);
 
   // The growth of one home in a turn, worked out before any home grows.
   struct HomeGrowth {

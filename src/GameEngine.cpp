@@ -1,48 +1,67 @@
 #include "GameEngine.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "BuildingKind.h"
+#include "CityView.h"
+#include "SaveFile.h"
 
 namespace {
 
 enum StartOption { NEW_GAME = 1, LOAD_GAME = 2 };
 
-enum GameOption {
-  CONSTRUCT = 1,
-  DEMOLISH = 2,
-  SHORT_INFO = 3,
-  LONG_INFO = 4,
-  CITY_STATUS = 5,
-  CITY_MAP = 6,
-  NEXT_TURN = 7,
-  SAVE = 8,
-  QUIT = 9,
+const std::array<std::string, 2> START_MENU{"1. New Game", "2. Load Game"};
+
+// The main menu: an option's number is its place in the list, counted from 1. Quit is the entry
+// with no action: the game loop ends there.
+struct MenuEntry {
+  std::string_view label;
+  void (GameEngine::*action)() const;
 };
 
-constexpr std::array<std::string_view, 2> START_MENU{"1. New Game", "2. Load Game"};
+constexpr auto MAIN_MENU = std::to_array<MenuEntry>({
+    {"Construct a Building", &GameEngine::construct},
+    {"Demolish a Building", &GameEngine::demolish},
+    {"Show Building Short Info", &GameEngine::show_building_short_info},
+    {"Show Building Long Info", &GameEngine::show_building_long_info},
+    {"Show City Status", &GameEngine::show_city_status},
+    {"Show City Map", &GameEngine::show_city_map},
+    {"Go to Next Turn", &GameEngine::next_turn},
+    {"Save Game", &GameEngine::save},
+    {"Quit", nullptr},
+});
 
-constexpr std::array<std::string_view, 9> GAME_MENU{
-    "1. Construct a Building",    "2. Demolish a Building", "3. Show Building Short Info",
-    "4. Show Building Long Info", "5. Show City Status",    "6. Show City Map",
-    "7. Go to Next Turn",         "8. Save Game",           "9. Quit",
-};
-
-// One entry per kind of building, e.g. "1. Clinic (C)".
-using BuildingMenu = std::array<std::string, BuildingKind::ALL.size()>;
-
-const BuildingMenu& building_menu() {
-  static const BuildingMenu entries = [] {
-    BuildingMenu made;
-    for (const BuildingKind& kind : BuildingKind::ALL) {
-      made[static_cast<std::size_t>(kind.type - 1)] =
-          std::to_string(kind.type) + ". " + std::string(kind.name) + " (" + kind.map_letter + ")";
+// The lines of a menu as shown, each with its number, e.g. "1. Construct a Building".
+const std::vector<std::string>& main_menu_lines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> made;
+    for (std::size_t i = 0; i < MAIN_MENU.size(); ++i) {
+      made.push_back(std::to_string(i + 1) + ". " + std::string(MAIN_MENU[i].label));
     }
     return made;
   }();
-  return entries;
+  return lines;
+}
+
+const std::vector<std::string>& building_menu_lines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> made;
+    for (const BuildingKind& kind : BuildingKind::ALL) {
+      made.push_back(CityView::building_menu_label(kind));
+    }
+    return made;
+  }();
+  return lines;
+}
+
+void print_lines(std::ostream& out, std::span<const std::string> lines) {
+  for (const std::string& line : lines) {
+    out << line << std::endl;
+  }
 }
 
 // How much of a line a failed read throws away before asking again. A longer line is thrown
@@ -75,30 +94,19 @@ std::optional<std::array<int, N>> ask_numbers(const Console& console, Show show_
   }
 }
 
-template <typename Entry, std::size_t N>
-std::optional<int> ask_menu(const Console& console, const std::array<Entry, N>& entries) {
+std::optional<int> ask_menu(const Console& console, std::span<const std::string> entries) {
   auto show = [&](std::ostream& out) {
     out << "Please select:" << std::endl;
-    for (const Entry& entry : entries) {
+    for (const std::string& entry : entries) {
       out << entry << std::endl;
     }
     out << "> ";
   };
-  auto in_menu = [](const std::array<int, 1>& answer) {
-    return answer[0] >= 1 && answer[0] <= static_cast<int>(N);
+  auto in_menu = [&](const std::array<int, 1>& answer) {
+    return answer[0] >= 1 && static_cast<std::size_t>(answer[0]) <= entries.size();
   };
   const auto answer = ask_numbers<1>(console, show, in_menu);
   return answer ? std::optional<int>((*answer)[0]) : std::nullopt;
-}
-
-// The map's labels for column or row `index`: the tens (blank below 10), then the units. Each is
-// one character, so that every cell stays under its column's label and beside its row's: from
-// 100 on, the hundreds are left out of the label.
-std::string tens_of(int index) {
-  return index < 10 ? " " : std::string(1, static_cast<char>('0' + index / 10 % 10));
-}
-char units_of(int index) {
-  return static_cast<char>('0' + index % 10);
 }
 
 }  // namespace
@@ -108,11 +116,11 @@ std::optional<int> prompt_for_start_option(const Console& console) {
 }
 
 std::optional<int> prompt_for_game_option(const Console& console) {
-  return ask_menu(console, GAME_MENU);
+  return ask_menu(console, main_menu_lines());
 }
 
 std::optional<Building::Type> prompt_for_building_type(const Console& console) {
-  const std::optional<int> code = ask_menu(console, building_menu());
+  const std::optional<int> code = ask_menu(console, building_menu_lines());
   return code ? std::optional(static_cast<Building::Type>(*code)) : std::nullopt;
 }
 
@@ -147,11 +155,12 @@ namespace {
 
 // The start menu's Load Game: the city saved in `filename`, or null once the reason is shown.
 std::unique_ptr<City> load_city(const Console& console, const std::string& filename) {
-  City::Loaded loaded = City::load(filename);
-  if (!loaded.city) {
-    console.out << "Cannot load " << filename << ": " << loaded.error << std::endl;
+  Result<std::unique_ptr<City>> loaded = SaveFile::load(filename);
+  if (!loaded) {
+    console.out << CityView::cannot_load(filename, loaded.error()) << std::endl;
+    return nullptr;
   }
-  return std::move(loaded.city);
+  return std::move(loaded).value();
 }
 
 // A city file named on the command line stands for Load Game at the start menu; when it cannot
@@ -193,34 +202,11 @@ void GameEngine::run() {
     return;
   }
   while (const std::optional<int> option = prompt_for_game_option(console)) {
-    switch (*option) {
-      case CONSTRUCT:
-        construct();
-        break;
-      case DEMOLISH:
-        demolish();
-        break;
-      case SHORT_INFO:
-        show_building_short_info();
-        break;
-      case LONG_INFO:
-        show_building_long_info();
-        break;
-      case CITY_STATUS:
-        show_city_status();
-        break;
-      case CITY_MAP:
-        show_city_map();
-        break;
-      case NEXT_TURN:
-        next_turn();
-        break;
-      case SAVE:
-        save();
-        break;
-      case QUIT:
-        return;
+    const auto action = MAIN_MENU[static_cast<std::size_t>(*option - 1)].action;
+    if (action == nullptr) {
+      return;
     }
+    (this->*action)();
     if (input_ended()) {
       return;
     }
@@ -234,13 +220,13 @@ void GameEngine::construct() const {
     return;
   }
   if (!city->can_construct(*type)) {
-    console.out << "Not enough budget" << std::endl;
+    console.out << CityView::not_enough_budget() << std::endl;
     return;
   }
   const std::optional<City::Coordinates> at =
       prompt_for_coordinates(console, city->get_grid_size());
   if (at && !city->construct_at(*type, *at)) {
-    console.out << "Cannot construct at " << *at << std::endl;
+    console.out << CityView::cannot_construct_at(*at) << std::endl;
   }
 }
 
@@ -248,7 +234,7 @@ void GameEngine::demolish() const {
   const std::optional<City::Coordinates> at =
       prompt_for_coordinates(console, city->get_grid_size());
   if (at && !city->demolish_at(*at)) {
-    console.out << "Cannot demolish at " << *at << std::endl;
+    console.out << CityView::cannot_demolish_at(*at) << std::endl;
   }
 }
 
@@ -263,48 +249,17 @@ void GameEngine::show_building_long_info() const {
 void GameEngine::show_building_info(bool long_form) const {
   const std::optional<City::Coordinates> at =
       prompt_for_coordinates(console, city->get_grid_size());
-  if (!at) {
-    return;
-  }
-  if (const Building* building = city->get_at(*at)) {
-    console.out << (long_form ? building->get_long_information()
-                              : building->get_short_information())
-                << std::endl;
-  } else {
-    console.out << "Building not found at " << *at << std::endl;
+  if (at) {
+    console.out << CityView(*city).information(*at, long_form) << std::endl;
   }
 }
 
 void GameEngine::show_city_status() const {
-  const City::Outlook outlook = city->get_outlook();
-  console.out << "Turn: " << city->get_turn() << std::endl
-              << "Budget: $" << city->get_budget() << std::endl
-              << "Revenue: " << outlook.revenue << std::endl
-              << "Max Population: " << city->get_max_population() << std::endl
-              << "Population: " << city->get_population() << std::endl
-              << "Population Change: " << outlook.population_growth << std::endl
-              << "Population Growth Rate: " << city->get_population_growth_rate() << std::endl;
+  print_lines(console.out, CityView(*city).status_lines());
 }
 
 void GameEngine::show_city_map() const {
-  const int size = city->get_grid_size();
-  std::string tens = "   ";
-  std::string units = "   ";
-  for (int x = 0; x < size; ++x) {
-    tens += tens_of(x);
-    units += units_of(x);
-  }
-  const std::string frame = "  +" + std::string(static_cast<std::size_t>(size), '-') + "+";
-  console.out << tens << std::endl << units << std::endl << frame << std::endl;
-  for (int y = 0; y < size; ++y) {
-    std::string row = tens_of(y) + units_of(y) + "|";
-    for (int x = 0; x < size; ++x) {
-      const BuildingKind* kind = city->get_kind_at(x, y);
-      row += kind != nullptr ? kind->map_letter : ' ';
-    }
-    console.out << row << '|' << std::endl;
-  }
-  console.out << frame << std::endl;
+  print_lines(console.out, CityView(*city).map_lines());
 }
 
 void GameEngine::next_turn() const {
@@ -316,8 +271,7 @@ void GameEngine::save() const {
   if (!filename) {
     return;
   }
-  const std::string error = city->save(*filename);
-  if (!error.empty()) {
-    console.out << "Cannot save to " << *filename << ": " << error << std::endl;
+  if (const Result<void> saved = SaveFile::save(*city, *filename); !saved) {
+    console.out << CityView::cannot_save(*filename, saved.error()) << std::endl;
   }
 }

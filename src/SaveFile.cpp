@@ -7,7 +7,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "AtomicFile.h"
 #include "BuildingKind.h"
+#include "InputFile.h"
 
 namespace {
 
@@ -125,29 +127,54 @@ void append_number(std::string& text, int value) {
 
 }  // namespace
 
-City::Loaded SaveFile::read(std::istream& source) {
+Result<std::unique_ptr<City>> SaveFile::load(const std::string& filename) {
+  InputFile file(filename);
+  if (!file.error().empty()) {
+    return Failure{file.error()};
+  }
+  return read(file.stream());
+}
+
+Result<void> SaveFile::save(const City& city, const std::string& filename) {
+  AtomicFile file(filename);
+  if (!file.error().empty()) {
+    return Failure{file.error()};
+  }
+  Pieces pieces(city);
+  for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next()) {
+    if (!file.write(piece)) {
+      return Failure{file.error()};
+    }
+  }
+  if (!file.commit()) {
+    return Failure{file.error()};
+  }
+  return {};
+}
+
+Result<std::unique_ptr<City>> SaveFile::read(std::istream& source) {
   NumberReader reader(source);
   // The grid size is judged as soon as it is read, so a file that gives a bad one says so
   // rather than that something after it is missing.
   int grid_size = 0;
   NumberReader::Result result = reader.next(grid_size);
   if (result != NumberReader::Result::NUMBER) {
-    return {nullptr, reason(result, "the grid size")};
+    return Failure{reason(result, "the grid size")};
   }
   if (grid_size < 1 || grid_size > City::MAX_LOADED_GRID_SIZE) {
-    return {nullptr, "the grid size " + std::to_string(grid_size) + " is not between 1 and " +
-                         std::to_string(City::MAX_LOADED_GRID_SIZE)};
+    return Failure{"the grid size " + std::to_string(grid_size) + " is not between 1 and " +
+                   std::to_string(City::MAX_LOADED_GRID_SIZE)};
   }
   int budget = 0;
   int turn = 0;
   if ((result = reader.next(budget)) != NumberReader::Result::NUMBER) {
-    return {nullptr, reason(result, "the budget")};
+    return Failure{reason(result, "the budget")};
   }
   if ((result = reader.next(turn)) != NumberReader::Result::NUMBER) {
-    return {nullptr, reason(result, "the turn")};
+    return Failure{reason(result, "the turn")};
   }
 
-  std::unique_ptr<City> city(new City(grid_size, budget, turn));
+  City::Restorer restorer(grid_size, budget, turn);
   for (int x = 0; x < grid_size; ++x) {
     for (int y = 0; y < grid_size; ++y) {
       int code = 0;
@@ -162,55 +189,54 @@ City::Loaded SaveFile::read(std::istream& source) {
       if (result != NumberReader::Result::NUMBER) {
         std::ostringstream cell;
         cell << "the cell " << City::Coordinates{x, y};
-        return {nullptr, reason(result, cell.str())};
+        return Failure{reason(result, cell.str())};
       }
-      if (kind != nullptr) {
-        city->place_loaded(*kind, {x, y}, population);
-      }
-    }
-    // The links follow a column behind the reading, while the buildings they join are still
-    // in the processor's cache.
-    if (x > 0) {
-      city->link_loaded_column(x - 1);
+      restorer.place_next(kind, population);
     }
   }
-  city->link_loaded_column(grid_size - 1);
-  return {std::move(city), ""};
+  return restorer.finish();
 }
 
-bool SaveFile::write(const City& city, const Sink& sink) {
-  std::string piece;
-  piece.reserve(PIECE_SIZE + 64);
-  for (int header : {city.get_grid_size(), city.get_budget(), city.get_turn()}) {
-    append_number(piece, header);
-    piece += '\n';
-  }
-  const int size = city.get_grid_size();
-  for (int x = 0; x < size; ++x) {
-    for (int y = 0; y < size; ++y) {
-      const BuildingKind* kind = city.get_kind_at(x, y);
-      append_number(piece, kind != nullptr ? kind->type : 0);
-      if (kind != nullptr && kind->category == Building::RESIDENTIAL) {
-        piece += ' ';
-        append_number(piece, city.get_at(x, y)->get_population());
-      }
-      piece += '\n';
-      if (piece.size() >= PIECE_SIZE) {
-        if (!sink(piece)) {
-          return false;
-        }
-        piece.clear();
-      }
-    }
-  }
-  return sink(piece);
+Result<std::unique_ptr<City>> SaveFile::read_text(std::string_view text) {
+  std::istringstream stream{std::string(text)};
+  return read(stream);
 }
 
 std::string SaveFile::text(const City& city) {
   std::string text;
-  write(city, [&text](std::string_view piece) {
+  Pieces pieces(city);
+  for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next()) {
     text += piece;
-    return true;
-  });
+  }
   return text;
+}
+
+SaveFile::Pieces::Pieces(const City& city) : city(city) {
+  piece.reserve(PIECE_SIZE + 64);
+}
+
+std::string_view SaveFile::Pieces::next() {
+  piece.clear();
+  if (!started) {
+    started = true;
+    for (int header : {city.get_grid_size(), city.get_budget(), city.get_turn()}) {
+      append_number(piece, header);
+      piece += '\n';
+    }
+  }
+  const int size = city.get_grid_size();
+  while (x < size && piece.size() < PIECE_SIZE) {
+    const BuildingKind* kind = city.get_kind_at(x, y);
+    append_number(piece, kind != nullptr ? kind->type : 0);
+    if (kind != nullptr && kind->category == Building::RESIDENTIAL) {
+      piece += ' ';
+      append_number(piece, city.get_at(x, y)->get_population());
+    }
+    piece += '\n';
+    if (++y == size) {
+      y = 0;
+      ++x;
+    }
+  }
+  return piece;
 }

@@ -1,29 +1,53 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "City.h"
+#include "Result.h"
 
-// The text of a saved city: the grid size, the budget and the turn, each on a line of its own,
-// then one line per cell, column by column: 0 for an empty cell, otherwise the code of the
-// building's kind, followed for a residential building by a space and its population. A reader
-// takes any whitespace between the numbers.
+// A saved city: the grid size, the budget and the turn, each on a line of its own, then one line
+// per cell, column by column: 0 for an empty cell, otherwise the code of the building's kind,
+// followed for a residential building by a space and its population. A reader takes any
+// whitespace between the numbers.
 class SaveFile {
  public:
-  // Takes each piece of the text in turn; false stops the writing.
-  using Sink = std::function<bool(std::string_view piece)>;
-  // The text is handed on in pieces of this size, give or take a line.
+  // The text is handed out in pieces of this size, give or take a line.
   static constexpr std::size_t PIECE_SIZE = 1 << 16;
 
-  // Reads a saved city, or says in a few words why the text holds none.
-  static City::Loaded read(std::istream& source);
-  // Writes the city's text a piece at a time, so that even a large city needs no copy of it
-  // whole. False when the sink refused a piece.
-  static bool write(const City& city, const Sink& sink);
+  // Reads the city saved in the file. A file that cannot be read, is cut short, holds anything
+  // other than whole numbers within 32 bits, or gives a grid size outside 1 to
+  // City::MAX_LOADED_GRID_SIZE yields no city, and the reason. Anything after the last cell is
+  // ignored.
+  static Result<std::unique_ptr<City>> load(const std::string& filename);
+  // Replaces the file with the city. The old file stays whole until the new one is complete, so
+  // a failed save leaves whatever was there before.
+  static Result<void> save(const City& city, const std::string& filename);
+
+  // The same reader on any stream, and on a text in memory.
+  static Result<std::unique_ptr<City>> read(std::istream& source);
+  static Result<std::unique_ptr<City>> read_text(std::string_view text);
   // The whole text at once.
   static std::string text(const City& city);
+
+  // Hands out the text of a city a piece at a time, so that even a large city needs no copy of
+  // it whole.
+  class Pieces {
+   public:
+    explicit Pieces(const City& city);
+
+    // The next piece, valid until the next call; empty once the whole text has been handed out.
+    std::string_view next();
+
+   private:
+    const City& city;
+    std::string piece;
+    bool started = false;
+    // The next cell to write.
+    int x = 0;
+    int y = 0;
+  };
 };

@@ -12,7 +12,7 @@
 #include "BuildingArena.h"
 #include "BuildingKind.h"
 #include "City.h"
-#include "LoadCity.h"
+#include "SmallCity.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST_P(BuildingKindTest, TableHoldsTheKind) {
 TEST_P(BuildingKindTest, BuildingMadeByTheCityIsOfTheKind) {
   const KindRow& row = GetParam();
   // Room for exactly one at the price, and a cell away from the edge.
-  const std::unique_ptr<City> city = load_city(5, {}, row.price);
+  const std::unique_ptr<City> city = SmallCity::make(5, {}, row.price);
   ASSERT_NE(city, nullptr);
   ASSERT_TRUE(city->can_construct(row.type));
   ASSERT_TRUE(city->construct_at(row.type, {2, 2}));
@@ -82,7 +82,7 @@ TEST_P(BuildingKindTest, BudgetMustReachThePrice) {
   for (const auto& [budget, affordable] :
        {std::pair{row.price, true}, std::pair{row.price - 1, false}, std::pair{-50, false}}) {
     SCOPED_TRACE(budget);
-    const std::unique_ptr<City> city = load_city(12, {}, budget);
+    const std::unique_ptr<City> city = SmallCity::make(12, {}, budget);
     ASSERT_NE(city, nullptr);
     EXPECT_EQ(city->can_construct(row.type), affordable);
     // On an empty cell inside the grid the located checks give the same answer.

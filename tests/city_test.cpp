@@ -12,7 +12,6 @@
 
 #include "Building.h"
 #include "City.h"
-#include "LoadCity.h"
 #include "SmallCity.h"
 
 namespace {
@@ -73,8 +72,8 @@ TEST_P(CityOutsideGridTest, HoldsNothingAndTakesNothing) {
       houses.push_back({x, y, Building::HOUSE, 0});
     }
   }
-  const std::unique_ptr<City> full = load_city(12, houses, 100000);
-  const std::unique_ptr<City> empty = load_city(12, {}, 100000);
+  const std::unique_ptr<City> full = SmallCity::make(12, houses, 100000);
+  const std::unique_ptr<City> empty = SmallCity::make(12, {}, 100000);
   ASSERT_NE(full, nullptr);
   ASSERT_NE(empty, nullptr);
 
@@ -102,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(JustOffAndFarOff, CityOutsideGridTest,
                                            City::Coordinates{5, -1000}));
 
 TEST(CityTest, OccupiedCellRefusesEveryTypeWhateverTheBudget) {
-  const std::unique_ptr<City> city = load_city(12, {{4, 4, Building::HOUSE, 0}}, 100000);
+  const std::unique_ptr<City> city = SmallCity::make(12, {{4, 4, Building::HOUSE, 0}}, 100000);
   ASSERT_NE(city, nullptr);
   for (Building::Type type : ALL_TYPES) {
     SCOPED_TRACE(type);
@@ -140,12 +139,12 @@ TEST(CityTest, PlayDownToExactlyFiftyThenNothing) {
 
 TEST(CityTest, TotalsSumEveryBuilding) {
   // Houses of 20 at (0,0) and of 30 at (5,5), a Clinic below the second, a Silver Mine alone.
-  const std::unique_ptr<City> city = load_city(12,
-                                               {{0, 0, Building::HOUSE, 20},
-                                                {5, 5, Building::HOUSE, 30},
-                                                {5, 6, Building::CLINIC},
-                                                {3, 3, Building::SILVER_MINE}},
-                                               150);
+  const std::unique_ptr<City> city = SmallCity::make(12,
+                                                     {{0, 0, Building::HOUSE, 20},
+                                                      {5, 5, Building::HOUSE, 30},
+                                                      {5, 6, Building::CLINIC},
+                                                      {3, 3, Building::SILVER_MINE}},
+                                                     150);
   ASSERT_NE(city, nullptr);
   EXPECT_EQ(city->get_population(), 50);       // 20 + 30
   EXPECT_EQ(city->get_max_population(), 100);  // two Houses without residential neighbours

@@ -17,8 +17,8 @@
 #include "Building.h"
 #include "BuildingKind.h"
 #include "City.h"
-#include "LoadCity.h"
 #include "NeighborCells.h"
+#include "SaveFile.h"
 #include "SmallCity.h"
 
 namespace {
@@ -70,7 +70,7 @@ testing::AssertionResult links_match_grid(const City& city) {
 }
 
 TEST(ConstructionTest, NewBuildingIsLinkedWithItsFourNeighbours) {
-  const std::unique_ptr<City> city = load_city(3, {}, 10000);
+  const std::unique_ptr<City> city = SmallCity::make(3, {}, 10000);
   ASSERT_NE(city, nullptr);
   // The four cells around the centre, none touching another, built before the centre.
   ASSERT_TRUE(city->construct_at(Building::HOUSE, {1, 2}));      // below
@@ -103,7 +103,7 @@ TEST(ConstructionTest, NewBuildingIsLinkedWithItsFourNeighbours) {
 
 TEST(ConstructionTest, LinksMatchTheGridThroughoutARandomGame) {
   constexpr int SIZE = 6;
-  const std::unique_ptr<City> city = load_city(SIZE, {}, INT_MAX);
+  const std::unique_ptr<City> city = SmallCity::make(SIZE, {}, INT_MAX);
   ASSERT_NE(city, nullptr);
   std::mt19937 random(20240611);
   // Positions from -1 to SIZE, so that some fall outside the grid.
@@ -142,11 +142,12 @@ TEST(ConstructionTest, LinksMatchTheGridThroughoutARandomGame) {
 
 TEST(ConstructionTest, CornersHaveTwoNeighboursAndEdgesThree) {
   constexpr int SIZE = 5;
-  const std::unique_ptr<City> city = load_city(SIZE, {}, 100000);
+  const std::unique_ptr<City> city = SmallCity::make(SIZE, {}, 100000);
   ASSERT_NE(city, nullptr);
   for (int x = 0; x < SIZE; ++x) {
     for (int y = 0; y < SIZE; ++y) {
-      ASSERT_TRUE(city->construct_at(ALL_TYPES[static_cast<std::size_t>(x + y) % 6], {x, y}));
+      ASSERT_TRUE(city->construct_at(ALL_TYPES[static_cast<std::size_t>(x + y) % ALL_TYPES.size()],
+                                     {x, y}));
     }
   }
   ASSERT_TRUE(links_match_grid(*city));
@@ -190,15 +191,15 @@ class RefusalTest : public testing::TestWithParam<Refusal> {};
 TEST_P(RefusalTest, ChangesNothing) {
   const Refusal& r = GetParam();
   // A Gold Mine at (0,0), a House at (4,4) and a Clinic below it at (4,5).
-  const std::unique_ptr<City> city = load_city(
+  const std::unique_ptr<City> city = SmallCity::make(
       10, {{0, 0, Building::GOLD_MINE}, {4, 4, Building::HOUSE, 0}, {4, 5, Building::CLINIC}},
       r.budget);
   ASSERT_NE(city, nullptr);
   ASSERT_EQ(city->get_budget(), r.budget);
-  const std::string before = city->to_text();
+  const std::string before = SaveFile::text(*city);
   const bool done = r.demolish ? city->demolish_at(r.at) : city->construct_at(r.type, r.at);
   EXPECT_FALSE(done);
-  EXPECT_EQ(city->to_text(), before);
+  EXPECT_EQ(SaveFile::text(*city), before);
   EXPECT_EQ(city->get_budget(), r.budget);
   EXPECT_TRUE(links_match_grid(*city));
   EXPECT_EQ(city->get_at(4, 4)->number_neighboring_health_buildings(), 1);
@@ -245,7 +246,7 @@ TEST(ConstructionTest, StartingBudgetPaysForThreeCheapBuildingsOnly) {
 }
 
 TEST(ConstructionTest, DemolishingRefundsNothing) {
-  const std::unique_ptr<City> city = load_city(10, {}, 1000);
+  const std::unique_ptr<City> city = SmallCity::make(10, {}, 1000);
   ASSERT_NE(city, nullptr);
   ASSERT_TRUE(city->construct_at(Building::HOSPITAL, {0, 0}));
   ASSERT_TRUE(city->construct_at(Building::HOUSE, {9, 9}));
@@ -284,7 +285,7 @@ TEST(ConstructionTest, DemolishingTheClinicChangesTheHouseAtOnce) {
 }
 
 TEST(ConstructionTest, OneCellCityHasNoNeighbours) {
-  const std::unique_ptr<City> city = load_city(1, {}, 1000);
+  const std::unique_ptr<City> city = SmallCity::make(1, {}, 1000);
   ASSERT_NE(city, nullptr);
   ASSERT_TRUE(city->construct_at(Building::APARTMENT, {0, 0}));
   EXPECT_EQ(city->get_at(0, 0)->get_neighboring_buildings(), (Slots{}));

@@ -19,6 +19,7 @@
 #include "Building.h"
 #include "City.h"
 #include "CityGenerator.h"
+#include "SaveFile.h"
 #include "SmallCity.h"
 
 namespace {
@@ -348,9 +349,9 @@ TEST_P(EquivalenceTest, EveryFigureFollowsTheRulesThroughPlay) {
     CityGenerator::Options generated = GetParam().options;
     generated.seed = seed;
     const std::string text = CityGenerator::save_text(generated);
-    City::Loaded loaded = City::from_text(text);
-    ASSERT_NE(loaded.city, nullptr) << loaded.error;
-    std::unique_ptr<City> city = std::move(loaded.city);
+    Result<std::unique_ptr<City>> loaded = SaveFile::read_text(text);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    std::unique_ptr<City> city = std::move(loaded).value();
     Model model = parse(text);
     ASSERT_NO_FATAL_FAILURE(expect_matches(*city, model)) << "as loaded";
 
@@ -381,9 +382,9 @@ TEST_P(EquivalenceTest, EveryFigureFollowsTheRulesThroughPlay) {
       }
 
       if (round == 1) {
-        City::Loaded reloaded = City::from_text(city->to_text());
-        ASSERT_NE(reloaded.city, nullptr) << reloaded.error;
-        city = std::move(reloaded.city);
+        Result<std::unique_ptr<City>> reloaded = SaveFile::read_text(SaveFile::text(*city));
+        ASSERT_TRUE(reloaded.ok()) << reloaded.error();
+        city = std::move(reloaded).value();
         ASSERT_NO_FATAL_FAILURE(expect_matches(*city, model)) << "after saving and loading";
       }
     }
@@ -456,9 +457,9 @@ class EdgeShapeTest : public ::testing::TestWithParam<EdgeCase> {};
 TEST_P(EdgeShapeTest, EveryFigureFollowsTheRulesAfterEachStep) {
   const EdgeCase& c = GetParam();
   const std::string text = SmallCity::save_text(c.size, c.placed, 100000);
-  City::Loaded loaded = City::from_text(text);
-  ASSERT_NE(loaded.city, nullptr) << loaded.error;
-  City& city = *loaded.city;
+  Result<std::unique_ptr<City>> loaded = SaveFile::read_text(text);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  City& city = *loaded.value();
   Model model = parse(text);
   ASSERT_NO_FATAL_FAILURE(expect_matches(city, model)) << "as loaded";
   for (const Step& step : c.steps) {

@@ -10,7 +10,6 @@
 
 #include "Building.h"
 #include "City.h"
-#include "LoadCity.h"
 #include "SmallCity.h"
 
 namespace {
@@ -33,7 +32,7 @@ class InformationTest : public testing::TestWithParam<InfoCase> {};
 
 TEST_P(InformationTest, ShortAndLongTexts) {
   const InfoCase& c = GetParam();
-  const std::unique_ptr<City> city = load_city(5, c.buildings);
+  const std::unique_ptr<City> city = SmallCity::make(5, c.buildings);
   ASSERT_NE(city, nullptr);
   const Building* building = city->get_at(2, 2);
   ASSERT_NE(building, nullptr);

@@ -21,6 +21,7 @@
 #include "ChildProcess.h"
 #include "City.h"
 #include "GameEngine.h"
+#include "SaveFile.h"
 #include "TempDir.h"
 
 namespace {
@@ -76,8 +77,8 @@ TEST_P(RefusedLoadTest, SaysWhyWithinTheTimeLimit) {
   }
   const auto start = std::chrono::steady_clock::now();
   const std::optional<std::string> reason = run_in_child([&] {
-    const City::Loaded loaded = City::load(*name);
-    return std::optional(loaded.city ? std::string("a city was loaded") : loaded.error);
+    const Result<std::unique_ptr<City>> loaded = SaveFile::load(*name);
+    return std::optional(loaded ? std::string("a city was loaded") : loaded.error());
   });
   const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(reason) << "the load did not return";
@@ -178,9 +179,9 @@ TEST(InputFileTest, LoadsThroughASymlink) {
   TempDir dir;
   write_file(dir.path() / "city.txt", "1\n150\n1\n0\n");
   fs::create_symlink("city.txt", dir.path() / "link.txt");
-  const City::Loaded loaded = City::load(dir.file("link.txt"));
-  ASSERT_NE(loaded.city, nullptr) << loaded.error;
-  EXPECT_EQ(loaded.city->to_text(), "1\n150\n1\n0\n");
+  const Result<std::unique_ptr<City>> loaded = SaveFile::load(dir.file("link.txt"));
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_EQ(SaveFile::text(*loaded.value()), "1\n150\n1\n0\n");
 }
 
 }  // namespace

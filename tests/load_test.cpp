@@ -15,6 +15,7 @@
 #include "City.h"
 #include "CityGenerator.h"
 #include "NeighborCells.h"
+#include "SaveFile.h"
 #include "SmallCity.h"
 #include "TempDir.h"
 
@@ -39,17 +40,17 @@ class LoadRefusesTest : public testing::TestWithParam<RefusedFile> {};
 
 TEST_P(LoadRefusesTest, GivesNoCityAndSaysWhatFailed) {
   const RefusedFile& file = GetParam();
-  const City::Loaded from_text = City::from_text(file.text);
-  EXPECT_EQ(from_text.city, nullptr);
-  EXPECT_EQ(from_text.error, file.error);
+  const Result<std::unique_ptr<City>> from_text = SaveFile::read_text(file.text);
+  EXPECT_FALSE(from_text.ok());
+  EXPECT_EQ(from_text.error(), file.error);
 
   // The same bytes read from a file on disk.
   TempDir dir;
   const fs::path path = dir.path() / "city.txt";
   write_file(path, file.text);
-  const City::Loaded from_file = City::load(path.string());
-  EXPECT_EQ(from_file.city, nullptr);
-  EXPECT_EQ(from_file.error, file.error);
+  const Result<std::unique_ptr<City>> from_file = SaveFile::load(path.string());
+  EXPECT_FALSE(from_file.ok());
+  EXPECT_EQ(from_file.error(), file.error);
 }
 
 const std::string NOT_A_NUMBER = " is not a whole number within 32 bits";
@@ -102,30 +103,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadTest, RefusesMissingFile) {
   TempDir dir;
-  const City::Loaded loaded = City::load((dir.path() / "absent.txt").string());
-  EXPECT_EQ(loaded.city, nullptr);
-  EXPECT_EQ(loaded.error, "the file cannot be opened");
+  const Result<std::unique_ptr<City>> loaded = SaveFile::load((dir.path() / "absent.txt").string());
+  EXPECT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error(), "the file cannot be opened");
 }
 
 TEST(LoadTest, RefusesEmptyName) {
-  const City::Loaded loaded = City::load("");
-  EXPECT_EQ(loaded.city, nullptr);
-  EXPECT_EQ(loaded.error, "the file cannot be opened");
+  const Result<std::unique_ptr<City>> loaded = SaveFile::load("");
+  EXPECT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error(), "the file cannot be opened");
 }
 
 TEST(LoadTest, RefusesDirectory) {
   TempDir dir;
   fs::create_directory(dir.path() / "folder");
-  const City::Loaded loaded = City::load((dir.path() / "folder").string());
-  EXPECT_EQ(loaded.city, nullptr);
-  EXPECT_EQ(loaded.error, "it is a directory");
+  const Result<std::unique_ptr<City>> loaded = SaveFile::load((dir.path() / "folder").string());
+  EXPECT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error(), "it is a directory");
 }
 
 // An endless stream of NUL bytes is never read: a device is refused before anything is read.
 TEST(LoadTest, RefusesEndlessWordWithoutHanging) {
-  const City::Loaded loaded = City::load("/dev/zero");
-  EXPECT_EQ(loaded.city, nullptr);
-  EXPECT_EQ(loaded.error, "it is a device");
+  const Result<std::unique_ptr<City>> loaded = SaveFile::load("/dev/zero");
+  EXPECT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error(), "it is a device");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -146,17 +147,17 @@ class LoadAcceptsTest : public testing::TestWithParam<AcceptedFile> {};
 
 TEST_P(LoadAcceptsTest, ReadsTheCityAsStored) {
   const AcceptedFile& file = GetParam();
-  const City::Loaded from_text = City::from_text(file.text);
-  ASSERT_NE(from_text.city, nullptr) << from_text.error;
-  EXPECT_EQ(from_text.error, "");
-  EXPECT_EQ(from_text.city->to_text(), file.city);
+  const Result<std::unique_ptr<City>> from_text = SaveFile::read_text(file.text);
+  ASSERT_TRUE(from_text.ok()) << from_text.error();
+  EXPECT_EQ(from_text.error(), "");
+  EXPECT_EQ(SaveFile::text(*from_text.value()), file.city);
 
   TempDir dir;
   const fs::path path = dir.path() / "city.txt";
   write_file(path, file.text);
-  const City::Loaded from_file = City::load(path.string());
-  ASSERT_NE(from_file.city, nullptr) << from_file.error;
-  EXPECT_EQ(from_file.city->to_text(), file.city);
+  const Result<std::unique_ptr<City>> from_file = SaveFile::load(path.string());
+  ASSERT_TRUE(from_file.ok()) << from_file.error();
+  EXPECT_EQ(SaveFile::text(*from_file.value()), file.city);
 }
 
 // The 2 by 2 city that most cases below spell in different ways: a Clinic at (0,0), a House of
@@ -198,23 +199,23 @@ TEST(LoadTest, AcceptsLargestGridSize) {
     text += "0\n";
   }
   text += "6 5\n";  // one cell too many: ignored
-  const City::Loaded loaded = City::from_text(text);
-  ASSERT_NE(loaded.city, nullptr) << loaded.error;
-  EXPECT_EQ(loaded.city->get_grid_size(), 1000);
-  EXPECT_TRUE(loaded.city->is_empty_at(999, 999));
-  EXPECT_EQ(loaded.city->get_population(), 0);
+  const Result<std::unique_ptr<City>> loaded = SaveFile::read_text(text);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_EQ(loaded.value()->get_grid_size(), 1000);
+  EXPECT_TRUE(loaded.value()->is_empty_at(999, 999));
+  EXPECT_EQ(loaded.value()->get_population(), 0);
 }
 
 TEST(LoadTest, ChargesNothingForLoadedBuildings) {
   // A Hospital (500) and a Gold Mine (400) in a city with a budget of 10.
-  const City::Loaded loaded = City::from_text("2 10 3 2 4 0 0");
-  ASSERT_NE(loaded.city, nullptr) << loaded.error;
-  EXPECT_EQ(loaded.city->get_budget(), 10);
-  EXPECT_EQ(loaded.city->get_turn(), 3);
-  ASSERT_NE(loaded.city->get_at(0, 0), nullptr);
-  EXPECT_EQ(loaded.city->get_at(0, 0)->get_type(), Building::HOSPITAL);
-  ASSERT_NE(loaded.city->get_at(0, 1), nullptr);
-  EXPECT_EQ(loaded.city->get_at(0, 1)->get_type(), Building::GOLD_MINE);
+  const Result<std::unique_ptr<City>> loaded = SaveFile::read_text("2 10 3 2 4 0 0");
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_EQ(loaded.value()->get_budget(), 10);
+  EXPECT_EQ(loaded.value()->get_turn(), 3);
+  ASSERT_NE(loaded.value()->get_at(0, 0), nullptr);
+  EXPECT_EQ(loaded.value()->get_at(0, 0)->get_type(), Building::HOSPITAL);
+  ASSERT_NE(loaded.value()->get_at(0, 1), nullptr);
+  EXPECT_EQ(loaded.value()->get_at(0, 1)->get_type(), Building::GOLD_MINE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -242,9 +243,9 @@ class StoredPopulationTest : public testing::TestWithParam<StoredPopulations> {}
 
 TEST_P(StoredPopulationTest, KeptUntilTheNextTurn) {
   const StoredPopulations& stored = GetParam();
-  City::Loaded loaded = City::from_text(stored.text);
-  ASSERT_NE(loaded.city, nullptr) << loaded.error;
-  City& city = *loaded.city;
+  Result<std::unique_ptr<City>> loaded = SaveFile::read_text(stored.text);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  City& city = *loaded.value();
   EXPECT_EQ(city.get_revenue(), stored.revenue);
   EXPECT_EQ(city.get_max_population(), stored.max_population);
   EXPECT_EQ(city.get_population(), stored.population);
@@ -252,7 +253,7 @@ TEST_P(StoredPopulationTest, KeptUntilTheNextTurn) {
   EXPECT_EQ(city.get_population_growth_rate(), stored.growth_rate);
   city.move_to_next_turn();
   EXPECT_EQ(city.get_budget(), stored.budget_after);
-  EXPECT_EQ(city.to_text(), stored.city_after);
+  EXPECT_EQ(SaveFile::text(city), stored.city_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,9 +339,8 @@ TEST(LoadTest, LinksTheSamePairsAsConstruction) {
   const std::unique_ptr<City> loaded = CityGenerator::city(options);
   ASSERT_NE(loaded, nullptr);
 
-  City::Loaded built = SmallCity::load(9, {}, 1000000);
-  ASSERT_NE(built.city, nullptr) << built.error;
-  City& constructed = *built.city;
+  const std::unique_ptr<City> built = SmallCity::make(9, {}, 1000000);
+  City& constructed = *built;
   for (int x = 0; x < 9; ++x) {
     for (int y = 0; y < 9; ++y) {
       if (const Building* building = loaded->get_at(x, y)) {
@@ -377,9 +377,10 @@ TEST(LoadTest, LinksTheSamePairsAsConstruction) {
 TEST(LoadTest, LinksAllFourNeighboursOfAnInnerBuilding) {
   // Column-major on 3 by 3: (0,1) Clinic; (1,0) Hospital, (1,1) House of 7, (1,2) Gold Mine;
   // (2,1) Silver Mine.
-  const City::Loaded loaded = City::from_text("3 150 1  0 1 0  2 5 7 4  0 3 0");
-  ASSERT_NE(loaded.city, nullptr) << loaded.error;
-  const City& city = *loaded.city;
+  const Result<std::unique_ptr<City>> loaded =
+      SaveFile::read_text("3 150 1  0 1 0  2 5 7 4  0 3 0");
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  const City& city = *loaded.value();
   const Building* centre = city.get_at(1, 1);
   ASSERT_NE(centre, nullptr);
   const std::vector<std::pair<int, int>> arms{{0, 1}, {1, 0}, {1, 2}, {2, 1}};

@@ -15,7 +15,6 @@
 #include "BuildingArena.h"
 #include "BuildingKind.h"
 #include "City.h"
-#include "LoadCity.h"
 #include "SmallCity.h"
 
 namespace {
@@ -41,7 +40,7 @@ class RuleTest : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(RuleTest, FigureOfTheCentreBuilding) {
   const RuleCase& c = GetParam();
-  const std::unique_ptr<City> city = load_city(5, c.buildings);
+  const std::unique_ptr<City> city = SmallCity::make(5, c.buildings);
   ASSERT_NE(city, nullptr);
   const Building* centre = city->get_at(2, 2);
   ASSERT_NE(centre, nullptr);
@@ -414,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CityTotalsTest, SumOneFigureOverEveryBuilding) {
   // Clinic(0,0) touches the House(1,0) and the Apartment(0,1); the House touches the Gold
   // Mine(2,0); the Silver Mine(3,3) stands alone.
-  const std::unique_ptr<City> city = load_city(
+  const std::unique_ptr<City> city = SmallCity::make(
       4, {{0, 0, CLINIC}, {1, 0, HOUSE, 10}, {2, 0, GOLD}, {0, 1, APARTMENT, 100}, {3, 3, SILVER}});
   ASSERT_NE(city, nullptr);
   EXPECT_EQ(city->get_population(), 110);
@@ -450,7 +449,7 @@ class CityTotalSaturationTest : public testing::TestWithParam<SaturationCase> {}
 
 TEST_P(CityTotalSaturationTest, StaysWithin32Bits) {
   const SaturationCase& c = GetParam();
-  const std::unique_ptr<City> city = load_city(c.size, c.buildings);
+  const std::unique_ptr<City> city = SmallCity::make(c.size, c.buildings);
   ASSERT_NE(city, nullptr);
   switch (c.total) {
     case Total::POPULATION:
@@ -546,27 +545,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BuildingSaturationTest, MineRevenueIsExactInsideAndSaturatesOutside) {
   // P = np = 1073741823: the Silver Mine earns 2147483646 exactly, the Gold Mine twice that.
   const std::unique_ptr<City> inside =
-      load_city(3, {{0, 0, SILVER}, {1, 0, HOUSE, 1073741823}, {2, 0, GOLD}});
+      SmallCity::make(3, {{0, 0, SILVER}, {1, 0, HOUSE, 1073741823}, {2, 0, GOLD}});
   ASSERT_NE(inside, nullptr);
   EXPECT_EQ(inside->get_at(0, 0)->get_revenue(), 2147483646);
   EXPECT_EQ(inside->get_at(2, 0)->get_revenue(), INT_MAX);
 
   // P = np = -2147483000: both fall below the lowest value.
   const std::unique_ptr<City> below =
-      load_city(3, {{0, 0, SILVER}, {1, 0, HOUSE, -2147483000}, {2, 0, GOLD}});
+      SmallCity::make(3, {{0, 0, SILVER}, {1, 0, HOUSE, -2147483000}, {2, 0, GOLD}});
   ASSERT_NE(below, nullptr);
   EXPECT_EQ(below->get_at(0, 0)->get_revenue(), INT_MIN);
   EXPECT_EQ(below->get_at(2, 0)->get_revenue(), INT_MIN);
 }
 
 TEST(BuildingSaturationTest, NeighbouringPopulationSaturates) {
-  const std::unique_ptr<City> high =
-      load_city(3, {{1, 1, SILVER}, {0, 1, HOUSE, 2000000000}, {2, 1, APARTMENT, 2000000000}});
+  const std::unique_ptr<City> high = SmallCity::make(
+      3, {{1, 1, SILVER}, {0, 1, HOUSE, 2000000000}, {2, 1, APARTMENT, 2000000000}});
   ASSERT_NE(high, nullptr);
   EXPECT_EQ(high->get_at(1, 1)->number_neighboring_population(), INT_MAX);
 
-  const std::unique_ptr<City> low =
-      load_city(3, {{1, 1, SILVER}, {0, 1, HOUSE, -2000000000}, {2, 1, APARTMENT, -2000000000}});
+  const std::unique_ptr<City> low = SmallCity::make(
+      3, {{1, 1, SILVER}, {0, 1, HOUSE, -2000000000}, {2, 1, APARTMENT, -2000000000}});
   ASSERT_NE(low, nullptr);
   EXPECT_EQ(low->get_at(1, 1)->number_neighboring_population(), INT_MIN);
 }
@@ -574,8 +573,8 @@ TEST(BuildingSaturationTest, NeighbouringPopulationSaturates) {
 TEST(BuildingSaturationTest, GrowthProductBeyond32BitsIsExact) {
   // House(1,1) between two Clinics; another House of 2147483000 far away.
   // R = 120 - 2147483000 = -2147482880; 2 * R = -4294965760 needs 64 bits; / 10 = -429496576.
-  const std::unique_ptr<City> city =
-      load_city(5, {{1, 1, HOUSE}, {0, 1, CLINIC}, {2, 1, CLINIC}, {4, 4, HOUSE, 2147483000}});
+  const std::unique_ptr<City> city = SmallCity::make(
+      5, {{1, 1, HOUSE}, {0, 1, CLINIC}, {2, 1, CLINIC}, {4, 4, HOUSE, 2147483000}});
   ASSERT_NE(city, nullptr);
   EXPECT_EQ(city->get_population_growth_rate(), -2147482880);
   EXPECT_EQ(city->get_at(1, 1)->get_population_growth(), -429496576);
@@ -583,7 +582,7 @@ TEST(BuildingSaturationTest, GrowthProductBeyond32BitsIsExact) {
 
 TEST(BuildingSaturationTest, ContributionOfExtremePopulations) {
   const std::unique_ptr<City> city =
-      load_city(3, {{0, 0, HOUSE, INT_MIN}, {2, 2, APARTMENT, INT_MAX}});
+      SmallCity::make(3, {{0, 0, HOUSE, INT_MIN}, {2, 2, APARTMENT, INT_MAX}});
   ASSERT_NE(city, nullptr);
   EXPECT_EQ(city->get_at(0, 0)->get_population_growth_rate_contribution(), INT_MAX);
   EXPECT_EQ(city->get_at(2, 2)->get_population_growth_rate_contribution(), -INT_MAX);
@@ -608,7 +607,7 @@ TEST_P(TurnSaturationTest, BudgetAndTurnStayWithin32Bits) {
   const TurnLimitCase& c = GetParam();
   // The mine at (0,0) and the House at (2,2) do not touch: the revenue is the population.
   const std::unique_ptr<City> city =
-      load_city(3, {{0, 0, SILVER}, {2, 2, HOUSE, c.population}}, c.budget, c.turn);
+      SmallCity::make(3, {{0, 0, SILVER}, {2, 2, HOUSE, c.population}}, c.budget, c.turn);
   ASSERT_NE(city, nullptr);
   ASSERT_EQ(city->get_revenue(), c.population);
   city->move_to_next_turn();

@@ -21,6 +21,7 @@
 #include "AtomicFile.h"
 #include "ChildProcess.h"
 #include "City.h"
+#include "SaveFile.h"
 #include "TempDir.h"
 
 namespace {
@@ -34,7 +35,7 @@ enum class Runs { ANYWHERE, AS_ROOT, UNPRIVILEGED };
 constexpr uid_t UNPRIVILEGED_ID = 65534;
 const std::string OLD = "old save\n";
 // What every case saves.
-const std::string NEW = City(1).to_text();
+const std::string NEW = SaveFile::text(City(1));
 const std::string LONGEST_NAME = std::string(251, 'c') + ".txt";  // 255 bytes
 
 struct SaveTarget {
@@ -111,7 +112,7 @@ std::optional<std::string> save_unprivileged(const SaveTarget& target, const fs:
     if (!name) {
       return std::nullopt;
     }
-    return City(1).save(*name);
+    return SaveFile::save(City(1), *name).error();
   });
 }
 
@@ -133,7 +134,7 @@ TEST_P(SaveTargetTest, AnswersAndLeavesTheDiskAsExpected) {
     if (!name) {
       GTEST_SKIP() << "this system cannot make the case";
     }
-    reason = City(1).save(*name);
+    reason = SaveFile::save(City(1), *name).error();
   }
   EXPECT_EQ(*reason, target.reason);
   target.check(dir.path());

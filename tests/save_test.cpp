@@ -19,7 +19,6 @@
 #include "City.h"
 #include "CityGenerator.h"
 #include "GameEngine.h"
-#include "LoadCity.h"
 #include "NeighborCells.h"
 #include "SaveFile.h"
 #include "SmallCity.h"
@@ -76,10 +75,10 @@ TEST(SaveTest, WritesNewCityExactly) {
     expected += "0\n";
   }
   const City city(10);
-  EXPECT_EQ(city.to_text(), expected);
+  EXPECT_EQ(SaveFile::text(city), expected);
 
   TempDir dir;
-  ASSERT_EQ(city.save(dir.file("new.txt")), "");
+  ASSERT_EQ(SaveFile::save(city, dir.file("new.txt")).error(), "");
   EXPECT_EQ(read_file(dir.file("new.txt")), expected);
   EXPECT_EQ(dir.names(), std::set<std::string>{"new.txt"});
 }
@@ -96,7 +95,7 @@ TEST(SaveTest, WritesNewCityExactly) {
 // A Silver Mine stood at (2,1) for a moment and was demolished before the first turn, so the
 // Clinic at (1,1) and the Apartment at (2,2) were linked with it and unlinked again.
 std::unique_ptr<City> played_city() {
-  std::unique_ptr<City> loaded = load_city(10, {}, 100000);
+  std::unique_ptr<City> loaded = SmallCity::make(10, {}, 100000);
   if (loaded == nullptr) {
     return nullptr;
   }
@@ -236,9 +235,9 @@ void expect_same_city(const City& expected, const City& actual) {
 TEST(RoundTripTest, PlayedCityWritesTheExpectedFile) {
   const std::unique_ptr<City> city = played_city();
   ASSERT_NE(city, nullptr);
-  EXPECT_EQ(city->to_text(), PLAYED_FILE);
+  EXPECT_EQ(SaveFile::text(*city), PLAYED_FILE);
   TempDir dir;
-  ASSERT_EQ(city->save(dir.file("played.txt")), "");
+  ASSERT_EQ(SaveFile::save(*city, dir.file("played.txt")).error(), "");
   EXPECT_EQ(read_file(dir.file("played.txt")), PLAYED_FILE);
 }
 
@@ -246,28 +245,28 @@ TEST(RoundTripTest, LoadedCityIsTheSavedOne) {
   const std::unique_ptr<City> original = played_city();
   ASSERT_NE(original, nullptr);
   TempDir dir;
-  ASSERT_EQ(original->save(dir.file("played.txt")), "");
-  const City::Loaded loaded = City::load(dir.file("played.txt"));
-  ASSERT_NE(loaded.city, nullptr) << loaded.error;
+  ASSERT_EQ(SaveFile::save(*original, dir.file("played.txt")).error(), "");
+  const Result<std::unique_ptr<City>> loaded = SaveFile::load(dir.file("played.txt"));
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
 
-  expect_same_city(*original, *loaded.city);
+  expect_same_city(*original, *loaded.value());
   for (const ShortInfo& info : PLAYED_SHORT_INFO) {
-    ASSERT_NE(loaded.city->get_at(info.at), nullptr);
-    EXPECT_EQ(loaded.city->get_at(info.at)->get_short_information(), info.text);
+    ASSERT_NE(loaded.value()->get_at(info.at), nullptr);
+    EXPECT_EQ(loaded.value()->get_at(info.at)->get_short_information(), info.text);
   }
-  EXPECT_EQ(loaded.city->get_at(1, 2)->get_long_information(), HOUSE_1_2_LONG);
-  EXPECT_EQ(loaded.city->to_text(), PLAYED_FILE);
+  EXPECT_EQ(loaded.value()->get_at(1, 2)->get_long_information(), HOUSE_1_2_LONG);
+  EXPECT_EQ(SaveFile::text(*loaded.value()), PLAYED_FILE);
 
   // The demolished mine is gone from both: the buildings around it hold the same neighbours.
   const std::vector<std::pair<int, int>> around_apartment{{1, 2}, {2, 3}, {3, 2}};
   EXPECT_EQ(neighbor_cells(*original, *original->get_at(2, 2)), around_apartment);
-  EXPECT_EQ(neighbor_cells(*loaded.city, *loaded.city->get_at(2, 2)), around_apartment);
+  EXPECT_EQ(neighbor_cells(*loaded.value(), *loaded.value()->get_at(2, 2)), around_apartment);
 
   // And both go on alike.
   original->move_to_next_turn();
-  loaded.city->move_to_next_turn();
-  expect_same_city(*original, *loaded.city);
-  EXPECT_EQ(loaded.city->to_text(), original->to_text());
+  loaded.value()->move_to_next_turn();
+  expect_same_city(*original, *loaded.value());
+  EXPECT_EQ(SaveFile::text(*loaded.value()), SaveFile::text(*original));
 }
 
 // The game loads the saved city, shows what the player saw before saving, and saves it again
@@ -276,7 +275,7 @@ TEST(RoundTripTest, GameShowsAndSavesTheLoadedCity) {
   TempDir dir;
   const std::string first = dir.file("played.txt");
   const std::string second = dir.file("again.txt");
-  ASSERT_EQ(played_city()->save(first), "");
+  ASSERT_EQ(SaveFile::save(*played_city(), first).error(), "");
 
   const std::string output = play("2\n" + first + "\n5\n6\n4\n1 2\n8\n" + second + "\n9\n");
   const std::string expected = START_MENU + FILENAME_PROMPT + MAIN_MENU + PLAYED_STATUS + "\n" +
@@ -312,18 +311,18 @@ TEST(RoundTripTest, GeneratedCitiesSaveToTheSameBytes) {
     options.budget = 12345;
     options.turn = 67;
     const std::string text = CityGenerator::save_text(options);
-    const City::Loaded loaded = City::from_text(text);
-    ASSERT_NE(loaded.city, nullptr) << loaded.error;
-    EXPECT_EQ(loaded.city->to_text(), text);
+    const Result<std::unique_ptr<City>> loaded = SaveFile::read_text(text);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(SaveFile::text(*loaded.value()), text);
 
     for (int turn = 0; turn < 3; ++turn) {
-      loaded.city->move_to_next_turn();
+      loaded.value()->move_to_next_turn();
     }
-    ASSERT_EQ(loaded.city->save(dir.file("generated.txt")), "");
-    const City::Loaded again = City::load(dir.file("generated.txt"));
-    ASSERT_NE(again.city, nullptr) << again.error;
-    expect_same_city(*loaded.city, *again.city);
-    EXPECT_EQ(again.city->to_text(), read_file(dir.file("generated.txt")));
+    ASSERT_EQ(SaveFile::save(*loaded.value(), dir.file("generated.txt")).error(), "");
+    const Result<std::unique_ptr<City>> again = SaveFile::load(dir.file("generated.txt"));
+    ASSERT_TRUE(again.ok()) << again.error();
+    expect_same_city(*loaded.value(), *again.value());
+    EXPECT_EQ(SaveFile::text(*again.value()), read_file(dir.file("generated.txt")));
   }
 }
 
@@ -359,23 +358,16 @@ TEST(SaveTest, WritesLargeCitiesInPiecesOfBoundedSize) {
   for (const std::unique_ptr<City>& city : cities) {
     ASSERT_NE(city, nullptr);
     std::string joined;
-    std::size_t pieces = 0;
-    ASSERT_TRUE(SaveFile::write(*city, [&](std::string_view piece) {
+    std::size_t count = 0;
+    SaveFile::Pieces pieces(*city);
+    for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next()) {
       EXPECT_LE(piece.size(), SaveFile::PIECE_SIZE + 32);
       joined += piece;
-      ++pieces;
-      return true;
-    }));
-    EXPECT_EQ(joined, city->to_text());
-    EXPECT_GT(pieces, joined.size() / (SaveFile::PIECE_SIZE + 32));
+      ++count;
+    }
+    EXPECT_EQ(joined, SaveFile::text(*city));
+    EXPECT_GT(count, joined.size() / (SaveFile::PIECE_SIZE + 32));
   }
-}
-
-TEST(SaveTest, StopsWhenThePiecesAreRefused) {
-  const City city(1000);
-  std::size_t pieces = 0;
-  EXPECT_FALSE(SaveFile::write(city, [&](std::string_view) { return ++pieces < 3; }));
-  EXPECT_EQ(pieces, 3u);
 }
 
 TEST(SaveTest, ReplacesLongerFileCompletely) {
@@ -383,7 +375,7 @@ TEST(SaveTest, ReplacesLongerFileCompletely) {
   const std::string path = dir.file("city.txt");
   write_file(path, std::string(20000, '9'));
   const City city(1);
-  ASSERT_EQ(city.save(path), "");
+  ASSERT_EQ(SaveFile::save(city, path).error(), "");
   EXPECT_EQ(read_file(path), "1\n150\n1\n0\n");
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
@@ -394,7 +386,7 @@ TEST(SaveTest, KeepsPermissionsOfReplacedFile) {
   for (mode_t mode : {mode_t{0640}, mode_t{0600}, mode_t{0755}}) {
     write_file(path, "old");
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-    ASSERT_EQ(City(1).save(path), "");
+    ASSERT_EQ(SaveFile::save(City(1), path).error(), "");
     EXPECT_EQ(permissions_of(path), mode);
     EXPECT_EQ(read_file(path), "1\n150\n1\n0\n");
   }
@@ -403,7 +395,7 @@ TEST(SaveTest, KeepsPermissionsOfReplacedFile) {
 TEST(SaveTest, NewFileGetsUsualPermissions) {
   TempDir dir;
   const mode_t previous = ::umask(027);
-  const bool saved = City(1).save(dir.file("city.txt")).empty();
+  const bool saved = SaveFile::save(City(1), dir.file("city.txt")).ok();
   ::umask(previous);
   ASSERT_TRUE(saved);
   EXPECT_EQ(permissions_of(dir.file("city.txt")), mode_t{0640});  // 0666 without the umask 027
@@ -419,8 +411,8 @@ TEST(SaveTest, FailsOnDirectory) {
   write_file(dir.path() / "folder" / "inside.txt", "keep me\n");
   write_file(dir.path() / "old.txt", "old save\n");
 
-  EXPECT_NE(City(10).save(dir.file("folder")), "");
-  EXPECT_NE(City(10).save(dir.file("folder") + "/"), "");
+  EXPECT_NE(SaveFile::save(City(10), dir.file("folder")).error(), "");
+  EXPECT_NE(SaveFile::save(City(10), dir.file("folder") + "/").error(), "");
   EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
   EXPECT_EQ(read_file(dir.path() / "folder" / "inside.txt"), "keep me\n");
   EXPECT_EQ(read_file(dir.path() / "old.txt"), "old save\n");
@@ -435,13 +427,13 @@ TEST(SaveTest, FailsOnDirectory) {
 TEST(SaveTest, FailsInMissingFolder) {
   TempDir dir;
   write_file(dir.path() / "old.txt", "old save\n");
-  EXPECT_NE(City(10).save(dir.file("missing/city.txt")), "");
+  EXPECT_NE(SaveFile::save(City(10), dir.file("missing/city.txt")).error(), "");
   EXPECT_EQ(dir.names(), std::set<std::string>{"old.txt"});
   EXPECT_EQ(read_file(dir.path() / "old.txt"), "old save\n");
 }
 
 TEST(SaveTest, FailsOnEmptyName) {
-  EXPECT_NE(City(10).save(""), "");
+  EXPECT_NE(SaveFile::save(City(10), "").error(), "");
 }
 
 // A write that stops part-way, here at the file size limit (as when the disk is full): the
@@ -449,11 +441,11 @@ TEST(SaveTest, FailsOnEmptyName) {
 TEST(SaveTest, FailedWriteKeepsThePreviousSave) {
   TempDir dir;
   const std::string path = dir.file("city.txt");
-  const std::string previous = City(1).to_text();
+  const std::string previous = SaveFile::text(City(1));
   write_file(path, previous);
   // A 50 by 50 city takes 9 + 2500 * 2 bytes, more than the limit of 4096.
-  const std::optional<std::string> reason =
-      run_with_file_size_limit(4096, [&] { return std::optional(City(50).save(path)); });
+  const std::optional<std::string> reason = run_with_file_size_limit(
+      4096, [&] { return std::optional(SaveFile::save(City(50), path).error()); });
   ASSERT_TRUE(reason) << "the child set no limit or failed";
   EXPECT_EQ(*reason, "file too large");
   EXPECT_EQ(read_file(path), previous);
@@ -470,7 +462,7 @@ TEST(SaveTest, GameReportsFailedSave) {
   EXPECT_EQ(output, START_MENU + "Please enter grid size (Even number in 10 - 20): " + MAIN_MENU +
                         FILENAME_PROMPT + "Cannot save to " + folder + ": it is a directory\n\n" +
                         MAIN_MENU + FILENAME_PROMPT + "\n" + MAIN_MENU);
-  EXPECT_EQ(read_file(good), City(10).to_text());
+  EXPECT_EQ(read_file(good), SaveFile::text(City(10)));
   EXPECT_EQ(dir.names(), (std::set<std::string>{"folder", "good.txt"}));
 }
 

@@ -10,7 +10,6 @@
 
 #include "Building.h"
 #include "City.h"
-#include "LoadCity.h"
 #include "SmallCity.h"
 
 namespace {
@@ -68,7 +67,7 @@ TEST(TurnTest, ClinicHouseAndSilverMine) {
 TEST(TurnTest, RevenueAndGrowthOfAMixedCity) {
   // Clinic(0,0) touches the House(1,0) and the Apartment(0,1); the House touches the Gold
   // Mine(2,0); the Silver Mine(3,3) stands alone.
-  const std::unique_ptr<City> city = load_city(
+  const std::unique_ptr<City> city = SmallCity::make(
       4, {{0, 0, CLINIC}, {1, 0, HOUSE, 10}, {2, 0, GOLD}, {0, 1, APARTMENT, 100}, {3, 3, SILVER}});
   ASSERT_NE(city, nullptr);
   // Revenue 2 * (110 + 10) + 110 = 350. R = 60 - 110 = -50: the House does not move
@@ -104,7 +103,7 @@ class SnapshotTest : public testing::TestWithParam<SnapshotCase> {};
 // grown by 32 or 14.
 TEST_P(SnapshotTest, BothHousesGrowFromTheSameRate) {
   const SnapshotCase& c = GetParam();
-  const std::unique_ptr<City> city = load_city(5, c.buildings);
+  const std::unique_ptr<City> city = SmallCity::make(5, c.buildings);
   ASSERT_NE(city, nullptr);
   ASSERT_EQ(city->get_population_growth_rate(), 180);
   EXPECT_EQ(city->get_population_growth(), 54);
@@ -151,7 +150,7 @@ class LoadedHouseTest : public testing::TestWithParam<LoadedHouseCase> {};
 
 TEST_P(LoadedHouseTest, NextTurnBringsItWithinItsBounds) {
   const LoadedHouseCase& c = GetParam();
-  const std::unique_ptr<City> city = load_city(
+  const std::unique_ptr<City> city = SmallCity::make(
       5, {{1, 1, HOUSE, c.population}, {0, 1, CLINIC}, {4, 4, HOUSE, c.other_population}});
   ASSERT_NE(city, nullptr);
   EXPECT_EQ(city->get_population_growth_rate(), c.expected_rate);
@@ -177,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Populations, LoadedHouseTest,
 TEST(TurnTest, NegativePopulationEarnsNegativeRevenue) {
   // P = -30 + 10 = -20; the mine beside the House of -30 earns -20 - 30 = -50.
   const std::unique_ptr<City> city =
-      load_city(5, {{2, 2, SILVER}, {1, 2, HOUSE, -30}, {4, 4, HOUSE, 10}}, 150);
+      SmallCity::make(5, {{2, 2, SILVER}, {1, 2, HOUSE, -30}, {4, 4, HOUSE, 10}}, 150);
   ASSERT_NE(city, nullptr);
   city->move_to_next_turn();
   EXPECT_EQ(city->get_budget(), 100);

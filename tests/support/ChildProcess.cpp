@@ -16,7 +16,14 @@ std::optional<std::string> run_in_child(const std::function<std::optional<std::s
   if (child == 0) {
     ::close(channel[0]);
     ::alarm(alarm_seconds);
-    const std::optional<std::string> result = work();
+    // The child must end here whatever happens: an exception let out of `work` would unwind
+    // through the test program's own frames and carry on with the test inside the child.
+    std::optional<std::string> result;
+    try {
+      result = work();
+    } catch (...) {
+      ::_exit(1);
+    }
     const bool sent = result && ::write(channel[1], result->data(), result->size()) ==
                                     static_cast<ssize_t>(result->size());
     ::_exit(sent ? 0 : 1);

@@ -6,8 +6,7 @@
 
 #include "City.h"
 
-// Makes cities to order for tests and benchmarks, as the text of a save file so that the same
-// city can be loaded, compared and saved again.
+// Makes cities to order for tests and benchmarks: the same options give the same city.
 class CityGenerator {
  public:
   struct Options {
@@ -20,16 +19,16 @@ class CityGenerator {
     int min_population = 0;
     int max_population = 250;
     // When set, each residential population is drawn from [min_population, the maximum its
-    // building has in this city] instead (50 or 250 times one plus its residential
-    // neighbours), and max_population is not used: a city as full as play could make it.
+    // building has in this city] instead, and max_population is not used: a city as full as
+    // play could make it.
     bool populations_up_to_maximum = false;
     int budget = 150;
     int turn = 1;
   };
 
-  static std::string save_text(const Options& options);
-  // The same city, loaded.
   static std::unique_ptr<City> city(const Options& options);
-  // Writes save_text(options) to the file; false when it cannot be written.
-  static bool save_file(const Options& options, const std::string& filename);
+  // The same city as the text of its save file.
+  static std::string save_text(const Options& options);
+  // Saves the same city to the file; false when it cannot be saved.
+  [[nodiscard]] static bool save_file(const Options& options, const std::string& filename);
 };

@@ -2,26 +2,26 @@
 
 #include <cstddef>
 
-std::string SmallCity::save_text(int size, const std::vector<Placed>& placed, int budget,
-                                 int turn) {
-  std::vector<std::string> cells(static_cast<std::size_t>(size * size), "0");
+#include "BuildingKind.h"
+#include "SaveFile.h"
+
+std::unique_ptr<City> SmallCity::make(int size, const std::vector<Placed>& placed, int budget,
+                                      int turn) {
+  const auto cells = static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
+  std::vector<const Placed*> at(cells, nullptr);
   for (const Placed& p : placed) {
-    std::string cell = std::to_string(p.type);
-    if (p.type == Building::HOUSE || p.type == Building::APARTMENT) {
-      // Appended in two steps: g++ 12 at -O3 reports a false -Wrestrict on `" " + std::string`.
-      cell += ' ';
-      cell += std::to_string(p.population);
-    }
-    cells[static_cast<std::size_t>(p.x * size + p.y)] = cell;
+    at[static_cast<std::size_t>(p.x) * static_cast<std::size_t>(size) +
+       static_cast<std::size_t>(p.y)] = &p;
   }
-  std::string text =
-      std::to_string(size) + "\n" + std::to_string(budget) + "\n" + std::to_string(turn) + "\n";
-  for (const std::string& cell : cells) {
-    text += cell + "\n";
+  City::Restorer restorer(size, budget, turn);
+  for (const Placed* p : at) {
+    restorer.place_next(p != nullptr ? BuildingKind::find(p->type) : nullptr,
+                        p != nullptr ? p->population : 0);
   }
-  return text;
+  return restorer.finish();
 }
 
-City::Loaded SmallCity::load(int size, const std::vector<Placed>& placed, int budget, int turn) {
-  return City::from_text(save_text(size, placed, budget, turn));
+std::string SmallCity::save_text(int size, const std::vector<Placed>& placed, int budget,
+                                 int turn) {
+  return SaveFile::text(*make(size, placed, budget, turn));
 }

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Building.h"
 #include "City.h"
 
-// A small city set out by hand: a few buildings on an otherwise empty grid, written as the text
-// of a save file, so that a test can start from any populations, budget and turn.
+// A small city set out by hand: a few buildings on an otherwise empty grid, with any populations,
+// budget and turn, built as a saved city is loaded.
 class SmallCity {
  public:
   // One building of the city; the population counts only for residential kinds.
@@ -19,13 +20,11 @@ class SmallCity {
     int population = 0;
   };
 
-  // The save file: the size, budget and turn lines, then one line a cell, column by column,
-  // "0" for every cell where nothing is placed.
+  static std::unique_ptr<City> make(int size, const std::vector<Placed>& placed, int budget = 150,
+                                    int turn = 1);
+  // The same city as the text of its save file.
   static std::string save_text(int size, const std::vector<Placed>& placed, int budget = 150,
                                int turn = 1);
-  // The same city, loaded: a null city and the loader's reason when it refuses the text.
-  static City::Loaded load(int size, const std::vector<Placed>& placed, int budget = 150,
-                           int turn = 1);
 };
 
 // Short names for tables of placed buildings.
@@ -38,8 +37,14 @@ inline constexpr Building::Type GOLD = Building::GOLD_MINE;
 inline constexpr Building::Type HOUSE = Building::HOUSE;
 inline constexpr Building::Type APARTMENT = Building::APARTMENT;
 
-inline constexpr std::array<Building::Type, 6> ALL_TYPES{CLINIC, HOSPITAL, SILVER,
-                                                         GOLD,   HOUSE,    APARTMENT};
+// Every kind, in the order of their codes.
+inline constexpr std::array<Building::Type, Building::TYPE_COUNT> ALL_TYPES = [] {
+  std::array<Building::Type, Building::TYPE_COUNT> all{};
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    all[i] = static_cast<Building::Type>(i + 1);
+  }
+  return all;
+}();
 
 // The cells around the centre (2,2) of a 5 by 5 grid; none of the four touches another, and
 // the corners touch none of them.
