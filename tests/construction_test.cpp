@@ -27,48 +27,6 @@ using Slots = std::array<Building*, Building::NEIGHBOR_SLOTS>;
 
 using small_city::ALL_TYPES;
 
-// Every building holds each of its orthogonal neighbours on the grid in exactly one slot and
-// nothing else, so that every link also runs the other way.
-testing::AssertionResult links_match_grid(const City& city) {
-  const int n = city.get_grid_size();
-  for (int x = 0; x < n; ++x) {
-    for (int y = 0; y < n; ++y) {
-      const Building* building = city.get_at(x, y);
-      if (building == nullptr) {
-        continue;
-      }
-      const Slots& slots = building->get_neighboring_buildings();
-      std::vector<const Building*> around;
-      for (const City::Coordinates next :
-           {City::Coordinates{x - 1, y}, City::Coordinates{x + 1, y}, City::Coordinates{x, y - 1},
-            City::Coordinates{x, y + 1}}) {
-        if (const Building* neighbour = city.get_at(next)) {
-          around.push_back(neighbour);
-        }
-      }
-      const auto filled = std::count_if(slots.begin(), slots.end(),
-                                        [](const Building* slot) { return slot != nullptr; });
-      if (static_cast<std::size_t>(filled) != around.size()) {
-        return testing::AssertionFailure()
-               << "the building at " << City::Coordinates{x, y} << " holds " << filled
-               << " neighbours, the grid has " << around.size();
-      }
-      for (const Building* neighbour : around) {
-        if (std::count(slots.begin(), slots.end(), neighbour) != 1) {
-          return testing::AssertionFailure() << "the building at " << City::Coordinates{x, y}
-                                             << " does not hold one of its neighbours exactly once";
-        }
-        const Slots& back = neighbour->get_neighboring_buildings();
-        if (std::count(back.begin(), back.end(), building) != 1) {
-          return testing::AssertionFailure() << "a neighbour of the building at "
-                                             << City::Coordinates{x, y} << " does not hold it back";
-        }
-      }
-    }
-  }
-  return testing::AssertionSuccess();
-}
-
 TEST(ConstructionTest, NewBuildingIsLinkedWithItsFourNeighbours) {
   const std::unique_ptr<City> city = SmallCity::make(3, {}, 10000);
   ASSERT_NE(city, nullptr);
@@ -98,7 +56,7 @@ TEST(ConstructionTest, NewBuildingIsLinkedWithItsFourNeighbours) {
   for (const auto& [x, y] : four_around) {
     EXPECT_EQ(neighbor_cells(*city, *city->get_at(x, y)), Cells{});
   }
-  EXPECT_TRUE(links_match_grid(*city));
+  EXPECT_EQ(link_faults(*city), "");
 }
 
 TEST(ConstructionTest, LinksMatchTheGridThroughoutARandomGame) {
@@ -133,7 +91,7 @@ TEST(ConstructionTest, LinksMatchTheGridThroughoutARandomGame) {
       ASSERT_TRUE(city->is_empty_at(at));
       demolished += removed ? 1 : 0;
     }
-    ASSERT_TRUE(links_match_grid(*city)) << "after step " << step;
+    ASSERT_EQ(link_faults(*city), "") << "after step " << step;
   }
   // The game did both, many times.
   EXPECT_GT(constructed, 300);
@@ -150,7 +108,7 @@ TEST(ConstructionTest, CornersHaveTwoNeighboursAndEdgesThree) {
                                      {x, y}));
     }
   }
-  ASSERT_TRUE(links_match_grid(*city));
+  ASSERT_EQ(link_faults(*city), "");
   auto filled = [&](int x, int y) {
     const Slots& slots = city->get_at(x, y)->get_neighboring_buildings();
     return std::count_if(slots.begin(), slots.end(), [](const Building* b) { return b; });
@@ -201,7 +159,7 @@ TEST_P(RefusalTest, ChangesNothing) {
   EXPECT_FALSE(done);
   EXPECT_EQ(SaveFile::text(*city), before);
   EXPECT_EQ(city->get_budget(), r.budget);
-  EXPECT_TRUE(links_match_grid(*city));
+  EXPECT_EQ(link_faults(*city), "");
   EXPECT_EQ(city->get_at(4, 4)->number_neighboring_health_buildings(), 1);
 }
 

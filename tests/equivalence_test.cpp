@@ -19,6 +19,7 @@
 #include "Building.h"
 #include "City.h"
 #include "CityGenerator.h"
+#include "NeighborCells.h"
 #include "SaveFile.h"
 #include "SmallCity.h"
 
@@ -270,20 +271,10 @@ void expect_matches(const City& city, const Model& m) {
         ASSERT_EQ(b->get_max_population(), c.max_population) << where;
         ASSERT_EQ(b->get_population_growth(), c.growth) << where;
         ASSERT_EQ(b->get_population_growth_rate_contribution(), c.contribution) << where;
-
-        // The slots hold exactly the buildings of the cells around (null for an empty cell or
-        // the edge), in some order.
-        std::array<const Building*, 4> slots{};
-        std::copy(b->get_neighboring_buildings().begin(), b->get_neighboring_buildings().end(),
-                  slots.begin());
-        std::array<const Building*, 4> around{city.get_at(x - 1, y), city.get_at(x + 1, y),
-                                              city.get_at(x, y - 1), city.get_at(x, y + 1)};
-        std::sort(slots.begin(), slots.end());
-        std::sort(around.begin(), around.end());
-        ASSERT_EQ(slots, around) << where;
       }
     }
   }
+  ASSERT_EQ(link_faults(city), "");
 }
 
 // Building and demolishing on the city and on the model alike: the city must refuse exactly

@@ -283,19 +283,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // Neighbour links.
 
-// The cells next to (x, y) that hold a building, sorted as neighbor_cells gives them.
-std::vector<std::pair<int, int>> adjacent_cells(const City& city, int x, int y) {
-  std::vector<std::pair<int, int>> found;
-  for (const auto& [dx, dy] :
-       std::array<std::pair<int, int>, 4>{{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}}) {
-    if (city.get_at(x + dx, y + dy) != nullptr) {
-      found.emplace_back(x + dx, y + dy);
-    }
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
 // Every building of a loaded city holds exactly the buildings in the cells around it, and each
 // of those holds it back exactly once.
 TEST(LoadTest, LinksEachBuildingToItsNeighbours) {
@@ -306,23 +293,10 @@ TEST(LoadTest, LinksEachBuildingToItsNeighbours) {
       options.grid_size = grid_size;
       options.seed = seed;
       options.empty_percent = 30;
-      const std::unique_ptr<City> city = CityGenerator::city(options);
-      ASSERT_NE(city, nullptr);
-      for (int x = 0; x < grid_size; ++x) {
-        for (int y = 0; y < grid_size; ++y) {
-          const Building* building = city->get_at(x, y);
-          if (building == nullptr) {
-            continue;
-          }
-          EXPECT_EQ(neighbor_cells(*city, *building), adjacent_cells(*city, x, y))
-              << "cell (" << x << "," << y << ")";
-          for (const auto& [nx, ny] : adjacent_cells(*city, x, y)) {
-            const auto& back = city->get_at(nx, ny)->get_neighboring_buildings();
-            EXPECT_EQ(std::count(back.begin(), back.end(), building), 1)
-                << "cell (" << x << "," << y << ") is not linked back exactly once";
-          }
-        }
-      }
+      const Result<std::unique_ptr<City>> loaded =
+          SaveFile::read_text(CityGenerator::save_text(options));
+      ASSERT_TRUE(loaded.ok()) << loaded.error();
+      EXPECT_EQ(link_faults(*loaded.value()), "");
     }
   }
 }
