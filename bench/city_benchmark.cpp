@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BenchCities.h"
+#include "SaveFile.h"
 
 namespace {
 
@@ -63,11 +64,12 @@ int side(const benchmark::State& state) {
 // Loads the full city of the benchmark's side, or stops the benchmark with an error.
 std::unique_ptr<City> load_full_city(benchmark::State& state) {
   const std::string file = Workspace::get().city_file(side(state));
-  City::Loaded loaded = City::load(file);
-  if (!loaded.city) {
-    state.SkipWithError(("cannot load " + file + ": " + loaded.error).c_str());
+  Result<std::unique_ptr<City>> loaded = SaveFile::load(file);
+  if (!loaded) {
+    state.SkipWithError(("cannot load " + file + ": " + loaded.error()).c_str());
+    return nullptr;
   }
-  return std::move(loaded.city);
+  return std::move(loaded).value();
 }
 
 void count_cells(benchmark::State& state) {
@@ -86,15 +88,15 @@ void load(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    City::Loaded loaded = City::load(file);
-    if (!loaded.city) {
-      state.SkipWithError(("cannot load " + file + ": " + loaded.error).c_str());
+    Result<std::unique_ptr<City>> loaded = SaveFile::load(file);
+    if (!loaded) {
+      state.SkipWithError(("cannot load " + file + ": " + loaded.error()).c_str());
       break;
     }
-    benchmark::DoNotOptimize(loaded.city.get());
+    benchmark::DoNotOptimize(loaded.value().get());
     // Tearing the city down belongs to quitting, not to loading.
     state.PauseTiming();
-    loaded.city.reset();
+    loaded.value().reset();
     state.ResumeTiming();
   }
   count_cells(state);
@@ -137,9 +139,8 @@ void save(benchmark::State& state) {
   }
   const std::string file = Workspace::get().path("saved_" + std::to_string(side(state)) + ".txt");
   for (auto _ : state) {
-    const std::string error = city->save(file);
-    if (!error.empty()) {
-      state.SkipWithError(("cannot save to " + file + ": " + error).c_str());
+    if (const Result<void> saved = SaveFile::save(*city, file); !saved) {
+      state.SkipWithError(("cannot save to " + file + ": " + saved.error()).c_str());
       break;
     }
   }

@@ -8,20 +8,23 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "BuildingKind.h"
 #include "City.h"
 #include "FuzzSupport.h"
 #include "GameEngine.h"
+#include "SaveFile.h"
 
 namespace {
 
 // The first building of each kind there is, columns in order and rows in order within a column.
 std::vector<City::Coordinates> first_of_each_kind(const City& city) {
   std::vector<City::Coordinates> found;
-  std::array<bool, Building::APARTMENT + 1> seen{};
+  std::array<bool, BuildingKind::ALL.size() + 1> seen{};  // by code, from 1
   for (int x = 0; x < city.get_grid_size(); ++x) {
     for (int y = 0; y < city.get_grid_size(); ++y) {
       if (const Building* building = city.get_at(x, y); building && !seen[building->get_type()]) {
@@ -49,15 +52,15 @@ std::string figures(const City& city, const std::vector<City::Coordinates>& buil
 
 // Saves the city as text and loads it back: the same text and the same figures must return.
 std::string check_round_trip(const City& city, const std::vector<City::Coordinates>& buildings) {
-  const std::string text = city.to_text();
-  const City::Loaded again = City::from_text(text);
-  if (!again.city) {
-    fuzz::fail("a saved city does not load: " + again.error);
+  const std::string text = SaveFile::text(city);
+  const Result<std::unique_ptr<City>> again = SaveFile::read_text(text);
+  if (!again) {
+    fuzz::fail("a saved city does not load: " + again.error());
   }
-  if (again.city->to_text() != text) {
+  if (SaveFile::text(*again.value()) != text) {
     fuzz::fail("a saved city loads as another:\n" + text);
   }
-  if (figures(*again.city, buildings) != figures(city, buildings)) {
+  if (figures(*again.value(), buildings) != figures(city, buildings)) {
     fuzz::fail("a saved city loads with other figures:\n" + text);
   }
   return text;
@@ -72,14 +75,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string file(reinterpret_cast<const char*>(data), size);
-  City::Loaded loaded = City::from_text(file);
-  if (!loaded.city) {
-    if (loaded.error.empty()) {
+  Result<std::unique_ptr<City>> loaded = SaveFile::read_text(file);
+  if (!loaded) {
+    if (loaded.error().empty()) {
       fuzz::fail("a file is refused without a reason");
     }
     return 0;
   }
-  City& city = *loaded.city;
+  City& city = *loaded.value();
   const std::vector<City::Coordinates> buildings = first_of_each_kind(city);
 
   // The game, from the start menu: load, next turn, status, map, the short and long information

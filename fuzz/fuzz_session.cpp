@@ -20,36 +20,41 @@
 #include <string_view>
 #include <vector>
 
+#include "BuildingKind.h"
+#include "City.h"
 #include "FuzzSupport.h"
 #include "GameEngine.h"
+#include "SaveFile.h"
 
 namespace {
 
-// A saved city whose cell (x, y) has the line cell_line(x, y).
-template <typename CellLine>
-std::string saved_city(int grid_size, int budget, int turn, CellLine cell_line) {
-  std::string text = std::to_string(grid_size) + "\n" + std::to_string(budget) + "\n" +
-                     std::to_string(turn) + "\n";
+// What a cell of a saved city holds: a kind's code (one that names no kind leaves the cell
+// empty) and, for a home, its population.
+struct Cell {
+  int code;
+  int population;
+};
+
+// A saved city whose cell (x, y) holds cell(x, y).
+template <typename CellAt>
+std::string saved_city(int grid_size, int budget, int turn, CellAt cell) {
+  City::Restorer restorer(grid_size, budget, turn);
   for (int x = 0; x < grid_size; ++x) {
     for (int y = 0; y < grid_size; ++y) {
-      text += cell_line(x, y) + "\n";
+      const auto [code, population] = cell(x, y);
+      restorer.place_next(BuildingKind::find(code), population);
     }
   }
-  return text;
+  return SaveFile::text(*restorer.finish());
 }
 
-std::string mixed_cell(int x, int y) {
-  const int code = (3 * x + 5 * y) % 9;  // 7 and 8 leave the cell empty
-  if (code > 6) {
-    return "0";
-  }
-  return code >= 5 ? std::to_string(code) + " " + std::to_string(x * y % 30) : std::to_string(code);
+Cell mixed_cell(int x, int y) {
+  return {(3 * x + 5 * y) % 9, x * y % 30};  // codes past the last kind leave the cell empty
 }
 
-std::string crowded_cell(int x, int y) {
-  const int code = 1 + (x + 2 * y) % 6;
-  const int population = (x + y) % 2 == 0 ? std::numeric_limits<int>::max() - x : -y;
-  return code >= 5 ? std::to_string(code) + " " + std::to_string(population) : std::to_string(code);
+Cell crowded_cell(int x, int y) {
+  const int kinds = static_cast<int>(BuildingKind::ALL.size());
+  return {1 + (x + 2 * y) % kinds, (x + y) % 2 == 0 ? std::numeric_limits<int>::max() - x : -y};
 }
 
 struct Fixture {
