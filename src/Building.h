@@ -56,7 +56,7 @@ class Building {
   // so no neighbour is asked what it is.
   void register_neighboring_buildings(std::span<const Neighbor> neighbors);
   // Frees the first slot holding `other`; false when no slot holds it.
-  bool deregister_neighboring_building(Building* other);
+  [[nodiscard]] bool deregister_neighboring_building(Building* other);
 
   int number_neighboring_health_buildings() const { return counts.health; }
   int number_neighboring_residential_buildings() const { return counts.residential; }

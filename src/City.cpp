@@ -1,6 +1,7 @@
 #include "City.h"
 
 #include <array>
+#include <cassert>
 #include <memory>
 
 #include "BuildingKind.h"
@@ -93,8 +94,10 @@ bool City::demolish_at(const Coordinates& at) {
   }
   change_at(at, [&] {
     for_each_neighbor(at, [&](Building& neighbor, std::size_t) {
-      neighbor.deregister_neighboring_building(doomed);
-      doomed->deregister_neighboring_building(&neighbor);
+      // Links are made in pairs, so each of the two holds the other.
+      [[maybe_unused]] const bool held = neighbor.deregister_neighboring_building(doomed);
+      [[maybe_unused]] const bool held_back = doomed->deregister_neighboring_building(&neighbor);
+      assert(held && held_back);
     });
     buildings.destroy(cell_of(at));
   });

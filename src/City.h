@@ -47,7 +47,7 @@ class City {
     // residential kinds keep the population, which is taken as given.
     void place_next(const BuildingKind* kind, int population);
     // The city, once every cell has been placed; null before that.
-    std::unique_ptr<City> finish();
+    [[nodiscard]] std::unique_ptr<City> finish();
 
    private:
     std::unique_ptr<City> city;
@@ -82,8 +82,8 @@ class City {
     return can_construct(type, Coordinates{x, y});
   }
 
-  bool construct_at(Building::Type type, const Coordinates& at);
-  bool demolish_at(const Coordinates& at);
+  [[nodiscard]] bool construct_at(Building::Type type, const Coordinates& at);
+  [[nodiscard]] bool demolish_at(const Coordinates& at);
   void move_to_next_turn();
 
   // City-wide totals, each the sum of one figure over every building. Buildings read the
