@@ -108,11 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(BuildingKindCodeTest, CodesThatNameNoKindFindNone) {
-  for (int code : {0, -1, 7, 100}) {
+  const int past_last = static_cast<int>(Building::TYPE_COUNT) + 1;
+  for (int code : {0, -1, past_last, 100}) {
     EXPECT_EQ(BuildingKind::find(code), nullptr) << code;
   }
   const City city(10);
-  for (int code : {0, 7}) {
+  for (int code : {0, past_last}) {
     EXPECT_FALSE(city.can_construct(static_cast<Building::Type>(code))) << code;
     EXPECT_FALSE(city.can_construct(static_cast<Building::Type>(code), 1, 1)) << code;
   }

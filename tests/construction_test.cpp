@@ -177,8 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"HouseOneShort", 49, false, Building::HOUSE, {5, 4}},
                     Refusal{"NegativeBudget", -10, false, Building::CLINIC, {5, 4}},
                     Refusal{"UnknownCodeZero", 1000, false, static_cast<Building::Type>(0), {7, 7}},
-                    Refusal{
-                        "UnknownCodeSeven", 1000, false, static_cast<Building::Type>(7), {7, 7}},
+                    Refusal{"UnknownCodePastTheLast",
+                            1000,
+                            false,
+                            static_cast<Building::Type>(Building::TYPE_COUNT + 1),
+                            {7, 7}},
                     Refusal{"DemolishEmpty", 1000, true, Building::HOUSE, {0, 9}},
                     Refusal{"DemolishLeftOfGrid", 1000, true, Building::HOUSE, {-1, 4}},
                     Refusal{"DemolishBelowGrid", 1000, true, Building::HOUSE, {4, 10}}),

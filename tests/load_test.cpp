@@ -179,9 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedFile{"GridSizeOne", "1\n150\n1\n0\n", "1\n150\n1\n0\n"},
         AcceptedFile{"OddGridSize", "3 150 1 0 0 0 0 2 0 0 0 0",
                      "3\n150\n1\n0\n0\n0\n0\n2\n0\n0\n0\n0\n"},
-        // A code outside 1 to 6 leaves its cell empty and reads nothing more for it: 7 empties
-        // (0,0), so 5 is the code of (0,1) and 3 its population; -2 empties (1,0), 0 (1,1).
-        AcceptedFile{"UnknownCodes", "2 150 1 7 5 3 -2 0", "2\n150\n1\n0\n5 3\n0\n0\n"},
+        // A code that names no kind leaves its cell empty and reads nothing more for it: the
+        // code after the last kind's empties (0,0), so 5 is the code of (0,1) and 3 its
+        // population; -2 empties (1,0), 0 (1,1).
+        AcceptedFile{"UnknownCodes",
+                     "2 150 1 " + std::to_string(Building::TYPE_COUNT + 1) + " 5 3 -2 0",
+                     "2\n150\n1\n0\n5 3\n0\n0\n"},
         AcceptedFile{"ExtremeCodes", "2 150 1 2147483647 -2147483648 6 9 0",
                      "2\n150\n1\n0\n0\n6 9\n0\n"},
         AcceptedFile{"ExtremeHeader", "1 2147483647 -2147483648 0",
