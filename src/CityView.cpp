@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "SaveFile.h"
+
 namespace {
 
 // The map's labels for column or row `index`: the tens (blank below 10), then the units.
@@ -10,6 +12,47 @@ char tens_of(int index) {
 }
 char units_of(int index) {
   return static_cast<char>('0' + index % 10);
+}
+
+// The length of the printable character that `text` begins with: an ASCII character other than a
+// control character, or a well-formed UTF-8 sequence of a character other than a C1 control
+// (U+0080 to U+009F, which some terminals obey like escape sequences). 0 for anything else.
+std::size_t printable_length(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) {
+    return lead >= 0x20 && lead != 0x7f ? 1 : 0;
+  }
+  // The length the lead byte announces, and the range its first continuation byte must lie in
+  // so that the sequence is the shortest form of a character that exists.
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xbf;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+    if (lead == 0xc2) {
+      low = 0xa0;  // U+0080 to U+009F are the C1 controls
+    }
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    low = lead == 0xe0 ? 0xa0 : 0x80;
+    high = lead == 0xed ? 0x9f : 0xbf;  // no surrogates
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    low = lead == 0xf0 ? 0x90 : 0x80;
+    high = lead == 0xf4 ? 0x8f : 0xbf;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) {
+    return 0;
+  }
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xbf) {
+      return 0;
+    }
+  }
+  return length;
 }
 
 std::string with_position(const char* words, const City::Coordinates& at) {
@@ -85,9 +128,40 @@ std::string CityView::cannot_demolish_at(const City::Coordinates& at) {
 }
 
 std::string CityView::cannot_save(const std::string& name, const std::string& reason) {
-  return "Cannot save to " + name + ": " + reason;
+  return "Cannot save to " + shown_name(name) + ": " + reason;
 }
 
 std::string CityView::cannot_load(const std::string& name, const std::string& reason) {
-  return "Cannot load " + name + ": " + reason;
+  return "Cannot load " + shown_name(name) + ": " + reason;
+}
+
+std::string CityView::shown_name(std::string_view name) {
+  // A name longer than any file may have is shown only so far.
+  constexpr std::size_t SHOWN_OF_TOO_LONG = 64;
+  const bool too_long = name.size() > SaveFile::MAX_NAME_LENGTH;
+  std::string shown;
+  std::size_t at = 0;
+  while (at < name.size() && !(too_long && shown.size() >= SHOWN_OF_TOO_LONG)) {
+    const auto byte = static_cast<unsigned char>(name[at]);
+    if (const std::size_t length = printable_length(name.substr(at)); length > 0) {
+      shown.append(name.substr(at, length));
+      at += length;
+      continue;
+    }
+    if (byte == '\n') {
+      shown += "\\n";
+    } else if (byte == '\t') {
+      shown += "\\t";
+    } else {
+      shown += '\\';
+      shown += static_cast<char>('0' + (byte >> 6));
+      shown += static_cast<char>('0' + ((byte >> 3) & 7));
+      shown += static_cast<char>('0' + (byte & 7));
+    }
+    ++at;
+  }
+  if (at < name.size()) {
+    shown += "...";
+  }
+  return shown;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BuildingKind.h"
@@ -35,7 +36,13 @@ class CityView {
   // A line of the building menu, e.g. "1. Clinic (C)".
   static std::string building_menu_label(const BuildingKind& kind);
 
-  // The refusals, each a line without its end.
+  // A file name as the messages show it: on one line, and acting on nothing when printed to a
+  // terminal. Control characters and bytes that are not UTF-8 are escaped (\n, \t, \033 and the
+  // like); printable text, non-ASCII included, is shown as it is. A name too long for any file
+  // is shown by its beginning and "...".
+  static std::string shown_name(std::string_view name);
+
+  // The refusals, each a line without its end. Names are shown as shown_name shows them.
   static std::string not_enough_budget();
   static std::string cannot_construct_at(const City::Coordinates& at);
   static std::string cannot_demolish_at(const City::Coordinates& at);

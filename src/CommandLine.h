@@ -13,8 +13,10 @@ class CommandLine {
  public:
   enum Request { PLAY, SHOW_HELP, SHOW_VERSION, MISUSE };
 
-  // The exit statuses: a game that ran or a question answered, and a command line refused.
+  // The exit statuses: a game that ran or a question answered, what the game wrote failing to
+  // reach standard output, and a command line refused.
   static constexpr int EXIT_OK = 0;
+  static constexpr int EXIT_FAILURE_TO_WRITE = 1;
   static constexpr int EXIT_MISUSE = 2;
 
   // `arguments` are the words that follow the program's name.

@@ -1,6 +1,8 @@
 #include "GameEngine.h"
 
 #include <array>
+#include <iomanip>
+#include <locale>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -58,6 +60,13 @@ const std::vector<std::string>& building_menu_lines() {
   return lines;
 }
 
+// Whether the word just read from `in` is whole: what follows it is whitespace or the end.
+bool word_ended(std::istream& in) {
+  const std::istream::int_type next = in.peek();
+  return std::istream::traits_type::eq_int_type(next, std::istream::traits_type::eof()) ||
+         std::isspace(std::istream::traits_type::to_char_type(next), in.getloc());
+}
+
 void print_lines(std::ostream& out, std::span<const std::string> lines) {
   for (const std::string& line : lines) {
     out << line << std::endl;
@@ -77,6 +86,9 @@ std::optional<std::array<int, N>> ask_numbers(const Console& console, Show show_
   while (true) {
     show_prompt(console.out);
     console.out << std::flush;
+    if (console.output_failed()) {
+      return std::nullopt;  // nobody would see the question again
+    }
     std::array<int, N> answer{};
     for (int& value : answer) {
       console.in >> value;  // does nothing once a read has failed
@@ -144,9 +156,20 @@ std::optional<int> prompt_for_grid_size(const Console& console) {
 
 std::optional<std::string> prompt_for_filename(const Console& console) {
   console.out << "Please enter the filename: " << std::flush;
-  std::string filename;
-  if (!(console.in >> filename)) {
+  if (console.output_failed()) {
     return std::nullopt;
+  }
+  // A word longer than any file name is kept only up to one byte past the longest, enough for
+  // the save or the load to refuse it as too long; the rest of it is read in pieces of that size
+  // and dropped, so that however long the word is, no more of it is held.
+  constexpr std::size_t KEPT = SaveFile::MAX_NAME_LENGTH + 1;
+  std::string filename;
+  if (!(console.in >> std::setw(KEPT) >> filename)) {
+    return std::nullopt;
+  }
+  std::string dropped;
+  while (filename.size() == KEPT && !word_ended(console.in)) {
+    console.in >> std::setw(KEPT) >> dropped;
   }
   return filename;
 }
@@ -207,7 +230,7 @@ void GameEngine::run() {
       return;
     }
     (this->*action)();
-    if (input_ended()) {
+    if (console.ended()) {
       return;
     }
     console.out << std::endl;

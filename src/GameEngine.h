@@ -12,6 +12,13 @@
 struct Console {
   std::istream& in;
   std::ostream& out;
+
+  // Whether what the game writes no longer reaches the player.
+  bool output_failed() const { return out.fail(); }
+  // Whether the game is over for want of a player: a prompt gave up because the input is
+  // exhausted (which leaves the input stream failed; every other failed read is cleared on the
+  // spot), or the output failed.
+  bool ended() const { return in.fail() || output_failed(); }
 };
 
 // Runs one game: founds or loads a city at the start menu, then the main menu until the player
@@ -38,16 +45,13 @@ class GameEngine {
 
  private:
   void show_building_info(bool long_form) const;
-  // A prompt that gave no answer because the input is exhausted leaves the input stream failed;
-  // every other failed read is cleared on the spot.
-  bool input_ended() const { return console.in.fail(); }
 
   Console console;
   std::unique_ptr<City> city;
 };
 
 // The prompts. Each asks until the answer is acceptable and gives nothing (nullopt or null) only
-// when the input ends first; the game then ends as if the player had quit.
+// when the input ends first, or the output fails; the game then ends as if the player had quit.
 
 // The start menu: a new city of a chosen size, or one loaded from a file. A file that cannot be
 // loaded is reported in one line and the start menu comes back.

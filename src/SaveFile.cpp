@@ -22,6 +22,16 @@ class NumberReader {
 
   explicit NumberReader(std::istream& source) : source(source) {}
 
+  // Some editors begin a text file with the byte-order mark of UTF-8, which is not part of the
+  // city.
+  void skip_byte_order_mark() {
+    constexpr std::string_view MARK = "\xEF\xBB\xBF";
+    keep_a_word_ahead();
+    if (std::string_view(buffer.data() + position, filled - position).starts_with(MARK)) {
+      position += MARK.size();
+    }
+  }
+
   Result next(int& value) {
     if (!skip_whitespace()) {
       return source.bad() ? Result::READ_ERROR : Result::END;
@@ -127,7 +137,16 @@ void append_number(std::string& text, int value) {
 
 }  // namespace
 
+namespace {
+
+const Failure NAME_TOO_LONG{"file name too long"};
+
+}  // namespace
+
 Result<std::unique_ptr<City>> SaveFile::load(const std::string& filename) {
+  if (filename.size() > MAX_NAME_LENGTH) {
+    return NAME_TOO_LONG;
+  }
   InputFile file(filename);
   if (!file.error().empty()) {
     return Failure{file.error()};
@@ -136,6 +155,9 @@ Result<std::unique_ptr<City>> SaveFile::load(const std::string& filename) {
 }
 
 Result<void> SaveFile::save(const City& city, const std::string& filename) {
+  if (filename.size() > MAX_NAME_LENGTH) {
+    return NAME_TOO_LONG;
+  }
   AtomicFile file(filename);
   if (!file.error().empty()) {
     return Failure{file.error()};
@@ -154,6 +176,7 @@ Result<void> SaveFile::save(const City& city, const std::string& filename) {
 
 Result<std::unique_ptr<City>> SaveFile::read(std::istream& source) {
   NumberReader reader(source);
+  reader.skip_byte_order_mark();
   // The grid size is judged as soon as it is read, so a file that gives a bad one says so
   // rather than that something after it is missing.
   int grid_size = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <istream>
 #include <memory>
@@ -15,6 +16,9 @@
 // whitespace between the numbers.
 class SaveFile {
  public:
+  // The longest name a saved city's file can have: the system's limit on a path, less the byte
+  // that ends it. A longer name is refused as too long before anything on disk is looked at.
+  static constexpr std::size_t MAX_NAME_LENGTH = PATH_MAX - 1;
   // The text is handed out in pieces of this size, give or take a line.
   static constexpr std::size_t PIECE_SIZE = 1 << 16;
 

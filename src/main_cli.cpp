@@ -1,7 +1,26 @@
+#include <unistd.h>
+
+#include <cstring>
 #include <iostream>
 
 #include "CommandLine.h"
+#include "ConsoleBuffer.h"
 
 int main(int argc, char* argv[]) {
-  return CommandLine(argc, argv).run({std::cin, std::cout}, std::cerr);
+  ConsoleBuffer input(STDIN_FILENO, ConsoleBuffer::READ);
+  ConsoleBuffer output(STDOUT_FILENO, ConsoleBuffer::WRITE);
+  std::istream in(&input);
+  std::ostream out(&output);
+  // What the game has written is out before it waits for an answer.
+  in.tie(&out);
+
+  const int status = CommandLine(argc, argv).run({in, out}, std::cerr);
+  // A game or an answer that did not reach the player is a failure, whatever else went well.
+  out.flush();
+  if (out.fail()) {
+    std::cerr << "city: cannot write to standard output: " << std::strerror(output.error())
+              << std::endl;
+    return CommandLine::EXIT_FAILURE_TO_WRITE;
+  }
+  return status;
 }

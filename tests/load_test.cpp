@@ -68,6 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"HouseWithoutPopulation", "1\n150\n1\n5\n", "the cell (0,0) is missing"},
         RefusedFile{"ApartmentWithoutPopulation", "2\n150\n1\n0\n6", "the cell (0,1) is missing"},
         RefusedFile{"WordForBudget", "10\nabc\n1\n", "the budget" + NOT_A_NUMBER},
+        RefusedFile{"ByteOrderMarkNotFirst",
+                    "10\n\xEF\xBB\xBF"
+                    "150\n1\n",
+                    "the budget" + NOT_A_NUMBER},
+        RefusedFile{"ByteOrderMarkTwice",
+                    "\xEF\xBB\xBF\xEF\xBB\xBF"
+                    "1 150 1 0",
+                    "the grid size" + NOT_A_NUMBER},
         RefusedFile{"DigitsThenLetters", "12abc\n150\n1\n", "the grid size" + NOT_A_NUMBER},
         RefusedFile{"Fraction", "10\n1.5\n1\n", "the budget" + NOT_A_NUMBER},
         RefusedFile{"Hexadecimal", "0x10\n150\n1\n", "the grid size" + NOT_A_NUMBER},
@@ -190,6 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedFile{"ExtremeHeader", "1 2147483647 -2147483648 0",
                      "1\n2147483647\n-2147483648\n0\n"},
         AcceptedFile{"NegativeBudgetAndTurn", "1 -5 -7 0", "1\n-5\n-7\n0\n"},
+        // As some editors write a file: the byte-order mark of UTF-8 first.
+        AcceptedFile{"ByteOrderMark",
+                     "\xEF\xBB\xBF"
+                     "1\n150\n1\n0\n",
+                     "1\n150\n1\n0\n"},
         // Populations are kept as stored, above the maximum (50 for a lone House) or below 0.
         AcceptedFile{"PopulationsOutOfBounds", "2 150 1 5 80 6 -3 0 5 2147483647",
                      "2\n150\n1\n5 80\n6 -3\n0\n5 2147483647\n"},
