@@ -30,8 +30,9 @@ TEST_P(ShownNameTest, IsOneLineThatActsOnNothing) {
 
 const std::string LONGEST(SaveFile::MAX_NAME_LENGTH, 's');
 
-std::string repeated(const std::string& piece, int times) {
-  std::string whole;
+// `times` times `piece`, after `start`.
+std::string repeated(const std::string& piece, int times, const std::string& start = "") {
+  std::string whole = start;
   for (int i = 0; i < times; ++i) {
     whole += piece;
   }
@@ -59,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ShownName{"PastTheLastCharacter", "\xf4\x90\x80\x80", "\\364\\220\\200\\200"},
                     ShownName{"LongestNameWhole", LONGEST, LONGEST},
                     ShownName{"TooLongIsCut", LONGEST + "s", std::string(64, 's') + "..."},
-                    ShownName{"TooLongIsCutBetweenLetters", "e" + repeated("\xc3\xa9", 2100),
-                              "e" + repeated("\xc3\xa9", 32) + "..."},
+                    ShownName{"TooLongIsCutBetweenLetters", repeated("\xc3\xa9", 2100, "e"),
+                              repeated("\xc3\xa9", 32, "e") + "..."},
                     ShownName{"TooLongIsCutBetweenEscapes", std::string(5000, '\x1b'),
                               repeated("\\033", 16) + "..."}),
     [](const testing::TestParamInfo<ShownName>& info) { return std::string(info.param.name); });
