@@ -2,7 +2,7 @@
 // game and by the yardstick that does the same work on plain arrays (FlatCity, the "flat_"
 // benchmarks). Every figure is wall-clock time; "per_cell" is the time divided by the number of
 // cells, so a cost linear in the city's size shows as the same per_cell at every size. The run
-// ends with the game's times against the yardstick's, side by side.
+// ends with the game's CPU times against the yardstick's, side by side.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -250,7 +250,8 @@ BENCHMARK(save)->Apply(sizes);
 BENCHMARK(flat_save)->Apply(sizes);
 
 // The usual report, then each of the game's times against the yardstick's for the same work
-// and side (with repetitions, their medians).
+// and side (with repetitions, their medians). CPU time, which other programs on a shared
+// machine disturb less than the wall clock; for a save, it leaves out the wait for the disk.
 class SideBySideReporter : public benchmark::ConsoleReporter {
  public:
   explicit SideBySideReporter(bool colour)
@@ -267,7 +268,7 @@ class SideBySideReporter : public benchmark::ConsoleReporter {
         }
         Time& time = times[name];
         if (median || !time.median) {
-          time = {run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit), median};
+          time = {run.GetAdjustedCPUTime(), benchmark::GetTimeUnitString(run.time_unit), median};
         }
       }
     }
@@ -283,7 +284,7 @@ class SideBySideReporter : public benchmark::ConsoleReporter {
         continue;
       }
       if (!header) {
-        std::fprintf(out, "\nThe game against flat arrays doing the same work (real time):\n");
+        std::fprintf(out, "\nThe game against flat arrays doing the same work (CPU time):\n");
         header = true;
       }
       const std::string label = name.first + "/" + name.second;
