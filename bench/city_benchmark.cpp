@@ -1,16 +1,22 @@
-// Load, turn, status figures and save of full cities of 100, 300 and 1000 cells a side.
-// Every figure is wall-clock time; "per_cell" is the time divided by the number of cells, so a
-// cost linear in the city's size shows as the same per_cell at every size.
+// Load, turn, status figures and save of full cities of 100, 300 and 1000 cells a side, by the
+// game and by the yardstick that does the same work on plain arrays (FlatCity, the "flat_"
+// benchmarks). Every figure is wall-clock time; "per_cell" is the time divided by the number of
+// cells, so a cost linear in the city's size shows as the same per_cell at every size. The run
+// ends with the game's CPU times against the yardstick's, side by side.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BenchCities.h"
+#include "FlatCity.h"
 #include "SaveFile.h"
 
 namespace {
@@ -147,16 +153,171 @@ void save(benchmark::State& state) {
   count_cells(state);
 }
 
+// The yardstick's city of the benchmark's side, loaded, or nothing after stopping the benchmark.
+std::unique_ptr<FlatCity> load_flat_city(benchmark::State& state) {
+  const std::string file = Workspace::get().city_file(side(state));
+  auto city = std::make_unique<FlatCity>();
+  if (const std::string error = city->load(file); !error.empty()) {
+    state.SkipWithError(("cannot load " + file + ": " + error).c_str());
+    return nullptr;
+  }
+  return city;
+}
+
+void flat_load(benchmark::State& state) {
+  for (auto _ : state) {
+    std::unique_ptr<FlatCity> city = load_flat_city(state);
+    if (!city) {
+      break;
+    }
+    benchmark::DoNotOptimize(city.get());
+    state.PauseTiming();
+    city.reset();
+    state.ResumeTiming();
+  }
+  count_cells(state);
+}
+
+void flat_turn(benchmark::State& state) {
+  std::unique_ptr<FlatCity> city = load_flat_city(state);
+  if (!city) {
+    return;
+  }
+  for (auto _ : state) {
+    city->move_to_next_turn();
+  }
+  benchmark::DoNotOptimize(city->status().budget);
+  count_cells(state);
+}
+
+// Before measuring, plays three turns on the game and on the yardstick and compares their status
+// figures: a yardstick that does less than the game would flatter it.
+void flat_status(benchmark::State& state) {
+  std::unique_ptr<City> game = load_full_city(state);
+  std::unique_ptr<FlatCity> city = load_flat_city(state);
+  if (!game || !city) {
+    return;
+  }
+  for (int turn = 0; turn < 3; ++turn) {
+    game->move_to_next_turn();
+    city->move_to_next_turn();
+  }
+  const City::Outlook outlook = game->get_outlook();
+  const FlatCity::Status expected{game->get_turn(),
+                                  game->get_budget(),
+                                  outlook.revenue,
+                                  game->get_max_population(),
+                                  game->get_population(),
+                                  outlook.population_growth,
+                                  game->get_population_growth_rate()};
+  if (city->status() != expected) {
+    state.SkipWithError("the flat arrays' status figures differ from the game's");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(city->status());
+  }
+  count_cells(state);
+}
+
+void flat_save(benchmark::State& state) {
+  std::unique_ptr<FlatCity> city = load_flat_city(state);
+  if (!city) {
+    return;
+  }
+  const std::string file = Workspace::get().path("flat_" + std::to_string(side(state)) + ".txt");
+  for (auto _ : state) {
+    if (const std::string error = city->save(file); !error.empty()) {
+      state.SkipWithError(("cannot save to " + file + ": " + error).c_str());
+      break;
+    }
+  }
+  count_cells(state);
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgName("side")->Arg(100)->Arg(300)->Arg(1000);
   benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+// Each of the game's benchmarks, then the yardstick's for the same work.
 BENCHMARK(load)->Apply(sizes);
+BENCHMARK(flat_load)->Apply(sizes);
 BENCHMARK(turn)->Apply(sizes);
+BENCHMARK(flat_turn)->Apply(sizes);
 BENCHMARK(status)->Apply(sizes);
+BENCHMARK(flat_status)->Apply(sizes);
 BENCHMARK(save)->Apply(sizes);
+BENCHMARK(flat_save)->Apply(sizes);
+
+// The usual report, then each of the game's times against the yardstick's for the same work
+// and side (with repetitions, their medians). CPU time, which other programs on a shared
+// machine disturb less than the wall clock; for a save, it leaves out the wait for the disk.
+class SideBySideReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit SideBySideReporter(bool colour)
+      : ConsoleReporter(colour ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median)) {
+        const Name name{run.run_name.function_name, run.run_name.args};
+        if (!times.contains(name)) {
+          order.push_back(name);
+        }
+        Time& time = times[name];
+        if (median || !time.median) {
+          time = {run.GetAdjustedCPUTime(), benchmark::GetTimeUnitString(run.time_unit), median};
+        }
+      }
+    }
+  }
+
+  void Finalize() override {
+    std::FILE* out = stdout;
+    bool header = false;
+    for (const Name& name : order) {
+      const Time& game = times[name];
+      const auto flat = times.find({"flat_" + name.first, name.second});
+      if (flat == times.end()) {
+        continue;
+      }
+      if (!header) {
+        std::fprintf(out, "\nThe game against flat arrays doing the same work (CPU time):\n");
+        header = true;
+      }
+      const std::string label = name.first + "/" + name.second;
+      std::fprintf(out, "%-16s %10.3f %s against %10.3f %s: %5.2fx\n", label.c_str(), game.value,
+                   game.unit.c_str(), flat->second.value, flat->second.unit.c_str(),
+                   game.value / flat->second.value);
+    }
+    std::fflush(out);
+    ConsoleReporter::Finalize();
+  }
+
+ private:
+  struct Time {
+    double value = 0;
+    std::string unit;
+    bool median = false;
+  };
+  // A benchmark and its arguments, e.g. {"load", "side:1000"}.
+  using Name = std::pair<std::string, std::string>;
+  std::map<Name, Time> times;
+  std::vector<Name> order;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  SideBySideReporter reporter(::isatty(STDOUT_FILENO) != 0);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,28 +1,66 @@
 # Packages of what `cmake --install` puts in place: the game, its manual page, README and LICENSE.
 # In a Release build folder: cpack -G TGZ and cpack -G DEB; or all at once, from the sources:
 # cmake --workflow --preset release.
+#
+# Two builds of one commit give the same packages byte for byte, in any folder: every date in
+# them is SOURCE_DATE_EPOCH, the build's paths are mapped out of the program (see
+# CMakeLists.txt), gzip stores no name or time, and archive members are sorted and owned by root.
+
+# The maintainer the DEB names. A packager sets it to their own name and address; the default
+# is an address that can reach nobody, so that no one is named by mistake.
+set(CITY_PACKAGE_MAINTAINER "City packager <packager@city.invalid>"
+    CACHE STRING "Maintainer of the DEB package, as: Name <address>")
+
+# The time every file of the packages carries: the environment's SOURCE_DATE_EPOCH when set, as
+# a distribution's build sets it; else the time of the last commit; else, outside git (as in a
+# release tarball), the date version 1.0 was released, so that the result still depends on the
+# sources alone.
+set(CITY_RELEASE_EPOCH 1797206400) # 2026-12-14
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(CITY_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE CITY_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE git_status ERROR_QUIET)
+  if(NOT git_status EQUAL 0 OR NOT CITY_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    set(CITY_SOURCE_DATE_EPOCH ${CITY_RELEASE_EPOCH})
+  endif()
+endif()
+# string(TIMESTAMP) reads the time from SOURCE_DATE_EPOCH, for the changelog's date.
+set(ENV{SOURCE_DATE_EPOCH} ${CITY_SOURCE_DATE_EPOCH})
+string(TIMESTAMP CITY_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+
 set(CPACK_PACKAGE_NAME city)
 set(CPACK_PACKAGE_VENDOR "The City developers")
-set(CPACK_PACKAGE_CONTACT "The City developers")
+set(CPACK_PACKAGE_CONTACT "${CITY_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn-based city-building game for the text console")
+# As the DEB shows it: lines of at most 80 characters.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Found a city on a square grid, spend its budget on clinics, hospitals, mines, houses "
-       "and apartments, and watch it grow turn by turn. Cities are saved to and loaded from "
-       "plain text files.")
+       "Found a city on a square grid, spend its budget on clinics, hospitals,\n"
+       "mines, houses and apartments, and watch it grow turn by turn. Cities are\n"
+       "saved to and loaded from plain text files.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_GENERATOR TGZ DEB)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME})
+set(CPACK_CITY_SOURCE_DATE_EPOCH ${CITY_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageSettings.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianLayout.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/SortedTarball.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CITY_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The libraries the game needs (the C++ runtime) are found by the tool Debian packages use for
-# that, where it is installed (package dpkg-dev); without it the package names no dependency.
-find_program(CITY_DPKG_SHLIBDEPS dpkg-shlibdeps)
-mark_as_advanced(CITY_DPKG_SHLIBDEPS)
-if(CITY_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-endif()
+# The libraries the game needs (the C++ runtime) are found by dpkg-shlibdeps (package dpkg-dev);
+# PackageSettings.cmake refuses to make the DEB without it.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# What the DEB has beyond `cmake --install` (DebianLayout.cmake puts them in place): the
+# copyright in Debian's machine-readable format and the changelog.
+configure_file(${PROJECT_SOURCE_DIR}/doc/changelog.in changelog @ONLY)
+set(CPACK_CITY_DEBIAN_CHANGELOG ${PROJECT_BINARY_DIR}/changelog)
+set(CPACK_CITY_DEBIAN_COPYRIGHT ${PROJECT_SOURCE_DIR}/doc/copyright)
+set(CPACK_CITY_STRIP ${CMAKE_STRIP})
 
 include(CPack)

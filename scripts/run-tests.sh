@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Builds the game, its tests, benchmarks and fuzz targets with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer, warnings as errors, and runs every test: unit tests, transcripts,
-# the format check, the manual page, install and packages, memcheck and short fuzzing runs.
-# Then builds the same tree with g++, optimised and without sanitizers, and runs all its tests but
-# memcheck, fuzzing and the format check, so that what only one compiler reports is
-# caught too. Installs what it needs when it is missing. The builds are those of the presets
-# "ci" and "ci-gcc" (CMakePresets.json), in build/ci and build/ci-gcc.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# UndefinedBehaviorSanitizer, warnings as errors, and runs its tests: unit tests, transcripts,
+# the format check, the manual page, memcheck and short fuzzing runs. Then builds the same tree
+# with g++, optimised and without sanitizers, and runs all its tests but memcheck, fuzzing and
+# the format check, so that what only one compiler reports is caught too, and the package tests
+# (install, the DEB with lintian, dpkg -i and -r as root, two builds compared byte for byte).
+# Installs what it needs when it is missing. The builds are those of the presets "ci" and
+# "ci-gcc" (CMakePresets.json), in build/ci and build/ci-gcc. Both are built and tested even
+# when the first fails; the last lines sum up what ran and what failed, and the exit status is
+# 0 only when everything passed.
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
+start=$SECONDS
 
 needed=()
 command -v cmake >/dev/null || needed+=(cmake)
@@ -17,7 +21,9 @@ command -v g++ >/dev/null || needed+=(g++)
 command -v clang-format >/dev/null || needed+=(clang-format)
 command -v valgrind >/dev/null || needed+=(valgrind)
 command -v groff >/dev/null || needed+=(groff-base)
+command -v man >/dev/null || needed+=(man-db)
 command -v dpkg-shlibdeps >/dev/null || needed+=(dpkg-dev)
+command -v lintian >/dev/null || needed+=(lintian)
 [ -e /usr/include/gtest/gtest.h ] || needed+=(libgtest-dev libgmock-dev)
 [ -e /usr/include/benchmark/benchmark.h ] || needed+=(libbenchmark-dev)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
@@ -26,13 +32,42 @@ if [ ${#needed[@]} -gt 0 ]; then
   echo "Installing ${needed[*]}"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${needed[@]}"
+  $sudo apt-get update -qq &&
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${needed[@]}" ||
+    exit 1
 fi
 
 jobs=$(nproc)
+summary=()
+passed=0
+failed=0
 for preset in ci ci-gcc; do
-  cmake --preset "$preset"
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  preset_start=$SECONDS
+  log="build/$preset-ctest.log"
+  if ! cmake --preset "$preset" || ! cmake --build --preset "$preset" -j "$jobs"; then
+    summary+=("$preset: the build FAILED, no test ran")
+    failed=$((failed + 1))
+    continue
+  fi
+  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log"
+  # ctest's own account: "N% tests passed, F tests failed out of T", then the failed ones.
+  counts=$(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$log")
+  if [ -z "$counts" ]; then
+    summary+=("$preset: ctest gave no account of its tests (see $log)")
+    failed=$((failed + 1))
+    continue
+  fi
+  read -r preset_failed preset_total <<<"$counts"
+  passed=$((passed + preset_total - preset_failed))
+  failed=$((failed + preset_failed))
+  summary+=("$preset: $preset_total tests, $preset_failed failed, in $((SECONDS - preset_start)) s")
+  while read -r line; do
+    summary+=("  FAILED $line")
+  done < <(sed -n '/The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - //p' "$log")
 done
+
+echo
+echo "==== Summary ($((SECONDS - start)) s; full logs in build/ci-ctest.log and build/ci-gcc-ctest.log)"
+printf '%s\n' "${summary[@]}"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

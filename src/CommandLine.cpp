@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
-#include <string_view>
+#include <algorithm>
+#include <iterator>
 
 #ifndef CITY_VERSION
 #error "CITY_VERSION must be defined by the build, from the project's version"
@@ -8,21 +9,80 @@
 
 namespace {
 
-constexpr std::string_view USAGE =
+constexpr std::string_view USAGE_HEAD =
     "Usage: city [OPTION]... [FILE]\n"
     "A turn-based city-building game for the text console.\n"
     "\n"
     "With FILE, the game starts with the city saved in it; without, or when FILE cannot be\n"
     "loaded, at the start menu (new game or load game). The game reads its answers from\n"
     "standard input.\n"
+    "\n";
+
+constexpr std::string_view USAGE_TAIL =
     "\n"
-    "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
-    "  --             end of options: what follows is FILE, even if it begins with '-'\n"
+    "A long option may be shortened to any beginning that no other option shares (--vers).\n"
+    "The exit status is 2 for a command line that cannot be understood, otherwise 0.\n"
     "\n"
-    "The exit status is 2 for a command line that cannot be understood, otherwise 0.\n";
+    "Report bugs as the README says: README.md in the sources, or share/doc/city/README.md\n"
+    "under the installation prefix (/usr/share/doc/city/README.md from the package).\n";
+
+constexpr std::string_view VERSION_TAIL =
+    "Copyright (C) 2026 The City developers.\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// Where the usage's descriptions start: past the widest option and two blanks.
+constexpr std::size_t HELP_COLUMN = 17;
+
+// A line of the usage: the option's names, then its description from HELP_COLUMN on.
+std::string usage_line(std::string names, std::string_view help) {
+  names.resize(std::max(HELP_COLUMN, names.size() + 2), ' ');
+  return names.append(help).append("\n");
+}
 
 }  // namespace
+
+const CommandLine::Option CommandLine::OPTIONS[] = {
+    // As with most programs, the first request for help or version is answered and the
+    // arguments after it are not looked at.
+    {'h', "help", "show this help and exit",
+     [](CommandLine& command_line) {
+       command_line.request = SHOW_HELP;
+       return false;
+     }},
+    {'\0', "version", "show the version and exit",
+     [](CommandLine& command_line) {
+       command_line.request = SHOW_VERSION;
+       return false;
+     }},
+};
+
+std::span<const CommandLine::Option> CommandLine::options() {
+  return OPTIONS;
+}
+
+std::string CommandLine::usage() {
+  std::string text(USAGE_HEAD);
+  for (const Option& option : options()) {
+    std::string names = option.short_name != '\0' ? std::string("  -") + option.short_name + ", "
+                                                  : std::string(6, ' ');
+    text += usage_line(names.append("--").append(option.long_name), option.help);
+  }
+  text += usage_line("  --", "end of options: what follows is FILE, even if it begins with '-'");
+  return text.append(USAGE_TAIL);
+}
+
+std::vector<std::string_view> CommandLine::matching_names(std::string_view word,
+                                                          std::span<const std::string_view> names) {
+  if (std::find(names.begin(), names.end(), word) != names.end()) {
+    return {word};
+  }
+  std::vector<std::string_view> matches;
+  std::copy_if(names.begin(), names.end(), std::back_inserter(matches),
+               [word](std::string_view name) { return name.starts_with(word); });
+  return matches;
+}
 
 CommandLine::CommandLine(int argc, const char* const* argv)
     : CommandLine(argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
@@ -35,21 +95,14 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments) {
     // A lone "-" is a file name like any other: the game has no use for standard input as a
     // saved city, since it reads the player's answers from there.
     const bool is_option = !options_ended && argument.size() > 1 && argument.front() == '-';
-    if (is_option && argument == "--") {
-      options_ended = true;
-    } else if (is_option && (argument == "-h" || argument == "--help")) {
-      // As with most programs, the first request for help or version is answered and the
-      // arguments after it are not looked at.
-      request = SHOW_HELP;
-      return;
-    } else if (is_option && argument == "--version") {
-      request = SHOW_VERSION;
-      return;
-    } else if (is_option) {
-      refuse("unknown option '" + argument + "'");
-      return;
-    } else {
+    if (!is_option) {
       files.push_back(argument);
+    } else if (argument == "--") {
+      options_ended = true;
+    } else if (argument[1] == '-'
+                   ? !read_long_option(std::string_view(argument).substr(2), argument)
+                   : !read_short_option(argument)) {
+      return;
     }
   }
   // Judged only once every option is read, so that help and version are answered however many
@@ -59,6 +112,41 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments) {
   } else if (!files.empty()) {
     city_file = files.front();
   }
+}
+
+bool CommandLine::read_long_option(std::string_view name, const std::string& argument) {
+  std::vector<std::string_view> names;
+  for (const Option& option : options()) {
+    names.push_back(option.long_name);
+  }
+  // No option takes a value, so "--help=all" is as unknown as any other word.
+  const std::vector<std::string_view> matches = matching_names(name, names);
+  if (matches.size() > 1) {
+    std::string candidates;
+    for (std::string_view match : matches) {
+      candidates.append(candidates.empty() ? "" : ", ").append("--").append(match);
+    }
+    refuse("option '" + argument + "' is ambiguous (" + candidates + ")");
+    return false;
+  }
+  for (const Option& option : options()) {
+    if (!matches.empty() && option.long_name == matches.front()) {
+      return option.apply(*this);
+    }
+  }
+  refuse("unknown option '" + argument + "'");
+  return false;
+}
+
+bool CommandLine::read_short_option(const std::string& argument) {
+  for (const Option& option : options()) {
+    // Short options are not grouped: "-hx" is one unknown option.
+    if (option.short_name != '\0' && argument.size() == 2 && argument[1] == option.short_name) {
+      return option.apply(*this);
+    }
+  }
+  refuse("unknown option '" + argument + "'");
+  return false;
 }
 
 void CommandLine::refuse(const std::string& what) {
@@ -74,10 +162,10 @@ int CommandLine::run(const Console& console, std::ostream& errors) const {
       return EXIT_OK;
     }
     case SHOW_HELP:
-      console.out << USAGE << std::flush;
+      console.out << usage() << std::flush;
       return EXIT_OK;
     case SHOW_VERSION:
-      console.out << "city " << CITY_VERSION << std::endl;
+      console.out << "city " << CITY_VERSION << "\n" << VERSION_TAIL << std::flush;
       return EXIT_OK;
     case MISUSE:
       errors << error << std::endl;

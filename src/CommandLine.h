@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GameEngine.h"
@@ -33,7 +35,29 @@ class CommandLine {
   // For MISUSE, the complaint, a single line without its newline.
   const std::string& get_error() const { return error; }
 
+  // The long option names that `word` (what follows "--") may stand for: the one it spells out
+  // in full, or else every one it is the beginning of. Exactly one is an answer; none is an
+  // unknown option, several an ambiguous one.
+  static std::vector<std::string_view> matching_names(std::string_view word,
+                                                      std::span<const std::string_view> names);
+
  private:
+  // One option of the command line, with its line in the usage. Adding an option is adding one
+  // entry to OPTIONS.
+  struct Option {
+    char short_name;  // as in "-h"; '\0' for none
+    std::string_view long_name;
+    std::string_view help;
+    // Takes the option into account; false when the rest of the command line goes unread.
+    bool (*apply)(CommandLine&);
+  };
+  static const Option OPTIONS[];
+  static std::span<const Option> options();
+  static std::string usage();
+
+  // Reads "--NAME" (given without its dashes) or "-C"; false when reading stops there.
+  bool read_long_option(std::string_view name, const std::string& argument);
+  bool read_short_option(const std::string& argument);
   void refuse(const std::string& what);
 
   Request request = PLAY;

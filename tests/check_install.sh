@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and makes the TGZ and DEB packages from it, then
-# checks that each holds the game, its manual page, README and LICENSE, that the installed game
-# runs, and that the DEB says what it is (description, maintainer, section games).
+# Installs the build into a scratch prefix and makes the TGZ and DEB packages from it, then checks
+# that each holds the game, its manual page and its documents where they belong: the prefix and
+# the TGZ as `cmake --install` lays them out, the DEB as Debian wants it (the game in /usr/games,
+# the manual page and the changelog compressed with gzip -n, a machine-readable copyright, the
+# libraries it needs named). lintian, where installed, must report no error and no warning. The
+# DEB is refused when dpkg-shlibdeps cannot be found. Run as root, the DEB is installed with
+# dpkg -i, the game and its manual page are looked up, and dpkg -r must leave nothing behind;
+# whatever happens, the package is removed again before the test ends.
 # Usage: check_install.sh CMAKE CPACK BUILD_DIR WORK_DIR
 set -u
-cmake=$1
-cpack=$2
+cmake=$(command -v "$1")
+cpack=$(command -v "$2")
 build=$3
 work=$4
 
@@ -13,26 +18,42 @@ rm -rf "$work"
 mkdir -p "$work" || exit 1
 failed=0
 fail() {
-  echo "$*"
+  echo "FAILED: $*"
   failed=1
 }
-# Fails unless the listing in file $1 has a line ending with each of the installed paths.
+# Fails unless the listing in file $1 has a line ending with each of the paths after $2.
 expect_paths() {
-  local listing=$1 prefix=$2 path
-  for path in bin/city share/man/man6/city.6 share/doc/city/README.md share/doc/city/LICENSE; do
-    grep -q "$prefix$path\$" "$listing" || fail "$listing lacks $prefix$path"
+  local listing=$1 path
+  shift
+  for path in "$@"; do
+    grep -q "$path\$" "$listing" || fail "$listing lacks $path"
   done
 }
+# Fails unless the gzip file $1 keeps neither a file name nor a time, as gzip -n makes it.
+expect_gzip_n() {
+  local header
+  header=$(od -An -tu1 -N8 "$1" | tr -s ' ')
+  # Bytes: magic (31 139), method (8), flags (bit 3: a name follows), then four of time.
+  case $header in
+    " 31 139 8 "*" 0 0 0 0") (($(echo "$header" | cut -d' ' -f5) & 8)) &&
+      fail "$1 keeps a file name" ;;
+    *) fail "$1 is not gzip -n output (header:$header)" ;;
+  esac
+}
 
-"$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" || {
+"$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || {
   cat "$work/install.log"
   exit 1
 }
 (cd "$work/prefix" && find . -type f) >"$work/installed.txt"
-expect_paths "$work/installed.txt" ./
-"$work/prefix/bin/city" --version | grep -q '^city [0-9]' || fail "the installed game has no version"
+expect_paths "$work/installed.txt" ./bin/city ./share/man/man6/city.6 ./share/doc/city/README.md \
+  ./share/doc/city/LICENSE
+"$work/prefix/bin/city" --version | head -1 | grep -q '^city [0-9]' ||
+  fail "the installed game has no version"
+[ "$(man -M "$work/prefix/share/man" -w 6 city 2>&1)" = "$work/prefix/share/man/man6/city.6" ] ||
+  fail "man does not find the manual page under the prefix"
 
-"$cpack" -G "TGZ;DEB" --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" ||
+"$cpack" -G "TGZ;DEB" --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
   {
     cat "$work/cpack.log"
     exit 1
@@ -43,14 +64,105 @@ deb=$(find "$work/packages" -maxdepth 1 -name '*.deb')
 [ -n "$deb" ] || fail "no DEB package"
 if [ -n "$tgz" ]; then
   tar -tzf "$tgz" >"$work/tgz.txt"
-  expect_paths "$work/tgz.txt" /
+  expect_paths "$work/tgz.txt" /bin/city /share/man/man6/city.6 /share/doc/city/README.md \
+    /share/doc/city/LICENSE
+  expect_gzip_n "$tgz"
 fi
-if [ -n "$deb" ]; then
-  dpkg-deb --contents "$deb" | awk '{print $NF}' >"$work/deb.txt"
-  expect_paths "$work/deb.txt" ./usr/
-  [ "$(dpkg-deb --field "$deb" Section)" = games ] || fail "the DEB is not in section games"
-  for field in Maintainer Description; do
-    [ -n "$(dpkg-deb --field "$deb" $field)" ] || fail "the DEB has no $field"
+if [ -z "$deb" ]; then
+  exit 1
+fi
+
+dpkg-deb --contents "$deb" | awk '{print $NF}' >"$work/deb.txt"
+deb_files=(./usr/games/city ./usr/share/man/man6/city.6.gz ./usr/share/doc/city/README.md
+  ./usr/share/doc/city/copyright ./usr/share/doc/city/changelog.gz)
+expect_paths "$work/deb.txt" "${deb_files[@]}"
+[ "$(dpkg-deb --field "$deb" Section)" = games ] || fail "the DEB is not in section games"
+for field in Maintainer Description; do
+  [ -n "$(dpkg-deb --field "$deb" $field)" ] || fail "the DEB has no $field"
+done
+dpkg-deb --field "$deb" Depends | grep -q 'libstdc++' ||
+  fail "the DEB does not name the C++ library among its dependencies"
+dpkg-deb -x "$deb" "$work/deb-root"
+for gz in man/man6/city.6.gz doc/city/changelog.gz; do
+  expect_gzip_n "$work/deb-root/usr/share/$gz"
+done
+head -1 "$work/deb-root/usr/share/doc/city/copyright" |
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+  fail "the copyright file is not in Debian's machine-readable format"
+"$work/deb-root/usr/games/city" --version | head -1 | grep -q '^city [0-9]' ||
+  fail "the packaged game has no version"
+
+if command -v lintian >/dev/null; then
+  echo "lintian $deb:"
+  # lintian warns on standard error when run as root, as CI runs it.
+  lintian --fail-on error,warning --display-info "$deb" 2>&1 | grep -v '^running with root privileges'
+  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian reports errors or warnings"
+else
+  echo "lintian is not installed: the DEB was not checked with it"
+fi
+
+# Without dpkg-shlibdeps the DEB must be refused, not made without dependencies. cpack looks for
+# programs in the system's folders whatever the PATH, so here it is made to look in an empty
+# folder alone.
+mkdir "$work/empty-root"
+if "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/no-shlibdeps" \
+  -D CMAKE_FIND_ROOT_PATH="$work/empty-root" -D CMAKE_FIND_ROOT_PATH_MODE_PROGRAM=ONLY \
+  >"$work/no-shlibdeps.log" 2>&1; then
+  fail "a DEB was made without dpkg-shlibdeps"
+fi
+grep -q "dpkg-shlibdeps" "$work/no-shlibdeps.log" ||
+  fail "the refusal does not name dpkg-shlibdeps: $(cat "$work/no-shlibdeps.log")"
+[ -z "$(find "$work/no-shlibdeps" -maxdepth 1 -name '*.deb' 2>/dev/null)" ] ||
+  fail "a DEB was left without dpkg-shlibdeps"
+
+if [ "$(id -u)" -ne 0 ] || ! command -v dpkg >/dev/null; then
+  echo "not root: dpkg -i and dpkg -r were not tried"
+  exit $failed
+fi
+
+# dpkg -i and dpkg -r, one run at a time on this machine. The package is ours to remove only if
+# this run installed it.
+exec 9>/tmp/city-package-test.lock
+if ! flock -w 600 9; then
+  fail "cannot take the test's lock"
+  exit 1
+fi
+if dpkg-query -W -f '${Status}' city 2>/dev/null | grep -q 'ok installed'; then
+  echo "a package city is already installed: dpkg -i and dpkg -r were not tried"
+  exit $failed
+fi
+installed=0
+remove_package() {
+  if [ $installed -eq 1 ] && dpkg-query -W city >/dev/null 2>&1; then
+    dpkg -r city >>"$work/dpkg.log" 2>&1 || fail "dpkg -r city failed: $(cat "$work/dpkg.log")"
+    installed=0
+  fi
+}
+trap remove_package EXIT
+trap 'remove_package; exit 1' INT TERM HUP
+# Another program (apt-get) may hold dpkg's lock for a while.
+dpkg_retrying() {
+  for _ in $(seq 60); do
+    "$@" >>"$work/dpkg.log" 2>&1 && return 0
+    grep -q 'lock' "$work/dpkg.log" || return 1
+    sleep 2
   done
+  return 1
+}
+installed=1
+if ! dpkg_retrying dpkg -i "$deb"; then
+  fail "dpkg -i failed: $(cat "$work/dpkg.log")"
+  exit 1
 fi
+/usr/games/city --version | head -1 | grep -q '^city [0-9]' || fail "/usr/games/city has no version"
+[ "$(man -w 6 city 2>&1)" = /usr/share/man/man6/city.6.gz ] ||
+  fail "man -w 6 city: $(man -w 6 city 2>&1)"
+
+dpkg_retrying dpkg -r city || fail "dpkg -r city failed: $(cat "$work/dpkg.log")"
+installed=0
+dpkg-query -W -f '${Status}' city 2>/dev/null | grep -q 'ok installed' &&
+  fail "city is still installed after dpkg -r"
+for path in "${deb_files[@]}" ./usr/share/doc/city; do
+  [ ! -e "${path#.}" ] || fail "dpkg -r left ${path#.} behind"
+done
 exit $failed

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CommandLine.h"
@@ -56,6 +57,31 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"HelpAfterTwoFiles", {"a.sav", "b.sav", "-h"}, HELP, std::nullopt, ""},
         ParseCase{"Version", {"--version"}, VERSION, std::nullopt, ""},
         ParseCase{"FirstOfVersionAndHelp", {"--version", "--help"}, VERSION, std::nullopt, ""},
+        ParseCase{"BeginningOfHelp", {"--he"}, HELP, std::nullopt, ""},
+        ParseCase{"BeginningOfVersion", {"--vers"}, VERSION, std::nullopt, ""},
+        ParseCase{"OneLetterOfVersion", {"--v"}, VERSION, std::nullopt, ""},
+        ParseCase{"BeginningAfterFile", {"a.sav", "--h"}, HELP, std::nullopt, ""},
+        ParseCase{"BeginningAfterDoubleDashIsAFile", {"--", "--vers"}, PLAY, "--vers", ""},
+        ParseCase{"LongerThanAnOption",
+                  {"--helpme"},
+                  MISUSE,
+                  std::nullopt,
+                  "city: unknown option '--helpme'. Try 'city --help'."},
+        ParseCase{"BeginningWithValueIsUnknown",
+                  {"--vers=2"},
+                  MISUSE,
+                  std::nullopt,
+                  "city: unknown option '--vers=2'. Try 'city --help'."},
+        ParseCase{"ShortOptionsAreNotGrouped",
+                  {"-hh"},
+                  MISUSE,
+                  std::nullopt,
+                  "city: unknown option '-hh'. Try 'city --help'."},
+        ParseCase{"LongNameWithOneDash",
+                  {"-help"},
+                  MISUSE,
+                  std::nullopt,
+                  "city: unknown option '-help'. Try 'city --help'."},
         ParseCase{"UnknownLongOption",
                   {"--load"},
                   MISUSE,
@@ -91,6 +117,38 @@ INSTANTIATE_TEST_SUITE_P(
                   MISUSE,
                   std::nullopt,
                   "city: one file at most, but '-b' follows 'a.sav'. Try 'city --help'."}));
+
+struct MatchCase {
+  const char* name;
+  std::vector<std::string_view> names;
+  std::string_view word;
+  std::vector<std::string_view> matches;
+};
+
+std::ostream& operator<<(std::ostream& out, const MatchCase& c) {
+  return out << c.name;
+}
+
+class LongOptionMatchTest : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(LongOptionMatchTest, FindsTheNamesAWordMayStandFor) {
+  const MatchCase& c = GetParam();
+  EXPECT_EQ(CommandLine::matching_names(c.word, c.names), c.matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, LongOptionMatchTest,
+    testing::Values(
+        MatchCase{"WholeName", {"help", "version"}, "version", {"version"}},
+        MatchCase{"Beginning", {"help", "version"}, "ver", {"version"}},
+        MatchCase{"Unknown", {"help", "version"}, "load", {}},
+        MatchCase{"LongerThanTheName", {"help", "version"}, "helpful", {}},
+        MatchCase{"CaseMatters", {"help", "version"}, "HELP", {}},
+        MatchCase{"SharedBeginning", {"verbose", "version"}, "ver", {"verbose", "version"}},
+        MatchCase{"BeginningNamesOneOfTwo", {"verbose", "version"}, "vers", {"version"}},
+        MatchCase{"WholeNameThatBeginsAnother", {"load", "loader"}, "load", {"load"}},
+        MatchCase{"BeginningOfBoth", {"load", "loader"}, "lo", {"load", "loader"}},
+        MatchCase{"NoOptions", {}, "help", {}}));
 
 TEST(CommandLineArgvTest, LeavesOutTheProgramName) {
   const char* const argv[] = {"city", "--", "my.sav", nullptr};
