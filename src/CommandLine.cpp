@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "CityView.h"
+
 #ifndef CITY_VERSION
 #error "CITY_VERSION must be defined by the build, from the project's version"
 #endif
@@ -108,7 +110,8 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments) {
   // Judged only once every option is read, so that help and version are answered however many
   // files the command line names.
   if (files.size() > 1) {
-    refuse("one file at most, but '" + files[1] + "' follows '" + files[0] + "'");
+    refuse("one file at most, but '" + CityView::shown_name(files[1]) + "' follows '" +
+           CityView::shown_name(files[0]) + "'");
   } else if (!files.empty()) {
     city_file = files.front();
   }
@@ -126,7 +129,7 @@ bool CommandLine::read_long_option(std::string_view name, const std::string& arg
     for (std::string_view match : matches) {
       candidates.append(candidates.empty() ? "" : ", ").append("--").append(match);
     }
-    refuse("option '" + argument + "' is ambiguous (" + candidates + ")");
+    refuse("option '" + CityView::shown_name(argument) + "' is ambiguous (" + candidates + ")");
     return false;
   }
   for (const Option& option : options()) {
@@ -134,7 +137,7 @@ bool CommandLine::read_long_option(std::string_view name, const std::string& arg
       return option.apply(*this);
     }
   }
-  refuse("unknown option '" + argument + "'");
+  refuse("unknown option '" + CityView::shown_name(argument) + "'");
   return false;
 }
 
@@ -145,7 +148,7 @@ bool CommandLine::read_short_option(const std::string& argument) {
       return option.apply(*this);
     }
   }
-  refuse("unknown option '" + argument + "'");
+  refuse("unknown option '" + CityView::shown_name(argument) + "'");
   return false;
 }
 

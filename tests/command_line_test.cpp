@@ -116,7 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--", "a.sav", "-b"},
                   MISUSE,
                   std::nullopt,
-                  "city: one file at most, but '-b' follows 'a.sav'. Try 'city --help'."}));
+                  "city: one file at most, but '-b' follows 'a.sav'. Try 'city --help'."},
+        // What the complaint quotes reaches a terminal: control characters are shown escaped.
+        ParseCase{"UnknownOptionWithControlCharacters",
+                  {"--\x1b]0;x\a"},
+                  MISUSE,
+                  std::nullopt,
+                  "city: unknown option '--\\033]0;x\\007'. Try 'city --help'."},
+        ParseCase{"TwoFilesWithControlCharacters",
+                  {"a\nb", "c\x1b[2J"},
+                  MISUSE,
+                  std::nullopt,
+                  "city: one file at most, but 'c\\033[2J' follows 'a\\nb'. Try 'city --help'."}));
 
 struct MatchCase {
   const char* name;
