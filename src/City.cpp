@@ -233,9 +233,8 @@ std::string City::to_text() const {
 
 std::string City::save(const std::string& filename) const {
   AtomicFile file(filename);
-  SaveFile::write(*this, [&file](std::string_view piece) { return file.write(piece); });
-  file.commit();
-  return file.error();
+  SaveFile::write(*this, [&file](std::string_view piece) { return file.write(piece).ok(); });
+  return file.commit().error();
 }
 
 City::Loaded City::load(const std::string& filename) {
