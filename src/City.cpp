@@ -242,7 +242,11 @@ City::Loaded City::load(const std::string& filename) {
   if (!file.error().empty()) {
     return {nullptr, file.error()};
   }
-  return SaveFile::read(file.stream());
+  Loaded loaded = SaveFile::read(file.stream());
+  if (!loaded.city && file.stream().bad() && !file.read_error().empty()) {
+    loaded.error = file.read_error();
+  }
+  return loaded;
 }
 
 City::Loaded City::from_text(std::string_view text) {

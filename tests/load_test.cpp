@@ -104,13 +104,13 @@ TEST(LoadTest, RefusesMissingFile) {
   TempDir dir;
   const City::Loaded loaded = City::load((dir.path() / "absent.txt").string());
   EXPECT_EQ(loaded.city, nullptr);
-  EXPECT_EQ(loaded.error, "the file cannot be opened");
+  EXPECT_EQ(loaded.error, "no such file or directory");
 }
 
 TEST(LoadTest, RefusesEmptyName) {
   const City::Loaded loaded = City::load("");
   EXPECT_EQ(loaded.city, nullptr);
-  EXPECT_EQ(loaded.error, "the file cannot be opened");
+  EXPECT_EQ(loaded.error, "no such file or directory");
 }
 
 TEST(LoadTest, RefusesDirectory) {
