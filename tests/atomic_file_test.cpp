@@ -236,8 +236,7 @@ TEST(AtomicFileTest, ForkedChildNeverRemovesItsParentsFile) {
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
-    ::signal(SIGTERM, SIG_DFL);
-    ::raise(SIGTERM);
+    ::raise(SIGTERM);  // under the handler the child has from its parent
     ::_exit(1);
   }
   const int status = wait_for(child);
