@@ -679,55 +679,56 @@ TEST_P(ResolveTest, FindsTheFolderAndTheName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ResolveTest,
-    testing::Values(
-        Resolved{"InTheWorkingFolder", [](const fs::path&) { return std::string("new.txt"); }, ".",
-                 "new.txt", false},
-        Resolved{"DotSlash",
-                 [](const fs::path& dir) {
-                   old_file(dir, "city.txt");
-                   return std::string("./city.txt");
-                 },
-                 ".", "city.txt", true},
-        Resolved{"Relative",
-                 [](const fs::path& dir) {
-                   fs::create_directories(dir / "a" / "b");
-                   return std::string("a//b/new.txt");
-                 },
-                 "a/b", "new.txt", false},
-        Resolved{"Absolute", [](const fs::path& dir) { return old_file(dir, "city.txt"); }, "{dir}",
-                 "city.txt", true},
-        Resolved{"UpAndDown",
-                 [](const fs::path& dir) {
-                   fs::create_directories(dir / "a" / "b");
-                   old_file(dir / "a", "city.txt");
-                   return std::string("a/b/../city.txt");
-                 },
-                 "a/b/..", "city.txt", true},
-        // A relative link goes on from its own folder, an absolute one from the root; the folder
-        // shown is the one the links lead to.
-        Resolved{"RelativeLinks",
-                 [](const fs::path& dir) {
-                   fs::create_directories(dir / "a" / "b");
-                   old_file(dir / "a" / "b", "city.txt");
-                   fs::create_symlink("b/city.txt", dir / "a" / "link");
-                   fs::create_symlink("a/link", dir / "first");
-                   return std::string("first");
-                 },
-                 "a/b", "city.txt", true},
-        Resolved{"AbsoluteLink",
-                 [](const fs::path& dir) {
-                   fs::create_directory(dir / "a");
-                   fs::create_symlink(dir / "a" / "new.txt", dir / "link");
-                   return std::string("link");
-                 },
-                 "{dir}/a", "new.txt", false},
-        Resolved{"LinkToAFolder",
-                 [](const fs::path& dir) {
-                   fs::create_directories(dir / "a" / "b");
-                   fs::create_symlink("a/b", dir / "folder");
-                   return std::string("folder/new.txt");
-                 },
-                 "a/b", "new.txt", false}),
+    testing::Values(Resolved{"InTheWorkingFolder",
+                             [](const fs::path&) { return std::string("new.txt"); }, ".", "new.txt",
+                             false},
+                    Resolved{"DotSlash",
+                             [](const fs::path& dir) {
+                               old_file(dir, "city.txt");
+                               return std::string("./city.txt");
+                             },
+                             ".", "city.txt", true},
+                    Resolved{"Relative",
+                             [](const fs::path& dir) {
+                               fs::create_directories(dir / "a" / "b");
+                               return std::string("a//b/new.txt");
+                             },
+                             "a/b", "new.txt", false},
+                    Resolved{"Absolute",
+                             [](const fs::path& dir) { return old_file(dir, "city.txt"); }, "{dir}",
+                             "city.txt", true},
+                    Resolved{"UpAndDown",
+                             [](const fs::path& dir) {
+                               fs::create_directories(dir / "a" / "b");
+                               old_file(dir / "a", "city.txt");
+                               return std::string("a/b/../city.txt");
+                             },
+                             "a/b/..", "city.txt", true},
+                    // A relative link goes on from its own folder, an absolute one from the root;
+                    // the folder shown is the one the links lead to.
+                    Resolved{"RelativeLinks",
+                             [](const fs::path& dir) {
+                               fs::create_directories(dir / "a" / "b");
+                               old_file(dir / "a" / "b", "city.txt");
+                               fs::create_symlink("b/city.txt", dir / "a" / "link");
+                               fs::create_symlink("a/link", dir / "first");
+                               return std::string("first");
+                             },
+                             "a/b", "city.txt", true},
+                    Resolved{"AbsoluteLink",
+                             [](const fs::path& dir) {
+                               fs::create_directory(dir / "a");
+                               fs::create_symlink(dir / "a" / "new.txt", dir / "link");
+                               return std::string("link");
+                             },
+                             "{dir}/a", "new.txt", false},
+                    Resolved{"LinkToAFolder",
+                             [](const fs::path& dir) {
+                               fs::create_directories(dir / "a" / "b");
+                               fs::create_symlink("a/b", dir / "folder");
+                               return std::string("folder/new.txt");
+                             },
+                             "a/b", "new.txt", false}),
     [](const testing::TestParamInfo<Resolved>& info) { return std::string(info.param.name); });
 
 }  // namespace
