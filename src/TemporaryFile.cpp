@@ -5,27 +5,45 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "FileKind.h"
 
+// One file of the registry. The handler reads the rest only once `state` says the file exists,
+// and it is written only while it does not.
+struct TemporaryFile::Slot {
+  enum : int { FREE, TAKEN, EXISTS };
+  std::atomic<int> state{FREE};
+  int folder_fd = -1;
+  pid_t owner = 0;
+  char name[PREFIX.size() + RANDOM_LETTERS + SUFFIX.size() + 1] = {};
+};
+
 namespace {
 
 constexpr auto& SIGNALS = TemporaryFile::GUARDED_SIGNALS;
+// More saves at once than a game ever makes.
+constexpr std::size_t SLOT_COUNT = 16;
 // Taken names are skipped; this many in a row means something else is wrong.
 constexpr int NAME_ATTEMPTS = 100;
 
-static_assert(std::atomic<TemporaryFile*>::is_always_lock_free,
-              "the signal handler walks the registry without a lock");
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads without a lock");
 
-// The files that exist, newest first, and the actions the handler replaced. Both change only
-// while the guarded signals are held off, so the handler never sees them half-way.
-std::atomic<TemporaryFile*> files{nullptr};
-struct sigaction previous_actions[SIGNALS.size()];
+// The registry, and what the guarded signals did before the handler took them over. The
+// actions change only on the thread that saves, with the guarded signals held off.
+std::array<TemporaryFile::Slot, SLOT_COUNT>* slots() {
+  static std::array<TemporaryFile::Slot, SLOT_COUNT> table;
+  return &table;
+}
+std::size_t existing = 0;
+std::array<bool, SIGNALS.size()> taken_over{};
+std::array<struct sigaction, SIGNALS.size()> previous_actions{};
 
-// Holds off the guarded signals for as long as it lives; one that arrives meanwhile waits.
+// Holds off the guarded signals on this thread for as long as it lives; one that arrives
+// meanwhile waits.
 class SignalBlock {
  public:
   SignalBlock() {
@@ -44,11 +62,8 @@ class SignalBlock {
   sigset_t previous;
 };
 
-bool is_ignored(const struct sigaction& action) {
-  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
-}
-
-// A signal the program ignores would not have ended it, so it stays ignored.
+// Only a signal at its default action would end the program: one it ignores stays ignored, and
+// one it handles stays with its handler.
 void install(void (*handler)(int, siginfo_t*, void*)) {
   struct sigaction action {};
   action.sa_sigaction = handler;
@@ -59,7 +74,9 @@ void install(void (*handler)(int, siginfo_t*, void*)) {
   action.sa_flags = SA_SIGINFO | SA_RESTART;
   for (std::size_t i = 0; i < SIGNALS.size(); ++i) {
     sigaction(SIGNALS[i], nullptr, &previous_actions[i]);
-    if (!is_ignored(previous_actions[i])) {
+    taken_over[i] = (previous_actions[i].sa_flags & SA_SIGINFO) == 0 &&
+                    previous_actions[i].sa_handler == SIG_DFL;
+    if (taken_over[i]) {
       sigaction(SIGNALS[i], &action, nullptr);
     }
   }
@@ -67,7 +84,9 @@ void install(void (*handler)(int, siginfo_t*, void*)) {
 
 void restore() {
   for (std::size_t i = 0; i < SIGNALS.size(); ++i) {
-    sigaction(SIGNALS[i], &previous_actions[i], nullptr);
+    if (taken_over[i]) {
+      sigaction(SIGNALS[i], &previous_actions[i], nullptr);
+    }
   }
 }
 
@@ -96,47 +115,62 @@ void random_letters(char* out) {
 
 }  // namespace
 
-TemporaryFile::TemporaryFile(int folder_fd) : folder_fd_(folder_fd), owner_(::getpid()) {
-  std::memcpy(name_, PREFIX.data(), PREFIX.size());
-  std::memcpy(name_ + PREFIX.size() + RANDOM_LETTERS, SUFFIX.data(), SUFFIX.size());
-}
-
 // The name is claimed with the guarded signals held off and known to the handler before they
 // are let through, so no signal can leave the file behind.
 Result<std::unique_ptr<TemporaryFile>> TemporaryFile::create(int folder_fd, mode_t mode) {
-  std::unique_ptr<TemporaryFile> file(new TemporaryFile(folder_fd));
   SignalBlock block;
+  Slot* slot = nullptr;
+  for (Slot& candidate : *slots()) {
+    int free = Slot::FREE;
+    if (candidate.state.compare_exchange_strong(free, Slot::TAKEN)) {
+      slot = &candidate;
+      break;
+    }
+  }
+  if (slot == nullptr) {
+    return Failure{"too many saves at once"};
+  }
+  slot->folder_fd = folder_fd;
+  slot->owner = ::getpid();
+  std::memcpy(slot->name, PREFIX.data(), PREFIX.size());
+  std::memcpy(slot->name + PREFIX.size() + RANDOM_LETTERS, SUFFIX.data(), SUFFIX.size());
   for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
-    random_letters(file->name_ + PREFIX.size());
+    random_letters(slot->name + PREFIX.size());
     const int fd =
-        ::openat(folder_fd, file->name_, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        ::openat(folder_fd, slot->name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
     if (fd >= 0) {
+      std::unique_ptr<TemporaryFile> file(new TemporaryFile(*slot));
       file->fd_ = FileDescriptor(fd);
-      if (files.load() == nullptr) {
+      file->exists_ = true;
+      if (existing++ == 0) {
         install(&TemporaryFile::on_signal);
       }
-      file->next_.store(files.load());
-      file->exists_ = 1;
-      files.store(file.get());
+      slot->state.store(Slot::EXISTS);
       return file;
     }
     if (errno != EEXIST) {
       break;
     }
   }
-  return Failure{system_reason(errno)};
+  const int error_number = errno;
+  slot->state.store(Slot::FREE);
+  return Failure{system_reason(error_number)};
 }
 
 TemporaryFile::~TemporaryFile() {
-  if (exists_ == 0) {
+  if (!exists_) {
     return;
   }
   fd_.close();
   SignalBlock block;
-  if (::getpid() == owner_) {
-    ::unlinkat(folder_fd_, name_, 0);
+  if (::getpid() == slot_.owner) {
+    ::unlinkat(slot_.folder_fd, slot_.name, 0);
   }
   forget();
+}
+
+const char* TemporaryFile::name() const {
+  return slot_.name;
 }
 
 Result<void> TemporaryFile::close() {
@@ -148,7 +182,7 @@ Result<void> TemporaryFile::close() {
 
 Result<void> TemporaryFile::rename_to(const std::string& target) {
   SignalBlock block;
-  if (::renameat(folder_fd_, name_, folder_fd_, target.c_str()) != 0) {
+  if (::renameat(slot_.folder_fd, slot_.name, slot_.folder_fd, target.c_str()) != 0) {
     return Failure{system_reason(errno)};
   }
   forget();
@@ -157,23 +191,16 @@ Result<void> TemporaryFile::rename_to(const std::string& target) {
 
 // Only while the guarded signals are held off.
 void TemporaryFile::forget() {
-  for (std::atomic<TemporaryFile*>* link = &files; link->load() != nullptr;
-       link = &link->load()->next_) {
-    if (link->load() == this) {
-      link->store(next_.load());
-      break;
-    }
-  }
-  exists_ = 0;
-  if (files.load() == nullptr) {
+  slot_.state.store(Slot::FREE);
+  exists_ = false;
+  if (--existing == 0) {
     restore();
   }
 }
 
-// Runs in the middle of anything, so it only calls what is safe there: getpid, unlinkat,
-// sigaction and raise. The signal is blocked while the handler runs; raised again under the
-// action the program had before, it ends the program (or reaches the earlier handler) as soon
-// as this one returns.
+// Runs in the middle of anything, on any thread, so it only calls what is safe there: getpid,
+// unlinkat, sigaction and raise. The signal is blocked while the handler runs; raised again at
+// its default action, it ends the program as soon as this handler returns.
 void TemporaryFile::on_signal(int signal_number, siginfo_t* info, void*) {
   const int saved_errno = errno;
   const pid_t self = ::getpid();
@@ -181,16 +208,15 @@ void TemporaryFile::on_signal(int signal_number, siginfo_t* info, void*) {
       info->si_pid == self) {
     return;  // the file size limit, sent by the kernel on this process's behalf
   }
-  for (TemporaryFile* file = files.load(); file != nullptr; file = file->next_.load()) {
-    if (file->exists_ != 0 && file->owner_ == self) {
-      ::unlinkat(file->folder_fd_, file->name_, 0);
+  for (const Slot& slot : *slots()) {
+    if (slot.state.load() == Slot::EXISTS && slot.owner == self) {
+      ::unlinkat(slot.folder_fd, slot.name, 0);
     }
   }
-  for (std::size_t i = 0; i < SIGNALS.size(); ++i) {
-    if (SIGNALS[i] == signal_number) {
-      ::sigaction(signal_number, &previous_actions[i], nullptr);
-    }
-  }
+  struct sigaction usual {};
+  usual.sa_handler = SIG_DFL;
+  sigemptyset(&usual.sa_mask);
+  ::sigaction(signal_number, &usual, nullptr);
   ::raise(signal_number);
   errno = saved_errno;
 }

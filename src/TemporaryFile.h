@@ -4,7 +4,6 @@
 #include <sys/types.h>
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -19,12 +18,13 @@
 // Every file that exists is kept in a registry that a signal handler reads. While there is one,
 // each signal whose default action ends the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
 // SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF) first removes them, then ends
-// the program as it would have, or reaches the handler the program had. A signal the program
-// ignores stays ignored. SIGXFSZ that the file size limit raises is no signal to end on: the
-// write that crossed the limit fails with "file too large" instead.
+// the program as it would have. A signal the program ignores stays ignored, and one it handles
+// itself is left to its handler. SIGXFSZ that the file size limit raises is no signal to end
+// on: the write that crossed the limit fails with "file too large" instead.
 //
 // A file remembers the process that made it, so a forked child never removes its parent's file.
-// The registry serves one thread, as the game has.
+// The registry is a fixed table that is never freed, so a handler that runs on another thread
+// while a file comes or goes reads nothing that has gone.
 class TemporaryFile {
  public:
   static constexpr std::string_view PREFIX = "city-save-";
@@ -42,7 +42,7 @@ class TemporaryFile {
 
   // Open until close(); -1 after.
   int fd() const { return fd_.get(); }
-  const char* name() const { return name_; }
+  const char* name() const;
   Result<void> close();
   // Puts the file in place of `target`, in the same folder. A signal finds either the temporary
   // file or the new content in place, never both, never neither.
@@ -53,18 +53,16 @@ class TemporaryFile {
                                                        SIGPIPE, SIGUSR1, SIGUSR2,   SIGALRM,
                                                        SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 
+  // An entry of the registry; only this unit looks inside.
+  struct Slot;
+
  private:
-  TemporaryFile(int folder_fd);
+  explicit TemporaryFile(Slot& slot) : slot_(slot) {}
   static void on_signal(int signal_number, siginfo_t* info, void* context);
   void forget();
 
-  // What the handler reads: published before the file is made and changed only while the
-  // guarded signals are held off.
-  const int folder_fd_;
-  const pid_t owner_;
-  char name_[PREFIX.size() + RANDOM_LETTERS + SUFFIX.size() + 1] = {};
-  std::atomic<TemporaryFile*> next_{nullptr};
-  volatile sig_atomic_t exists_ = 0;
-
+  // The entry of the registry that the signal handler reads.
+  Slot& slot_;
+  bool exists_ = false;
   FileDescriptor fd_;
 };

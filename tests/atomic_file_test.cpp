@@ -71,6 +71,7 @@ TEST(AtomicFileTest, ContentArrivesInOrderWhateverThePieces) {
   EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD) << "replaced before the commit";
   ASSERT_TRUE(file.commit()) << file.error();
   EXPECT_EQ(file.error(), "");
+  EXPECT_TRUE(file.commit()) << "a second commit changes nothing";
   EXPECT_EQ(read_file(dir.path() / "city.txt"), expected);
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
@@ -259,7 +260,7 @@ struct sigaction action_of(void (*handler)(int)) {
 }
 
 // A save leaves the signals as it found them, committed or not: one at its default action, one
-// with the game's own handler, one ignored (which stays ignored throughout).
+// with the program's own handler and one ignored (both of which keep theirs throughout).
 TEST(AtomicFileTest, RestoresSignalActionsAfterTheSave) {
   const struct sigaction usual = action_of(SIG_DFL);
   const struct sigaction own = action_of(earlier_handler);
@@ -276,7 +277,7 @@ TEST(AtomicFileTest, RestoresSignalActionsAfterTheSave) {
       AtomicFile file(dir.file("city.txt"));
       ASSERT_EQ(file.error(), "");
       EXPECT_NE(handler_of(SIGINT), SIG_DFL);
-      EXPECT_NE(handler_of(SIGTERM), earlier_handler);
+      EXPECT_EQ(handler_of(SIGTERM), earlier_handler);
       EXPECT_EQ(handler_of(SIGHUP), SIG_IGN);
       EXPECT_TRUE(file.write("content\n"));
       if (commit) {
@@ -294,9 +295,10 @@ TEST(AtomicFileTest, RestoresSignalActionsAfterTheSave) {
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
 
-// A signal the game ignores does not end a save; one the game handles itself still removes the
-// temporary file, and then reaches the game's own handler, so the save fails.
-TEST(AtomicFileTest, SignalsTheGameDoesNotDieOf) {
+// A signal the program ignores does not end a save, and one the program handles itself is left
+// to its handler: neither would end the program, so the save goes on and succeeds. (A program
+// that embeds the game may tick SIGALRM, as libFuzzer does, with every save under way.)
+TEST(AtomicFileTest, SignalsTheProgramDoesNotDieOf) {
   TempDir dir;
   write_file(dir.path() / "city.txt", OLD);
   const pid_t child = ::fork();
@@ -309,17 +311,12 @@ TEST(AtomicFileTest, SignalsTheGameDoesNotDieOf) {
     {
       AtomicFile file(dir.file("city.txt"));
       as_expected = file.write("first\n").ok();
+      as_expected = as_expected && handler_of(SIGTERM) == earlier_handler;
       ::raise(SIGHUP);
+      ::raise(SIGTERM);
       as_expected = as_expected && file.write("second\n") && file.commit();
     }
-    {
-      AtomicFile file(dir.file("city.txt"));
-      as_expected = as_expected && file.write("third\n");
-      ::raise(SIGTERM);
-      as_expected = as_expected && earlier_handler_ran == 1 && !file.commit() &&
-                    file.error() == "no such file or directory";
-    }
-    ::_exit(as_expected ? 0 : 1);
+    ::_exit(as_expected && earlier_handler_ran == 1 ? 0 : 1);
   }
   const int status = wait_for(child);
   ASSERT_TRUE(WIFEXITED(status));

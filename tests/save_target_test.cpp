@@ -405,6 +405,17 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& dir) { return (dir / (LONGEST_NAME + "x")).string(); },
                    "file name too long",
                    [](const fs::path& dir) { EXPECT_EQ(names_in(dir), std::set<std::string>{}); }},
+        // Longer than any path the system takes, whatever its parts.
+        TargetCase{"PathTooLong", Runs::ANYWHERE,
+                   [](const fs::path& dir) {
+                     std::string name = dir.string();
+                     while (name.size() < 5000) {
+                       name += "/.";
+                     }
+                     return name + "/city.txt";
+                   },
+                   "file name too long",
+                   [](const fs::path& dir) { EXPECT_EQ(names_in(dir), std::set<std::string>{}); }},
         TargetCase{"MissingFolder", Runs::ANYWHERE,
                    [](const fs::path& dir) {
                      old_file(dir, "city.txt");
