@@ -69,7 +69,7 @@ struct Walk {
       if (!folder.is_open()) {
         return system_failure(errno);
       }
-      shown = "/";
+      shown.assign(1, '/');  // not = "/": g++ 12 at -O2 warns wrongly of an overlap
     }
     std::deque<std::string> parts;
     for (std::size_t start = 0; start < path.size();) {
