@@ -45,8 +45,11 @@ std::optional<std::string> run(const std::string& command) {
   return ::pclose(pipe) == 0 ? std::optional(output) : std::nullopt;
 }
 
+// Built a piece at a time: g++ 12 at -O2 warns wrongly of an overlap in "'" + text + "'".
 std::string quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
+  std::string text(1, '\'');
+  text.append(path.string()).push_back('\'');
+  return text;
 }
 
 bool set_access_list(const fs::path& path, const std::string& entries) {
