@@ -55,6 +55,38 @@ std::size_t printable_length(std::string_view text) {
   return length;
 }
 
+// The text with every character that printable_length does not take escaped: \n and \t by name,
+// anything else as the octal of its byte, e.g. \033. Past `limit` bytes of what is shown, the
+// rest is left out and "..." marks the cut; no character or escape is cut in two. npos for no
+// limit.
+std::string shown_safely(std::string_view text, std::size_t limit) {
+  std::string shown;
+  std::size_t at = 0;
+  while (at < text.size() && shown.size() < limit) {
+    if (const std::size_t length = printable_length(text.substr(at)); length > 0) {
+      shown.append(text.substr(at, length));
+      at += length;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte == '\n') {
+      shown += "\\n";
+    } else if (byte == '\t') {
+      shown += "\\t";
+    } else {
+      shown += '\\';
+      shown += static_cast<char>('0' + (byte >> 6));
+      shown += static_cast<char>('0' + ((byte >> 3) & 7));
+      shown += static_cast<char>('0' + (byte & 7));
+    }
+    ++at;
+  }
+  if (at < text.size()) {
+    shown += "...";
+  }
+  return shown;
+}
+
 std::string with_position(const char* words, const City::Coordinates& at) {
   std::ostringstream text;
   text << words << at;
@@ -128,40 +160,16 @@ std::string CityView::cannot_demolish_at(const City::Coordinates& at) {
 }
 
 std::string CityView::cannot_save(const std::string& name, const std::string& reason) {
-  return "Cannot save to " + shown_name(name) + ": " + reason;
+  return "Cannot save to " + shown_name(name) + ": " + shown_safely(reason, std::string::npos);
 }
 
 std::string CityView::cannot_load(const std::string& name, const std::string& reason) {
-  return "Cannot load " + shown_name(name) + ": " + reason;
+  return "Cannot load " + shown_name(name) + ": " + shown_safely(reason, std::string::npos);
 }
 
 std::string CityView::shown_name(std::string_view name) {
   // A name longer than any file may have is shown only so far.
   constexpr std::size_t SHOWN_OF_TOO_LONG = 64;
-  const bool too_long = name.size() > SaveFile::MAX_NAME_LENGTH;
-  std::string shown;
-  std::size_t at = 0;
-  while (at < name.size() && !(too_long && shown.size() >= SHOWN_OF_TOO_LONG)) {
-    const auto byte = static_cast<unsigned char>(name[at]);
-    if (const std::size_t length = printable_length(name.substr(at)); length > 0) {
-      shown.append(name.substr(at, length));
-      at += length;
-      continue;
-    }
-    if (byte == '\n') {
-      shown += "\\n";
-    } else if (byte == '\t') {
-      shown += "\\t";
-    } else {
-      shown += '\\';
-      shown += static_cast<char>('0' + (byte >> 6));
-      shown += static_cast<char>('0' + ((byte >> 3) & 7));
-      shown += static_cast<char>('0' + (byte & 7));
-    }
-    ++at;
-  }
-  if (at < name.size()) {
-    shown += "...";
-  }
-  return shown;
+  return shown_safely(
+      name, name.size() > SaveFile::MAX_NAME_LENGTH ? SHOWN_OF_TOO_LONG : std::string::npos);
 }

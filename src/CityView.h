@@ -42,7 +42,8 @@ class CityView {
   // is shown by its beginning and "...".
   static std::string shown_name(std::string_view name);
 
-  // The refusals, each a line without its end. Names are shown as shown_name shows them.
+  // The refusals, each a line without its end. Names are shown as shown_name shows them, and a
+  // reason, which may quote a folder, with its control characters escaped the same way.
   static std::string not_enough_budget();
   static std::string cannot_construct_at(const City::Coordinates& at);
   static std::string cannot_demolish_at(const City::Coordinates& at);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 
 // Why a save or a load refuses a name that is something other than a regular file: what it is
@@ -20,4 +21,14 @@ inline std::string not_a_regular_file(mode_t mode) {
     return "it is a socket";
   }
   return "it is not a regular file";
+}
+
+// The system's words for an error, in the lower case of the game's messages, so that a save and
+// a load refused for the same cause say the same thing.
+inline std::string system_reason(int error_number) {
+  std::string reason = std::strerror(error_number);
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') {
+    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  }
+  return reason;
 }

@@ -18,15 +18,16 @@ constexpr std::size_t PIECE_SIZE = 1 << 16;
 InputFile::InputFile(const std::string& path) : stream_(&buffer_), buffer_(stream_) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) {
+    const int error_number = errno;
     // A socket cannot be opened at all; it is named for what it is, like the other kinds.
     struct stat status {};
     const bool special = ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
-    error_ = special ? not_a_regular_file(status.st_mode) : "the file cannot be opened";
+    error_ = special ? not_a_regular_file(status.st_mode) : system_reason(error_number);
     return;
   }
   struct stat status {};
   if (::fstat(fd_, &status) != 0) {
-    error_ = "the file cannot be read";
+    error_ = system_reason(errno);
   } else if (!S_ISREG(status.st_mode)) {
     error_ = not_a_regular_file(status.st_mode);
   }
@@ -35,11 +36,8 @@ InputFile::InputFile(const std::string& path) : stream_(&buffer_), buffer_(strea
     fd_ = -1;
     return;
   }
-  // A regular file is read like any other from here on.
-  const int flags = ::fcntl(fd_, F_GETFL);
-  if (flags >= 0) {
-    ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-  }
+  // The descriptor stays non-blocking: some files pass for regular ones and still make a read
+  // wait, /proc/kmsg among them, and a load must never wait.
   buffer_.attach(fd_);
 }
 
@@ -89,6 +87,8 @@ std::streamsize InputFile::Buffer::read_some(char* into, std::size_t size) {
     got = ::read(fd, into, size);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
+    read_error = errno == EAGAIN || errno == EWOULDBLOCK ? "reading it would make the game wait"
+                                                         : system_reason(errno);
     // The stream cannot learn of the failure from the end of input alone, and the game throws
     // nothing, so the buffer tells its stream directly.
     owner.setstate(std::ios::badbit);

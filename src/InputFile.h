@@ -8,7 +8,8 @@
 // A file opened for reading only once it is known to be a regular file. The name is opened
 // without waiting (a named pipe with no writer would otherwise hold the game forever), and what
 // the open gave is looked at before anything is read from it; a named pipe, a device, a
-// directory or a socket is refused.
+// directory or a socket is refused. Nothing read from it ever waits: a read that would is a
+// failed read.
 class InputFile {
  public:
   explicit InputFile(const std::string& path);
@@ -18,6 +19,9 @@ class InputFile {
 
   // Why the file cannot be read, in a few words; empty when it opened.
   const std::string& error() const { return error_; }
+  // Why the last read failed, once the stream is bad: the system's words, or that the read
+  // would have had to wait.
+  const std::string& read_error() const { return buffer_.read_error; }
   // The file's content, read through the descriptor that was looked at. A failed read marks
   // the stream bad.
   std::istream& stream() { return stream_; }
@@ -28,6 +32,8 @@ class InputFile {
    public:
     explicit Buffer(std::istream& owner) : owner(owner) {}
     void attach(int descriptor) { fd = descriptor; }
+
+    std::string read_error;
 
    protected:
     int_type underflow() override;

@@ -151,7 +151,12 @@ Result<std::unique_ptr<City>> SaveFile::load(const std::string& filename) {
   if (!file.error().empty()) {
     return Failure{file.error()};
   }
-  return read(file.stream());
+  Result<std::unique_ptr<City>> loaded = read(file.stream());
+  // A read that failed explains the rest better than the words the reader makes of it.
+  if (!loaded && file.stream().bad() && !file.read_error().empty()) {
+    return Failure{file.read_error()};
+  }
+  return loaded;
 }
 
 Result<void> SaveFile::save(const City& city, const std::string& filename) {
@@ -164,14 +169,11 @@ Result<void> SaveFile::save(const City& city, const std::string& filename) {
   }
   Pieces pieces(city);
   for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next()) {
-    if (!file.write(piece)) {
-      return Failure{file.error()};
+    if (Result<void> written = file.write(piece); !written) {
+      return written;
     }
   }
-  if (!file.commit()) {
-    return Failure{file.error()};
-  }
-  return {};
+  return file.commit();
 }
 
 Result<std::unique_ptr<City>> SaveFile::read(std::istream& source) {

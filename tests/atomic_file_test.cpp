@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +39,12 @@ bool is_temporary_name(const std::string& name) {
   return true;
 }
 
+void (*handler_of(int signal_number))(int) {
+  struct sigaction action {};
+  ::sigaction(signal_number, nullptr, &action);
+  return action.sa_handler;
+}
+
 // Waits for a child and gives its wait status.
 int wait_for(pid_t child) {
   int status = 0;
@@ -63,6 +71,7 @@ TEST(AtomicFileTest, ContentArrivesInOrderWhateverThePieces) {
   EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD) << "replaced before the commit";
   ASSERT_TRUE(file.commit()) << file.error();
   EXPECT_EQ(file.error(), "");
+  EXPECT_TRUE(file.commit()) << "a second commit changes nothing";
   EXPECT_EQ(read_file(dir.path() / "city.txt"), expected);
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
@@ -116,10 +125,10 @@ TEST(AtomicFileTest, FailedWriteStopsEverythingAfterIt) {
   // the one after the commit.
   const std::optional<std::string> outcome = run_with_file_size_limit(4096, [&] {
     AtomicFile file(dir.file("city.txt"));
-    const bool first = file.write(std::string(100000, 'x'));
+    const bool first = file.write(std::string(100000, 'x')).ok();
     const std::string reason = file.error();
-    const bool later = file.write("y");
-    const bool committed = file.commit();
+    const bool later = file.write("y").ok();
+    const bool committed = file.commit().ok();
     return std::optional(std::to_string(first) + std::to_string(later) + std::to_string(committed) +
                          " " + reason + ", " + file.error());
   });
@@ -148,7 +157,10 @@ TEST_P(InterruptedSaveTest, EndsAsTheSignalWouldAndLeavesNoTemporaryFile) {
   ASSERT_NE(child, -1);
   if (child == 0) {
     ::close(started[0]);
-    ::alarm(60);  // never outlives a test that went wrong
+    // Never outlives a test that went wrong; SIGALRM is one of the signals tried, though.
+    ::alarm(signal_number == SIGALRM ? 0 : 60);
+    const rlimit no_core{0, 0};  // SIGQUIT and SIGXCPU would leave a core file
+    ::setrlimit(RLIMIT_CORE, &no_core);
     // A game started in the background may have been given the signal ignored.
     ::signal(signal_number, SIG_DFL);
     AtomicFile file(dir.file("city.txt"));
@@ -183,12 +195,57 @@ TEST_P(InterruptedSaveTest, EndsAsTheSignalWouldAndLeavesNoTemporaryFile) {
   EXPECT_EQ(in_sub, std::set<std::string>{"other.txt"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedSaveTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
+// Every signal whose default action ends the program. SIGXFSZ sent by another process ends the
+// game too; the one the file size limit raises does not (below).
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedSaveTest,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1,
+                                         SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF),
                          [](const testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGINT    ? "Interrupt"
-                                              : info.param == SIGTERM ? "Terminate"
-                                                                      : "HangUp");
+                           std::string name = sigabbrev_np(info.param);
+                           return name;
                          });
+
+// Under a file size limit, with SIGXFSZ at its default action as the game has it: the save
+// fails and says why, the old file stays whole, and the game goes on.
+TEST(AtomicFileTest, FileSizeLimitFailsTheSaveWithoutEndingTheGame) {
+  TempDir dir;
+  write_file(dir.path() / "city.txt", OLD);
+  const std::optional<std::string> outcome = run_in_child([&]() -> std::optional<std::string> {
+    ::signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{4096, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      return std::nullopt;
+    }
+    AtomicFile file(dir.file("city.txt"));
+    for (int i = 0; i < 100 && file.write(std::string(1000, 'x')); ++i) {
+    }
+    const Result<void> committed = file.commit();
+    return committed.error() + (handler_of(SIGXFSZ) == SIG_DFL ? ", default action back" : "");
+  });
+  ASSERT_TRUE(outcome) << "the child died or failed";
+  EXPECT_EQ(*outcome, "file too large, default action back");
+  EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD);
+  EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
+}
+
+// A child forked in the middle of a save, and killed, takes nothing of its parent's with it.
+TEST(AtomicFileTest, ForkedChildNeverRemovesItsParentsFile) {
+  TempDir dir;
+  write_file(dir.path() / "city.txt", OLD);
+  AtomicFile file(dir.file("city.txt"));
+  ASSERT_TRUE(file.write("new\n"));
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::raise(SIGTERM);  // under the handler the child has from its parent
+    ::_exit(1);
+  }
+  const int status = wait_for(child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_TRUE(file.commit()) << file.error();
+  EXPECT_EQ(read_file(dir.path() / "city.txt"), "new\n");
+  EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
+}
 
 volatile sig_atomic_t earlier_handler_ran = 0;
 void earlier_handler(int) {
@@ -202,14 +259,8 @@ struct sigaction action_of(void (*handler)(int)) {
   return action;
 }
 
-void (*handler_of(int signal_number))(int) {
-  struct sigaction action {};
-  ::sigaction(signal_number, nullptr, &action);
-  return action.sa_handler;
-}
-
 // A save leaves the signals as it found them, committed or not: one at its default action, one
-// with the game's own handler, one ignored (which stays ignored throughout).
+// with the program's own handler and one ignored (both of which keep theirs throughout).
 TEST(AtomicFileTest, RestoresSignalActionsAfterTheSave) {
   const struct sigaction usual = action_of(SIG_DFL);
   const struct sigaction own = action_of(earlier_handler);
@@ -226,9 +277,9 @@ TEST(AtomicFileTest, RestoresSignalActionsAfterTheSave) {
       AtomicFile file(dir.file("city.txt"));
       ASSERT_EQ(file.error(), "");
       EXPECT_NE(handler_of(SIGINT), SIG_DFL);
-      EXPECT_NE(handler_of(SIGTERM), earlier_handler);
+      EXPECT_EQ(handler_of(SIGTERM), earlier_handler);
       EXPECT_EQ(handler_of(SIGHUP), SIG_IGN);
-      file.write("content\n");
+      EXPECT_TRUE(file.write("content\n"));
       if (commit) {
         EXPECT_TRUE(file.commit()) << file.error();
       }
@@ -244,9 +295,10 @@ TEST(AtomicFileTest, RestoresSignalActionsAfterTheSave) {
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
 
-// A signal the game ignores does not end a save; one the game handles itself still removes the
-// temporary file, and then reaches the game's own handler, so the save fails.
-TEST(AtomicFileTest, SignalsTheGameDoesNotDieOf) {
+// A signal the program ignores does not end a save, and one the program handles itself is left
+// to its handler: neither would end the program, so the save goes on and succeeds. (A program
+// that embeds the game may tick SIGALRM, as libFuzzer does, with every save under way.)
+TEST(AtomicFileTest, SignalsTheProgramDoesNotDieOf) {
   TempDir dir;
   write_file(dir.path() / "city.txt", OLD);
   const pid_t child = ::fork();
@@ -258,18 +310,13 @@ TEST(AtomicFileTest, SignalsTheGameDoesNotDieOf) {
     bool as_expected = true;
     {
       AtomicFile file(dir.file("city.txt"));
-      file.write("first\n");
+      as_expected = file.write("first\n").ok();
+      as_expected = as_expected && handler_of(SIGTERM) == earlier_handler;
       ::raise(SIGHUP);
-      as_expected = file.write("second\n") && file.commit();
-    }
-    {
-      AtomicFile file(dir.file("city.txt"));
-      file.write("third\n");
       ::raise(SIGTERM);
-      as_expected = as_expected && earlier_handler_ran == 1 && !file.commit() &&
-                    file.error() == "no such file or directory";
+      as_expected = as_expected && file.write("second\n") && file.commit();
     }
-    ::_exit(as_expected ? 0 : 1);
+    ::_exit(as_expected && earlier_handler_ran == 1 ? 0 : 1);
   }
   const int status = wait_for(child);
   ASSERT_TRUE(WIFEXITED(status));

@@ -71,6 +71,10 @@ TEST(ShownNameTest, RefusalsShowNamesSafely) {
             "Cannot save to a\\nb: permission denied");
   EXPECT_EQ(CityView::cannot_load("\x1b[2J", "no such file or directory"),
             "Cannot load \\033[2J: no such file or directory");
+  // A reason may quote a folder.
+  EXPECT_EQ(
+      CityView::cannot_save("c", "cannot create a temporary file in a\x1b[2J: permission denied"),
+      "Cannot save to c: cannot create a temporary file in a\\033[2J: permission denied");
 }
 
 // However long the word typed for a file name, the prompt keeps only enough of it for the save

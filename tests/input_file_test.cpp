@@ -3,6 +3,7 @@
 
 #include "InputFile.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -60,7 +61,11 @@ struct RefusedLoad {
   // The name to load; nullopt when this system cannot make it.
   std::function<std::optional<std::string>(const fs::path& dir)> setup;
   std::string reason;
+  // Loaded by a player without privileges: as root, in a child that has given them up.
+  bool unprivileged = false;
 };
+
+constexpr uid_t UNPRIVILEGED_ID = 65534;
 
 void PrintTo(const RefusedLoad& load, std::ostream* out) {
   *out << load.name;
@@ -75,8 +80,16 @@ TEST_P(RefusedLoadTest, SaysWhyWithinTheTimeLimit) {
   if (!name) {
     GTEST_SKIP() << "this system cannot make the case";
   }
+  const bool drop_root = load.unprivileged && ::geteuid() == 0;
+  if (drop_root) {
+    fs::permissions(dir.path(), static_cast<fs::perms>(0755));
+  }
   const auto start = std::chrono::steady_clock::now();
-  const std::optional<std::string> reason = run_in_child([&] {
+  const std::optional<std::string> reason = run_in_child([&]() -> std::optional<std::string> {
+    if (drop_root && (::setgroups(0, nullptr) != 0 || ::setgid(UNPRIVILEGED_ID) != 0 ||
+                      ::setuid(UNPRIVILEGED_ID) != 0)) {
+      return std::nullopt;
+    }
     const Result<std::unique_ptr<City>> loaded = SaveFile::load(*name);
     return std::optional(loaded ? std::string("a city was loaded") : loaded.error());
   });
@@ -110,12 +123,33 @@ INSTANTIATE_TEST_SUITE_P(
                     "it is a socket"},
         RefusedLoad{"Missing",
                     [](const fs::path& dir) { return std::optional((dir / "absent").string()); },
-                    "the file cannot be opened"},
+                    "no such file or directory"},
+        RefusedLoad{"MissingFolder",
+                    [](const fs::path& dir) { return std::optional((dir / "no/city").string()); },
+                    "no such file or directory"},
+        RefusedLoad{"FileAsFolder",
+                    [](const fs::path& dir) {
+                      write_file(dir / "city.txt", "1\n150\n1\n0\n");
+                      return std::optional((dir / "city.txt" / "city").string());
+                    },
+                    "not a directory"},
+        RefusedLoad{"NameTooLong",
+                    [](const fs::path& dir) {
+                      return std::optional((dir / std::string(256, 'n')).string());
+                    },
+                    "file name too long"},
+        RefusedLoad{"PermissionDenied",
+                    [](const fs::path& dir) {
+                      write_file(dir / "city.txt", "1\n150\n1\n0\n");
+                      fs::permissions(dir / "city.txt", fs::perms::none);
+                      return std::optional((dir / "city.txt").string());
+                    },
+                    "permission denied", true},
         // A regular file whose first read fails: the start of the process's memory is never
         // mapped.
         RefusedLoad{"ReadError",
                     [](const fs::path&) { return std::optional<std::string>("/proc/self/mem"); },
-                    "the file cannot be read"}),
+                    "input/output error"}),
     [](const testing::TestParamInfo<RefusedLoad>& info) { return std::string(info.param.name); });
 
 // The game says why and shows the start menu again, where a new game can begin.

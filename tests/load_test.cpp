@@ -113,13 +113,13 @@ TEST(LoadTest, RefusesMissingFile) {
   TempDir dir;
   const Result<std::unique_ptr<City>> loaded = SaveFile::load((dir.path() / "absent.txt").string());
   EXPECT_FALSE(loaded.ok());
-  EXPECT_EQ(loaded.error(), "the file cannot be opened");
+  EXPECT_EQ(loaded.error(), "no such file or directory");
 }
 
 TEST(LoadTest, RefusesEmptyName) {
   const Result<std::unique_ptr<City>> loaded = SaveFile::load("");
   EXPECT_FALSE(loaded.ok());
-  EXPECT_EQ(loaded.error(), "the file cannot be opened");
+  EXPECT_EQ(loaded.error(), "no such file or directory");
 }
 
 TEST(LoadTest, RefusesDirectory) {

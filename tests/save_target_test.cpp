@@ -17,11 +17,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "ChildProcess.h"
 #include "City.h"
 #include "SaveFile.h"
+#include "SaveTarget.h"
 #include "TempDir.h"
 
 namespace {
@@ -38,7 +40,7 @@ const std::string OLD = "old save\n";
 const std::string NEW = SaveFile::text(City(1));
 const std::string LONGEST_NAME = std::string(251, 'c') + ".txt";  // 255 bytes
 
-struct SaveTarget {
+struct TargetCase {
   const char* name;
   Runs runs;
   // Prepares the folder and gives the name to save to; nullopt when this system cannot make
@@ -48,9 +50,13 @@ struct SaveTarget {
   std::string reason;
   // The folder afterwards.
   std::function<void(const fs::path& dir)> check;
+  // Prepares, as root, what the player could not make: run before `setup`, in the folder.
+  std::function<bool(const fs::path& dir)> as_root = nullptr;
+  // The umask the save runs under, where it matters.
+  std::optional<mode_t> umask = std::nullopt;
 };
 
-void PrintTo(const SaveTarget& target, std::ostream* out) {
+void PrintTo(const TargetCase& target, std::ostream* out) {
   *out << target.name;
 }
 
@@ -96,9 +102,17 @@ void expect_link(const fs::path& link, const fs::path& target) {
   EXPECT_EQ(fs::read_symlink(link), target);
 }
 
+// The save, under the case's umask.
+std::string save_as_case_says(const TargetCase& target, const std::string& name) {
+  const mode_t previous = target.umask ? ::umask(*target.umask) : current_umask();
+  const std::string reason = SaveFile::save(City(1), name).error();
+  ::umask(previous);
+  return reason;
+}
+
 // Runs the setup and the save as an unprivileged user, in the folder, which becomes theirs.
 // Gives the save's answer, or nullopt when the child failed.
-std::optional<std::string> save_unprivileged(const SaveTarget& target, const fs::path& dir) {
+std::optional<std::string> save_unprivileged(const TargetCase& target, const fs::path& dir) {
   if (::chown(dir.c_str(), UNPRIVILEGED_ID, UNPRIVILEGED_ID) != 0) {
     return std::nullopt;
   }
@@ -112,21 +126,36 @@ std::optional<std::string> save_unprivileged(const SaveTarget& target, const fs:
     if (!name) {
       return std::nullopt;
     }
-    return SaveFile::save(City(1), *name).error();
+    return save_as_case_says(target, *name);
   });
 }
 
-class SaveTargetTest : public testing::TestWithParam<SaveTarget> {};
+// A reason may name the case's folder as "{dir}/": the folder as the name given to the save
+// has it, which is "" in the unprivileged child that works inside the folder.
+std::string expected_reason(const TargetCase& target, const std::string& dir) {
+  std::string reason = target.reason;
+  const std::size_t at = reason.find("{dir}/");
+  if (at != std::string::npos) {
+    reason.replace(at, 6, dir);
+  }
+  return reason;
+}
+
+class SaveTargetTest : public testing::TestWithParam<TargetCase> {};
 
 TEST_P(SaveTargetTest, AnswersAndLeavesTheDiskAsExpected) {
-  const SaveTarget& target = GetParam();
+  const TargetCase& target = GetParam();
   const bool root = ::geteuid() == 0;
-  if (target.runs == Runs::AS_ROOT && !root) {
+  if ((target.runs == Runs::AS_ROOT || target.as_root) && !root) {
     GTEST_SKIP() << "only root can make this case";
   }
   TempDir dir;
+  if (target.as_root && !target.as_root(dir.path())) {
+    GTEST_SKIP() << "this system cannot make the case";
+  }
   std::optional<std::string> reason;
-  if (target.runs == Runs::UNPRIVILEGED && root) {
+  const bool unprivileged = target.runs == Runs::UNPRIVILEGED && root;
+  if (unprivileged) {
     reason = save_unprivileged(target, dir.path());
     ASSERT_TRUE(reason) << "the unprivileged child failed";
   } else {
@@ -134,24 +163,68 @@ TEST_P(SaveTargetTest, AnswersAndLeavesTheDiskAsExpected) {
     if (!name) {
       GTEST_SKIP() << "this system cannot make the case";
     }
-    reason = SaveFile::save(City(1), *name).error();
+    reason = save_as_case_says(target, *name);
   }
-  EXPECT_EQ(*reason, target.reason);
+  EXPECT_EQ(*reason, expected_reason(target, unprivileged ? "" : dir.path().string() + "/"));
   target.check(dir.path());
   EXPECT_EQ(temporary_files(dir.path()), std::set<std::string>{});
+}
+
+// A folder where everyone may write and only owners may remove, as /tmp, owned by `owner`.
+bool make_shared_folder(const fs::path& folder, uid_t owner) {
+  return ::mkdir(folder.c_str(), 0777) == 0 && ::chmod(folder.c_str(), 01777) == 0 &&
+         ::chown(folder.c_str(), owner, owner) == 0;
+}
+
+// A symlink that belongs to `owner`.
+bool make_link(const std::string& text, const fs::path& link, uid_t owner) {
+  return ::symlink(text.c_str(), link.c_str()) == 0 && ::lchown(link.c_str(), owner, owner) == 0;
+}
+
+constexpr uid_t OTHER_USER = 1234;
+
+// The save through a link in a shared folder: refused when the link is someone else's, the
+// link and the file it names left as they were; otherwise the file it names is replaced.
+TargetCase shared_folder_link(const char* name, uid_t folder_owner, uid_t link_owner,
+                              bool followed) {
+  return TargetCase{name, Runs::AS_ROOT,
+                    [=](const fs::path& dir) -> std::optional<std::string> {
+                      old_file(dir, "real.txt");
+                      if (!make_shared_folder(dir / "shared", folder_owner) ||
+                          !make_link("../real.txt", dir / "shared" / "link", link_owner)) {
+                        return std::nullopt;
+                      }
+                      return (dir / "shared" / "link").string();
+                    },
+                    followed ? "" : "it is another user's link in a shared folder",
+                    [=](const fs::path& dir) {
+                      expect_link(dir / "shared" / "link", "../real.txt");
+                      EXPECT_EQ(status_of(dir / "shared" / "link").st_uid, link_owner);
+                      EXPECT_EQ(read_file(dir / "real.txt"), followed ? NEW : OLD);
+                      EXPECT_EQ(names_in(dir / "shared"), std::set<std::string>{"link"});
+                    }};
+}
+
+TargetCase keeps_permissions(const char* name, mode_t mode) {
+  return TargetCase{name, Runs::ANYWHERE,
+                    [=](const fs::path& dir) { return old_file(dir, "city.txt", mode); }, "",
+                    [=](const fs::path& dir) {
+                      EXPECT_EQ(status_of(dir / "city.txt").st_mode & 07777, mode);
+                      EXPECT_EQ(read_file(dir / "city.txt"), NEW);
+                    }};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, SaveTargetTest,
     testing::Values(
-        SaveTarget{"RegularFile", Runs::ANYWHERE,
+        TargetCase{"RegularFile", Runs::ANYWHERE,
                    [](const fs::path& dir) { return old_file(dir, "city.txt"); }, "",
                    [](const fs::path& dir) {
                      EXPECT_EQ(read_file(dir / "city.txt"), NEW);
                      EXPECT_EQ(names_in(dir), std::set<std::string>{"city.txt"});
                    }},
         // The file the link names gets the new content; the link stays as it was.
-        SaveTarget{"Symlink", Runs::ANYWHERE,
+        TargetCase{"Symlink", Runs::ANYWHERE,
                    [](const fs::path& dir) {
                      old_file(dir, "real.txt");
                      fs::create_symlink("real.txt", dir / "link.txt");
@@ -164,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(names_in(dir), (std::set<std::string>{"link.txt", "real.txt"}));
                    }},
         // Each relative link is read from its own folder, and the file is replaced in its own.
-        SaveTarget{"SymlinkChainIntoAnotherFolder", Runs::ANYWHERE,
+        TargetCase{"SymlinkChainIntoAnotherFolder", Runs::ANYWHERE,
                    [](const fs::path& dir) {
                      fs::create_directory(dir / "sub");
                      old_file(dir / "sub", "real.txt");
@@ -180,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(names_in(dir), (std::set<std::string>{"link.txt", "sub"}));
                    }},
         // A dangling link creates the file it names, with the permissions a new file gets.
-        SaveTarget{"DanglingSymlink", Runs::ANYWHERE,
+        TargetCase{"DanglingSymlink", Runs::ANYWHERE,
                    [](const fs::path& dir) {
                      fs::create_symlink("new.txt", dir / "link.txt");
                      return (dir / "link.txt").string();
@@ -191,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(read_file(dir / "new.txt"), NEW);
                      EXPECT_EQ(status_of(dir / "new.txt").st_mode & 07777, 0666 & ~current_umask());
                    }},
-        SaveTarget{"SymlinkLoop", Runs::ANYWHERE,
+        TargetCase{"SymlinkLoop", Runs::ANYWHERE,
                    [](const fs::path& dir) {
                      fs::create_symlink("b", dir / "a");
                      fs::create_symlink("a", dir / "b");
@@ -203,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                      expect_link(dir / "b", "a");
                      EXPECT_EQ(names_in(dir), (std::set<std::string>{"a", "b"}));
                    }},
-        SaveTarget{"NamedPipe", Runs::ANYWHERE,
+        TargetCase{"NamedPipe", Runs::ANYWHERE,
                    [](const fs::path& dir) -> std::optional<std::string> {
                      if (::mkfifo((dir / "pipe").c_str(), 0644) != 0) {
                        return std::nullopt;
@@ -216,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(names_in(dir), std::set<std::string>{"pipe"});
                    }},
         // A null device of its own, made in the folder: the system's is never touched.
-        SaveTarget{"Device", Runs::AS_ROOT,
+        TargetCase{"Device", Runs::AS_ROOT,
                    [](const fs::path& dir) -> std::optional<std::string> {
                      if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
                        return std::nullopt;
@@ -230,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(status.st_rdev, makedev(1, 3));
                      EXPECT_EQ(names_in(dir), std::set<std::string>{"null"});
                    }},
-        SaveTarget{"Directory", Runs::ANYWHERE,
+        TargetCase{"Directory", Runs::ANYWHERE,
                    [](const fs::path& dir) {
                      fs::create_directory(dir / "folder");
                      old_file(dir / "folder", "inside.txt");
@@ -242,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(names_in(dir / "folder"), std::set<std::string>{"inside.txt"});
                      EXPECT_EQ(read_file(dir / "folder" / "inside.txt"), OLD);
                    }},
-        SaveTarget{"SymlinkToDirectory", Runs::ANYWHERE,
+        TargetCase{"SymlinkToDirectory", Runs::ANYWHERE,
                    [](const fs::path& dir) {
                      fs::create_directory(dir / "folder");
                      fs::create_symlink("folder", dir / "link");
@@ -253,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                      expect_link(dir / "link", "folder");
                      EXPECT_EQ(names_in(dir / "folder"), std::set<std::string>{});
                    }},
-        SaveTarget{"Socket", Runs::ANYWHERE,
+        TargetCase{"Socket", Runs::ANYWHERE,
                    [](const fs::path& dir) -> std::optional<std::string> {
                      const std::string path = (dir / "socket").string();
                      sockaddr_un address{};
@@ -277,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(names_in(dir), std::set<std::string>{"socket"});
                    }},
         // Refused as a plain write would refuse it, although the folder would take a new file.
-        SaveTarget{"ReadOnlyFile", Runs::UNPRIVILEGED,
+        TargetCase{"ReadOnlyFile", Runs::UNPRIVILEGED,
                    [](const fs::path& dir) { return old_file(dir, "city.txt", 0444); },
                    "permission denied",
                    [](const fs::path& dir) {
@@ -285,22 +358,23 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(status_of(dir / "city.txt").st_mode & 07777, 0444u);
                      EXPECT_EQ(names_in(dir), std::set<std::string>{"city.txt"});
                    }},
-        // The file may be written, but no temporary file can be made beside it.
-        SaveTarget{"FileInReadOnlyFolder", Runs::UNPRIVILEGED,
+        // The file may be written, but no temporary file can be made beside it: the folder is
+        // the cause.
+        TargetCase{"FileInReadOnlyFolder", Runs::UNPRIVILEGED,
                    [](const fs::path& dir) {
                      fs::create_directory(dir / "sub");
                      const std::string name = old_file(dir / "sub", "city.txt");
                      fs::permissions(dir / "sub", static_cast<fs::perms>(0555));
                      return name;
                    },
-                   "permission denied",
+                   "cannot create a temporary file in {dir}/sub: permission denied",
                    [](const fs::path& dir) {
                      fs::permissions(dir / "sub", static_cast<fs::perms>(0755));
                      EXPECT_EQ(read_file(dir / "sub" / "city.txt"), OLD);
                      EXPECT_EQ(names_in(dir / "sub"), std::set<std::string>{"city.txt"});
                    }},
         // Root saving over a player's file leaves it the player's.
-        SaveTarget{"AnotherUsersFile", Runs::AS_ROOT,
+        TargetCase{"AnotherUsersFile", Runs::AS_ROOT,
                    [](const fs::path& dir) -> std::optional<std::string> {
                      const std::string name = old_file(dir, "city.txt", 0640);
                      if (::chown(name.c_str(), 1234, 5678) != 0) {
@@ -316,23 +390,34 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(status.st_mode & 07777, 0640u);
                      EXPECT_EQ(read_file(dir / "city.txt"), NEW);
                    }},
-        SaveTarget{"SpecialPermissionBitsDropped", Runs::ANYWHERE,
+        TargetCase{"SpecialPermissionBitsDropped", Runs::ANYWHERE,
                    [](const fs::path& dir) { return old_file(dir, "city.txt", 07755); }, "",
                    [](const fs::path& dir) {
                      EXPECT_EQ(status_of(dir / "city.txt").st_mode & 07777, 0755u);
                      EXPECT_EQ(read_file(dir / "city.txt"), NEW);
                    }},
-        SaveTarget{"LongestName", Runs::ANYWHERE,
+        TargetCase{"LongestName", Runs::ANYWHERE,
                    [](const fs::path& dir) { return old_file(dir, LONGEST_NAME); }, "",
                    [](const fs::path& dir) {
                      EXPECT_EQ(read_file(dir / LONGEST_NAME), NEW);
                      EXPECT_EQ(names_in(dir), std::set<std::string>{LONGEST_NAME});
                    }},
-        SaveTarget{"NameTooLong", Runs::ANYWHERE,
+        TargetCase{"NameTooLong", Runs::ANYWHERE,
                    [](const fs::path& dir) { return (dir / (LONGEST_NAME + "x")).string(); },
                    "file name too long",
                    [](const fs::path& dir) { EXPECT_EQ(names_in(dir), std::set<std::string>{}); }},
-        SaveTarget{"MissingFolder", Runs::ANYWHERE,
+        // Longer than any path the system takes, whatever its parts.
+        TargetCase{"PathTooLong", Runs::ANYWHERE,
+                   [](const fs::path& dir) {
+                     std::string name = dir.string();
+                     while (name.size() < 5000) {
+                       name += "/.";
+                     }
+                     return name + "/city.txt";
+                   },
+                   "file name too long",
+                   [](const fs::path& dir) { EXPECT_EQ(names_in(dir), std::set<std::string>{}); }},
+        TargetCase{"MissingFolder", Runs::ANYWHERE,
                    [](const fs::path& dir) {
                      old_file(dir, "city.txt");
                      return (dir / "missing" / "city.txt").string();
@@ -342,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(read_file(dir / "city.txt"), OLD);
                      EXPECT_EQ(names_in(dir), std::set<std::string>{"city.txt"});
                    }},
-        SaveTarget{"FileAsFolder", Runs::ANYWHERE,
+        TargetCase{"FileAsFolder", Runs::ANYWHERE,
                    [](const fs::path& dir) {
                      old_file(dir, "city.txt");
                      return (dir / "city.txt" / "inner.txt").string();
@@ -352,11 +437,11 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(read_file(dir / "city.txt"), OLD);
                      EXPECT_EQ(names_in(dir), std::set<std::string>{"city.txt"});
                    }},
-        SaveTarget{"EmptyName", Runs::ANYWHERE,
+        TargetCase{"EmptyName", Runs::ANYWHERE,
                    [](const fs::path&) { return std::optional<std::string>(""); },
                    "no such file or directory", [](const fs::path&) {}},
         // The rename gives the name a new file: the other name keeps the old content.
-        SaveTarget{"HardLinkedFile", Runs::ANYWHERE,
+        TargetCase{"HardLinkedFile", Runs::ANYWHERE,
                    [](const fs::path& dir) {
                      const std::string name = old_file(dir, "city.txt");
                      fs::create_hard_link(name, dir / "other.txt");
@@ -368,7 +453,294 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(read_file(dir / "other.txt"), OLD);
                      EXPECT_EQ(status_of(dir / "city.txt").st_nlink, 1u);
                      EXPECT_EQ(status_of(dir / "other.txt").st_nlink, 1u);
+                   }},
+        TargetCase{"LongerFile", Runs::ANYWHERE,
+                   [](const fs::path& dir) {
+                     write_file(dir / "city.txt", std::string(20000, '9'));
+                     return (dir / "city.txt").string();
+                   },
+                   "",
+                   [](const fs::path& dir) {
+                     EXPECT_EQ(read_file(dir / "city.txt"), NEW);
+                     EXPECT_EQ(names_in(dir), std::set<std::string>{"city.txt"});
+                   }},
+        keeps_permissions("Permissions0640", 0640), keeps_permissions("Permissions0600", 0600),
+        keeps_permissions("Permissions0755", 0755),
+        // A new file is made as any program makes one: the kernel applies the umask.
+        TargetCase{"NewFileUnderUmask027", Runs::ANYWHERE,
+                   [](const fs::path& dir) { return (dir / "city.txt").string(); }, "",
+                   [](const fs::path& dir) {
+                     EXPECT_EQ(status_of(dir / "city.txt").st_mode & 07777, 0640u);
+                     EXPECT_EQ(read_file(dir / "city.txt"), NEW);
+                   },
+                   nullptr, 027},
+        TargetCase{"DirectoryWithSlash", Runs::ANYWHERE,
+                   [](const fs::path& dir) {
+                     fs::create_directory(dir / "folder");
+                     old_file(dir / "folder", "inside.txt");
+                     return (dir / "folder").string() + "/";
+                   },
+                   "it is a directory",
+                   [](const fs::path& dir) {
+                     EXPECT_EQ(names_in(dir / "folder"), std::set<std::string>{"inside.txt"});
+                     EXPECT_EQ(read_file(dir / "folder" / "inside.txt"), OLD);
+                   }},
+        TargetCase{"FileWithSlash", Runs::ANYWHERE,
+                   [](const fs::path& dir) { return old_file(dir, "city.txt") + "/"; },
+                   "not a directory",
+                   [](const fs::path& dir) {
+                     EXPECT_EQ(read_file(dir / "city.txt"), OLD);
+                     EXPECT_EQ(names_in(dir), std::set<std::string>{"city.txt"});
+                   }},
+        // The kernel's rule for links in shared folders, whether or not the system enforces it.
+        shared_folder_link("OtherUsersLinkInSharedFolder", 0, OTHER_USER, false),
+        shared_folder_link("OwnLinkInSharedFolder", 0, 0, true),
+        shared_folder_link("FolderOwnersLinkInSharedFolder", OTHER_USER, OTHER_USER, true),
+        // The rule holds for a link on the way to the file too.
+        TargetCase{"OtherUsersLinkToAFolder", Runs::AS_ROOT,
+                   [](const fs::path& dir) -> std::optional<std::string> {
+                     fs::create_directory(dir / "sub");
+                     old_file(dir / "sub", "city.txt");
+                     if (!make_shared_folder(dir / "shared", 0) ||
+                         !make_link("../sub", dir / "shared" / "link", OTHER_USER)) {
+                       return std::nullopt;
+                     }
+                     return (dir / "shared" / "link" / "city.txt").string();
+                   },
+                   "it is another user's link in a shared folder",
+                   [](const fs::path& dir) {
+                     EXPECT_EQ(read_file(dir / "sub" / "city.txt"), OLD);
+                     EXPECT_EQ(names_in(dir / "sub"), std::set<std::string>{"city.txt"});
+                   }},
+        // Only a sticky folder that everyone may write is shared.
+        TargetCase{"OtherUsersLinkInStickyFolderOfOne", Runs::AS_ROOT,
+                   [](const fs::path& dir) -> std::optional<std::string> {
+                     old_file(dir, "real.txt");
+                     if (::mkdir((dir / "sticky").c_str(), 0700) != 0 ||
+                         ::chmod((dir / "sticky").c_str(), 01755) != 0 ||
+                         !make_link("../real.txt", dir / "sticky" / "link", OTHER_USER)) {
+                       return std::nullopt;
+                     }
+                     return (dir / "sticky" / "link").string();
+                   },
+                   "", [](const fs::path& dir) { EXPECT_EQ(read_file(dir / "real.txt"), NEW); }},
+        // A player follows a link of the shared folder's owner, and no other user's.
+        TargetCase{"FolderOwnersLinkForAPlayer", Runs::UNPRIVILEGED,
+                   [](const fs::path& dir) -> std::optional<std::string> {
+                     return old_file(dir, "city.txt") != ""
+                                ? std::optional((dir / "shared" / "link").string())
+                                : std::nullopt;
+                   },
+                   "", [](const fs::path& dir) { EXPECT_EQ(read_file(dir / "city.txt"), NEW); },
+                   [](const fs::path& dir) {
+                     return make_shared_folder(dir / "shared", 0) &&
+                            make_link("../city.txt", dir / "shared" / "link", 0);
+                   }},
+        TargetCase{"OtherUsersLinkForAPlayer", Runs::UNPRIVILEGED,
+                   [](const fs::path& dir) -> std::optional<std::string> {
+                     return old_file(dir, "city.txt") != ""
+                                ? std::optional((dir / "shared" / "link").string())
+                                : std::nullopt;
+                   },
+                   "it is another user's link in a shared folder",
+                   [](const fs::path& dir) {
+                     EXPECT_EQ(read_file(dir / "city.txt"), OLD);
+                     expect_link(dir / "shared" / "link", "../city.txt");
+                   },
+                   [](const fs::path& dir) {
+                     return make_shared_folder(dir / "shared", 0) &&
+                            make_link("../city.txt", dir / "shared" / "link", OTHER_USER);
+                   }},
+        // Another user's file that anyone may write, in a shared folder: the player may write
+        // into it, but only its owner may replace it.
+        TargetCase{"OtherUsersWritableFileInSharedFolder", Runs::UNPRIVILEGED,
+                   [](const fs::path& dir) {
+                     return std::optional((dir / "shared" / "city.txt").string());
+                   },
+                   "operation not permitted",
+                   [](const fs::path& dir) {
+                     const struct stat status = status_of(dir / "shared" / "city.txt");
+                     EXPECT_EQ(status.st_uid, OTHER_USER);
+                     EXPECT_EQ(status.st_mode & 07777, 0666u);
+                     EXPECT_EQ(read_file(dir / "shared" / "city.txt"), OLD);
+                     EXPECT_EQ(names_in(dir / "shared"), std::set<std::string>{"city.txt"});
+                   },
+                   [](const fs::path& dir) {
+                     return make_shared_folder(dir / "shared", 0) &&
+                            !old_file(dir / "shared", "city.txt", 0666).empty() &&
+                            ::chown((dir / "shared" / "city.txt").c_str(), OTHER_USER,
+                                    OTHER_USER) == 0;
                    }}),
-    [](const testing::TestParamInfo<SaveTarget>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The game's own streams, and other files reached through /proc.
+
+// Every name of the game's standard input, output and error, when they are files and when they
+// are pipes: each is refused, and nothing is replaced.
+TEST(OwnStreamsTest, AreRefusedByEveryName) {
+  for (const bool pipes : {false, true}) {
+    SCOPED_TRACE(pipes ? "pipes" : "files");
+    TempDir dir;
+    const std::optional<std::string> reasons = run_in_child([&]() -> std::optional<std::string> {
+      int streams[3];
+      for (int fd = 0; fd < 3; ++fd) {
+        const fs::path file = dir.path() / ("stream" + std::to_string(fd));
+        write_file(file, OLD);
+        int ends[2] = {-1, -1};
+        streams[fd] =
+            pipes ? (::pipe(ends) == 0 ? ends[fd == 0 ? 0 : 1] : -1) : ::open(file.c_str(), O_RDWR);
+        if (streams[fd] < 0) {
+          return std::nullopt;
+        }
+      }
+      // Only now: the child's own output is not needed until then.
+      for (int fd = 0; fd < 3; ++fd) {
+        if (::dup2(streams[fd], fd) != fd) {
+          return std::nullopt;
+        }
+      }
+      fs::create_hard_link(dir.path() / "stream1", dir.path() / "hard");
+      fs::create_symlink(dir.path() / "stream2", dir.path() / "soft");
+      std::string said;
+      for (const std::string& name : std::vector<std::string>{
+               "/dev/stdin", "/dev/stdout", "/dev/stderr", "/proc/self/fd/0", "/proc/self/fd/1",
+               "/proc/self/fd/2", dir.file("stream0"), dir.file("hard"), dir.file("soft")}) {
+        said += SaveFile::save(City(1), name).error() + "\n";
+      }
+      return said;
+    });
+    ASSERT_TRUE(reasons) << "the child failed";
+    const std::string input = "it is the game's own standard input\n";
+    const std::string output = "it is the game's own standard output\n";
+    const std::string error = "it is the game's own standard error\n";
+    // With pipes, the files are not the streams; they are replaced by those names.
+    EXPECT_EQ(*reasons, input + output + error + input + output + error +
+                            (pipes ? "\n\n\n" : input + output + error));
+    for (int fd = 0; fd < 3 && !pipes; ++fd) {
+      EXPECT_EQ(read_file(dir.path() / ("stream" + std::to_string(fd))), OLD);
+    }
+    EXPECT_EQ(temporary_files(dir.path()), std::set<std::string>{});
+  }
+}
+
+// A link in /proc names an open file: what it is decides the answer, not the text the kernel
+// shows for it.
+TEST(OwnStreamsTest, ProcLinksToOtherFilesSayWhatTheFileIs) {
+  TempDir dir;
+  const fs::path kept = dir.path() / "kept.txt";
+  const fs::path deleted = dir.path() / "deleted.txt";
+  write_file(kept, OLD);
+  write_file(deleted, OLD);
+  const std::optional<std::string> reasons = run_in_child([&]() -> std::optional<std::string> {
+    int ends[2];
+    const int kept_fd = ::open(kept.c_str(), O_RDONLY);
+    const int deleted_fd = ::open(deleted.c_str(), O_RDONLY);
+    if (::pipe(ends) != 0 || kept_fd < 0 || deleted_fd < 0 || ::unlink(deleted.c_str()) != 0) {
+      return std::nullopt;
+    }
+    const std::string fd_folder = "/proc/self/fd/";
+    return SaveFile::save(City(1), fd_folder + std::to_string(ends[1])).error() + "\n" +
+           SaveFile::save(City(1), fd_folder + std::to_string(deleted_fd)).error() + "\n" +
+           SaveFile::save(City(1), fd_folder + std::to_string(kept_fd)).error() + "\n";
+  });
+  ASSERT_TRUE(reasons) << "the child failed";
+  EXPECT_EQ(*reasons, "it is a pipe\nthe file it names was deleted\n\n");
+  EXPECT_EQ(read_file(kept), NEW);
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"kept.txt"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where a name leads: the folder, as a message shows it, and the name in it.
+
+struct Resolved {
+  const char* name;
+  // Prepares the folder, then gives the name to resolve relative to it.
+  std::function<std::string(const fs::path& dir)> setup;
+  std::string folder;  // "{dir}" stands for the case's folder
+  std::string file;
+  bool exists;
+};
+
+void PrintTo(const Resolved& resolved, std::ostream* out) {
+  *out << resolved.name;
+}
+
+class ResolveTest : public testing::TestWithParam<Resolved> {};
+
+TEST_P(ResolveTest, FindsTheFolderAndTheName) {
+  const Resolved& resolved = GetParam();
+  TempDir dir;
+  const std::string name = resolved.setup(dir.path());
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.path());
+  const Result<SaveTarget> target = SaveTarget::resolve(name);
+  fs::current_path(previous);
+  ASSERT_TRUE(target) << target.error();
+  std::string folder = resolved.folder;
+  if (folder.rfind("{dir}", 0) == 0) {
+    folder.replace(0, 5, dir.path().string());
+  }
+  EXPECT_EQ(target.value().folder(), folder);
+  EXPECT_EQ(target.value().name(), resolved.file);
+  EXPECT_EQ(target.value().exists(), resolved.exists);
+  if (resolved.exists) {
+    EXPECT_EQ(read_file(dir.path() / folder / resolved.file), OLD);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ResolveTest,
+    testing::Values(Resolved{"InTheWorkingFolder",
+                             [](const fs::path&) { return std::string("new.txt"); }, ".", "new.txt",
+                             false},
+                    Resolved{"DotSlash",
+                             [](const fs::path& dir) {
+                               old_file(dir, "city.txt");
+                               return std::string("./city.txt");
+                             },
+                             ".", "city.txt", true},
+                    Resolved{"Relative",
+                             [](const fs::path& dir) {
+                               fs::create_directories(dir / "a" / "b");
+                               return std::string("a//b/new.txt");
+                             },
+                             "a/b", "new.txt", false},
+                    Resolved{"Absolute",
+                             [](const fs::path& dir) { return old_file(dir, "city.txt"); }, "{dir}",
+                             "city.txt", true},
+                    Resolved{"UpAndDown",
+                             [](const fs::path& dir) {
+                               fs::create_directories(dir / "a" / "b");
+                               old_file(dir / "a", "city.txt");
+                               return std::string("a/b/../city.txt");
+                             },
+                             "a/b/..", "city.txt", true},
+                    // A relative link goes on from its own folder, an absolute one from the root;
+                    // the folder shown is the one the links lead to.
+                    Resolved{"RelativeLinks",
+                             [](const fs::path& dir) {
+                               fs::create_directories(dir / "a" / "b");
+                               old_file(dir / "a" / "b", "city.txt");
+                               fs::create_symlink("b/city.txt", dir / "a" / "link");
+                               fs::create_symlink("a/link", dir / "first");
+                               return std::string("first");
+                             },
+                             "a/b", "city.txt", true},
+                    Resolved{"AbsoluteLink",
+                             [](const fs::path& dir) {
+                               fs::create_directory(dir / "a");
+                               fs::create_symlink(dir / "a" / "new.txt", dir / "link");
+                               return std::string("link");
+                             },
+                             "{dir}/a", "new.txt", false},
+                    Resolved{"LinkToAFolder",
+                             [](const fs::path& dir) {
+                               fs::create_directories(dir / "a" / "b");
+                               fs::create_symlink("a/b", dir / "folder");
+                               return std::string("folder/new.txt");
+                             },
+                             "a/b", "new.txt", false}),
+    [](const testing::TestParamInfo<Resolved>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,10 +2,11 @@
 // saves that fail without harming what was there before.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -27,12 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-mode_t permissions_of(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(::stat(path.c_str(), &status), 0);
-  return status.st_mode & 07777;
-}
 
 // A whole game on string streams: what it prints for the given input.
 std::string play(const std::string& input) {
@@ -370,71 +365,12 @@ TEST(SaveTest, WritesLargeCitiesInPiecesOfBoundedSize) {
   }
 }
 
-TEST(SaveTest, ReplacesLongerFileCompletely) {
-  TempDir dir;
-  const std::string path = dir.file("city.txt");
-  write_file(path, std::string(20000, '9'));
-  const City city(1);
-  ASSERT_EQ(SaveFile::save(city, path).error(), "");
-  EXPECT_EQ(read_file(path), "1\n150\n1\n0\n");
-  EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
-}
-
-TEST(SaveTest, KeepsPermissionsOfReplacedFile) {
-  TempDir dir;
-  const std::string path = dir.file("city.txt");
-  for (mode_t mode : {mode_t{0640}, mode_t{0600}, mode_t{0755}}) {
-    write_file(path, "old");
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-    ASSERT_EQ(SaveFile::save(City(1), path).error(), "");
-    EXPECT_EQ(permissions_of(path), mode);
-    EXPECT_EQ(read_file(path), "1\n150\n1\n0\n");
-  }
-}
-
-TEST(SaveTest, NewFileGetsUsualPermissions) {
-  TempDir dir;
-  const mode_t previous = ::umask(027);
-  const bool saved = SaveFile::save(City(1), dir.file("city.txt")).ok();
-  ::umask(previous);
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(permissions_of(dir.file("city.txt")), mode_t{0640});  // 0666 without the umask 027
-}
-
 // ---------------------------------------------------------------------------------------------
 // Saves that fail. Each leaves the folder as it was: no temporary file, every existing file
 // whole.
 
-TEST(SaveTest, FailsOnDirectory) {
-  TempDir dir;
-  fs::create_directory(dir.path() / "folder");
-  write_file(dir.path() / "folder" / "inside.txt", "keep me\n");
-  write_file(dir.path() / "old.txt", "old save\n");
-
-  EXPECT_NE(SaveFile::save(City(10), dir.file("folder")).error(), "");
-  EXPECT_NE(SaveFile::save(City(10), dir.file("folder") + "/").error(), "");
-  EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
-  EXPECT_EQ(read_file(dir.path() / "folder" / "inside.txt"), "keep me\n");
-  EXPECT_EQ(read_file(dir.path() / "old.txt"), "old save\n");
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"folder", "old.txt"}));
-  std::set<std::string> inside;
-  for (const auto& entry : fs::directory_iterator(dir.path() / "folder")) {
-    inside.insert(entry.path().filename().string());
-  }
-  EXPECT_EQ(inside, std::set<std::string>{"inside.txt"});
-}
-
-TEST(SaveTest, FailsInMissingFolder) {
-  TempDir dir;
-  write_file(dir.path() / "old.txt", "old save\n");
-  EXPECT_NE(SaveFile::save(City(10), dir.file("missing/city.txt")).error(), "");
-  EXPECT_EQ(dir.names(), std::set<std::string>{"old.txt"});
-  EXPECT_EQ(read_file(dir.path() / "old.txt"), "old save\n");
-}
-
-TEST(SaveTest, FailsOnEmptyName) {
-  EXPECT_NE(SaveFile::save(City(10), "").error(), "");
-}
+// Every kind of name a save can be given, and what the disk holds afterwards, is a table of its
+// own: save_target_test.cpp.
 
 // A write that stops part-way, here at the file size limit (as when the disk is full): the
 // previous save stays as it was and the unfinished one disappears.
@@ -449,6 +385,28 @@ TEST(SaveTest, FailedWriteKeepsThePreviousSave) {
   ASSERT_TRUE(reason) << "the child set no limit or failed";
   EXPECT_EQ(*reason, "file too large");
   EXPECT_EQ(read_file(path), previous);
+  EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
+}
+
+// Under a file size limit, with SIGXFSZ at its default action as a game has it: the save fails
+// and says why, and the game goes on.
+TEST(SaveTest, GameGoesOnPastTheFileSizeLimit) {
+  TempDir dir;
+  const std::string path = dir.file("city.txt");
+  write_file(path, "old save\n");
+  const std::optional<std::string> output = run_in_child([&]() -> std::optional<std::string> {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{100, RLIM_INFINITY};  // a 10 by 10 city takes 209 bytes
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      return std::nullopt;
+    }
+    return play("1\n10\n8\n" + path + "\n9\n");
+  });
+  ASSERT_TRUE(output) << "the game did not come back";
+  EXPECT_EQ(*output, START_MENU + "Please enter grid size (Even number in 10 - 20): " + MAIN_MENU +
+                         FILENAME_PROMPT + "Cannot save to " + path + ": file too large\n\n" +
+                         MAIN_MENU);
+  EXPECT_EQ(read_file(path), "old save\n");
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
 

@@ -1,0 +1,222 @@
+#include "TemporaryFile.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "FileKind.h"
+
+// One file of the registry. The handler reads the rest only once `state` says the file exists,
+// and it is written only while it does not.
+struct TemporaryFile::Slot {
+  enum : int { FREE, TAKEN, EXISTS };
+  std::atomic<int> state{FREE};
+  int folder_fd = -1;
+  pid_t owner = 0;
+  char name[PREFIX.size() + RANDOM_LETTERS + SUFFIX.size() + 1] = {};
+};
+
+namespace {
+
+constexpr auto& SIGNALS = TemporaryFile::GUARDED_SIGNALS;
+// More saves at once than a game ever makes.
+constexpr std::size_t SLOT_COUNT = 16;
+// Taken names are skipped; this many in a row means something else is wrong.
+constexpr int NAME_ATTEMPTS = 100;
+
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads without a lock");
+
+// The registry, and what the guarded signals did before the handler took them over. The
+// actions change only on the thread that saves, with the guarded signals held off.
+std::array<TemporaryFile::Slot, SLOT_COUNT>* slots() {
+  static std::array<TemporaryFile::Slot, SLOT_COUNT> table;
+  return &table;
+}
+std::size_t existing = 0;
+std::array<bool, SIGNALS.size()> taken_over{};
+std::array<struct sigaction, SIGNALS.size()> previous_actions{};
+
+// Holds off the guarded signals on this thread for as long as it lives; one that arrives
+// meanwhile waits.
+class SignalBlock {
+ public:
+  SignalBlock() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal_number : SIGNALS) {
+      sigaddset(&blocked, signal_number);
+    }
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  }
+  ~SignalBlock() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+  SignalBlock(const SignalBlock&) = delete;
+  SignalBlock& operator=(const SignalBlock&) = delete;
+
+ private:
+  sigset_t previous;
+};
+
+// Only a signal at its default action would end the program: one it ignores stays ignored, and
+// one it handles stays with its handler.
+void install(void (*handler)(int, siginfo_t*, void*)) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : SIGNALS) {
+    sigaddset(&action.sa_mask, signal_number);
+  }
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  for (std::size_t i = 0; i < SIGNALS.size(); ++i) {
+    sigaction(SIGNALS[i], nullptr, &previous_actions[i]);
+    taken_over[i] = (previous_actions[i].sa_flags & SA_SIGINFO) == 0 &&
+                    previous_actions[i].sa_handler == SIG_DFL;
+    if (taken_over[i]) {
+      sigaction(SIGNALS[i], &action, nullptr);
+    }
+  }
+}
+
+void restore() {
+  for (std::size_t i = 0; i < SIGNALS.size(); ++i) {
+    if (taken_over[i]) {
+      sigaction(SIGNALS[i], &previous_actions[i], nullptr);
+    }
+  }
+}
+
+// Six letters or digits. The name is claimed with O_EXCL, so they only need to differ often.
+void random_letters(char* out) {
+  static constexpr std::string_view ALPHABET =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::uint64_t state = 0;
+  if (state == 0) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    state = static_cast<std::uint64_t>(now.tv_nsec) ^
+            (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
+            (static_cast<std::uint64_t>(::getpid()) << 40);
+  }
+  state += 0x9e3779b97f4a7c15ULL;  // splitmix64
+  std::uint64_t z = state;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  z ^= z >> 31;
+  for (std::size_t i = 0; i < TemporaryFile::RANDOM_LETTERS; ++i) {
+    out[i] = ALPHABET[z % ALPHABET.size()];
+    z /= ALPHABET.size();
+  }
+}
+
+}  // namespace
+
+// The name is claimed with the guarded signals held off and known to the handler before they
+// are let through, so no signal can leave the file behind.
+Result<std::unique_ptr<TemporaryFile>> TemporaryFile::create(int folder_fd, mode_t mode) {
+  SignalBlock block;
+  Slot* slot = nullptr;
+  for (Slot& candidate : *slots()) {
+    int free = Slot::FREE;
+    if (candidate.state.compare_exchange_strong(free, Slot::TAKEN)) {
+      slot = &candidate;
+      break;
+    }
+  }
+  if (slot == nullptr) {
+    return Failure{"too many saves at once"};
+  }
+  slot->folder_fd = folder_fd;
+  slot->owner = ::getpid();
+  std::memcpy(slot->name, PREFIX.data(), PREFIX.size());
+  std::memcpy(slot->name + PREFIX.size() + RANDOM_LETTERS, SUFFIX.data(), SUFFIX.size());
+  for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+    random_letters(slot->name + PREFIX.size());
+    const int fd =
+        ::openat(folder_fd, slot->name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      std::unique_ptr<TemporaryFile> file(new TemporaryFile(*slot));
+      file->fd_ = FileDescriptor(fd);
+      file->exists_ = true;
+      if (existing++ == 0) {
+        install(&TemporaryFile::on_signal);
+      }
+      slot->state.store(Slot::EXISTS);
+      return file;
+    }
+    if (errno != EEXIST) {
+      break;
+    }
+  }
+  const int error_number = errno;
+  slot->state.store(Slot::FREE);
+  return Failure{system_reason(error_number)};
+}
+
+TemporaryFile::~TemporaryFile() {
+  if (!exists_) {
+    return;
+  }
+  fd_.close();
+  SignalBlock block;
+  if (::getpid() == slot_.owner) {
+    ::unlinkat(slot_.folder_fd, slot_.name, 0);
+  }
+  forget();
+}
+
+const char* TemporaryFile::name() const {
+  return slot_.name;
+}
+
+Result<void> TemporaryFile::close() {
+  if (fd_.close() != 0) {
+    return Failure{system_reason(errno)};
+  }
+  return {};
+}
+
+Result<void> TemporaryFile::rename_to(const std::string& target) {
+  SignalBlock block;
+  if (::renameat(slot_.folder_fd, slot_.name, slot_.folder_fd, target.c_str()) != 0) {
+    return Failure{system_reason(errno)};
+  }
+  forget();
+  return {};
+}
+
+// Only while the guarded signals are held off.
+void TemporaryFile::forget() {
+  slot_.state.store(Slot::FREE);
+  exists_ = false;
+  if (--existing == 0) {
+    restore();
+  }
+}
+
+// Runs in the middle of anything, on any thread, so it only calls what is safe there: getpid,
+// unlinkat, sigaction and raise. The signal is blocked while the handler runs; raised again at
+// its default action, it ends the program as soon as this handler returns.
+void TemporaryFile::on_signal(int signal_number, siginfo_t* info, void*) {
+  const int saved_errno = errno;
+  const pid_t self = ::getpid();
+  if (signal_number == SIGXFSZ && info != nullptr && info->si_code == SI_USER &&
+      info->si_pid == self) {
+    return;  // the file size limit, sent by the kernel on this process's behalf
+  }
+  for (const Slot& slot : *slots()) {
+    if (slot.state.load() == Slot::EXISTS && slot.owner == self) {
+      ::unlinkat(slot.folder_fd, slot.name, 0);
+    }
+  }
+  struct sigaction usual {};
+  usual.sa_handler = SIG_DFL;
+  sigemptyset(&usual.sa_mask);
+  ::sigaction(signal_number, &usual, nullptr);
+  ::raise(signal_number);
+  errno = saved_errno;
+}
