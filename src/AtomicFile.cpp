@@ -38,29 +38,33 @@ Result<void> write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(const std::string& path) {
+Result<AtomicFile> AtomicFile::start(const std::string& path) {
   Result<SaveTarget> target = SaveTarget::resolve(path);
   if (!target) {
-    fail(target.error());
-    return;
+    return Failure{target.error()};
   }
-  target_.emplace(std::move(target).value());
-  if (target_->exists()) {
-    Result<FileAttributes> attributes = FileAttributes::read(target_->existing().get());
-    if (!attributes) {
-      fail(attributes.error());
-      return;
+  std::optional<FileAttributes> attributes;
+  if (target.value().exists()) {
+    Result<FileAttributes> read = FileAttributes::read(target.value().existing().get());
+    if (!read) {
+      return Failure{read.error()};
     }
-    attributes_.emplace(std::move(attributes).value());
+    attributes.emplace(std::move(read).value());
   }
   Result<std::unique_ptr<TemporaryFile>> created =
-      TemporaryFile::create(target_->folder_fd(), target_->exists() ? REPLACING : NEW);
+      TemporaryFile::create(target.value().folder_fd(), target.value().exists() ? REPLACING : NEW);
   if (!created) {
-    fail("cannot create a temporary file in " + target_->folder() + ": " + created.error());
-    return;
+    return Failure{"cannot create a temporary file in " + target.value().folder() + ": " +
+                   created.error()};
   }
-  temporary_ = std::move(created).value();
+  return AtomicFile(std::move(target).value(), std::move(attributes), std::move(created).value());
 }
+
+AtomicFile::AtomicFile(SaveTarget target, std::optional<FileAttributes> attributes,
+                       std::unique_ptr<TemporaryFile> temporary)
+    : target_(std::move(target)),
+      attributes_(std::move(attributes)),
+      temporary_(std::move(temporary)) {}
 
 Result<void> AtomicFile::write(std::string_view bytes) {
   if (!error_.empty()) {
@@ -97,7 +101,7 @@ Result<void> AtomicFile::commit() {
   if (Result<void> flushed = flush(); !flushed) {
     return flushed;
   }
-  if (target_->exists()) {
+  if (target_.exists()) {
     if (Result<void> taken = take_over_owner_and_access(); !taken) {
       return fail(taken.error());
     }
@@ -108,14 +112,14 @@ Result<void> AtomicFile::commit() {
   if (Result<void> closed = temporary_->close(); !closed) {
     return fail(closed.error());
   }
-  if (Result<void> renamed = temporary_->rename_to(target_->name()); !renamed) {
+  if (Result<void> renamed = temporary_->rename_to(target_.name()); !renamed) {
     return fail(renamed.error());
   }
   committed_ = true;
   temporary_.reset();
   // Makes the rename itself durable. A failure here leaves the new file in place, so it is not
   // reported as a failed save.
-  const int folder = ::openat(target_->folder_fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = ::openat(target_.folder_fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);
@@ -129,7 +133,7 @@ Result<void> AtomicFile::commit() {
 // list's owner, mask and other entries, so that the bits and the list agree in the end.
 Result<void> AtomicFile::take_over_owner_and_access() {
   const int fd = temporary_->fd();
-  const struct stat& old = target_->status();
+  const struct stat& old = target_.status();
   struct stat created {};
   if (::fstat(fd, &created) != 0) {
     return system_failure(errno);

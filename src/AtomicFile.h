@@ -28,8 +28,11 @@ class AtomicFile {
   static constexpr std::string_view TEMPORARY_PREFIX = TemporaryFile::PREFIX;
   static constexpr std::string_view TEMPORARY_SUFFIX = TemporaryFile::SUFFIX;
 
-  // Starts replacing the file at `path`; error() tells whether it could.
-  explicit AtomicFile(const std::string& path);
+  // Starts replacing the file at `path`: finds it, takes note of its owner and access, and makes
+  // the temporary file beside it. A refused name is left as it is.
+  static Result<AtomicFile> start(const std::string& path);
+  AtomicFile(AtomicFile&&) = default;
+  AtomicFile& operator=(AtomicFile&&) = default;
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
@@ -40,16 +43,17 @@ class AtomicFile {
   // the first reason of all.
   Result<void> commit();
 
-  // Why the file cannot be replaced, in a few words; empty while all is well.
-  const std::string& error() const { return error_; }
-
  private:
+  AtomicFile(SaveTarget target, std::optional<FileAttributes> attributes,
+             std::unique_ptr<TemporaryFile> temporary);
+
   Result<void> flush();
   Result<void> take_over_owner_and_access();
-  // Keeps the first reason, which explains the rest, and gives up the temporary file.
+  // Keeps the first reason, which explains the rest, and gives up the temporary file. Once
+  // anything has failed, every later call fails with that reason.
   Failure fail(const std::string& reason);
 
-  std::optional<SaveTarget> target_;
+  SaveTarget target_;
   std::optional<FileAttributes> attributes_;
   std::unique_ptr<TemporaryFile> temporary_;
   std::string buffer_;

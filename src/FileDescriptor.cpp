@@ -2,26 +2,40 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "FileKind.h"
+
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
   if (this != &other) {
-    close();
+    reset();
     fd_ = other.release();
   }
   return *this;
 }
 
 FileDescriptor::~FileDescriptor() {
-  close();
+  reset();
 }
 
-int FileDescriptor::close() {
+Result<void> FileDescriptor::close() {
   if (fd_ < 0) {
-    return 0;
+    return {};
   }
   // Linux releases the descriptor even when close() reports an error, so it is never retried.
   const int closed = ::close(fd_);
   fd_ = -1;
-  return closed;
+  if (closed != 0) {
+    return Failure{system_reason(errno)};
+  }
+  return {};
+}
+
+void FileDescriptor::reset() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
 }
 
 int FileDescriptor::release() {

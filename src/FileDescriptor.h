@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 // An open file descriptor, closed when its owner is done with it. Where closing can fail in a
 // way that matters (a file just written), the owner closes it itself with close().
 class FileDescriptor {
@@ -14,8 +16,10 @@ class FileDescriptor {
 
   int get() const { return fd_; }
   bool is_open() const { return fd_ >= 0; }
-  // Closes now; 0, or -1 with errno set as close() left it.
-  int close();
+  // Closes now, and says whether everything written through the descriptor reached the file.
+  [[nodiscard]] Result<void> close();
+  // Closes now, for a descriptor whose writes no longer matter.
+  void reset();
   int release();
 
  private:

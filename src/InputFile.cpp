@@ -15,36 +15,37 @@ constexpr std::size_t PIECE_SIZE = 1 << 16;
 
 }  // namespace
 
-InputFile::InputFile(const std::string& path) : stream_(&buffer_), buffer_(stream_) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) {
+Result<std::unique_ptr<InputFile>> InputFile::open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
     const int error_number = errno;
     // A socket cannot be opened at all; it is named for what it is, like the other kinds.
     struct stat status {};
     const bool special = ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
-    error_ = special ? not_a_regular_file(status.st_mode) : system_reason(error_number);
-    return;
+    return Failure{special ? not_a_regular_file(status.st_mode) : system_reason(error_number)};
   }
   struct stat status {};
-  if (::fstat(fd_, &status) != 0) {
-    error_ = system_reason(errno);
+  std::string refusal;
+  if (::fstat(fd, &status) != 0) {
+    refusal = system_reason(errno);
   } else if (!S_ISREG(status.st_mode)) {
-    error_ = not_a_regular_file(status.st_mode);
+    refusal = not_a_regular_file(status.st_mode);
   }
-  if (!error_.empty()) {
-    ::close(fd_);
-    fd_ = -1;
-    return;
+  if (!refusal.empty()) {
+    ::close(fd);
+    return Failure{refusal};
   }
   // The descriptor stays non-blocking: some files pass for regular ones and still make a read
   // wait, /proc/kmsg among them, and a load must never wait.
+  return std::unique_ptr<InputFile>(new InputFile(fd));
+}
+
+InputFile::InputFile(int fd) : fd_(fd), stream_(&buffer_), buffer_(stream_) {
   buffer_.attach(fd_);
 }
 
 InputFile::~InputFile() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-  }
+  ::close(fd_);
 }
 
 InputFile::Buffer::int_type InputFile::Buffer::underflow() {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <vector>
+
+#include "Result.h"
 
 // A file opened for reading only once it is known to be a regular file. The name is opened
 // without waiting (a named pipe with no writer would otherwise hold the game forever), and what
@@ -12,13 +15,12 @@
 // failed read.
 class InputFile {
  public:
-  explicit InputFile(const std::string& path);
+  // Opens the file at `path`, or says in a few words why it cannot be read.
+  static Result<std::unique_ptr<InputFile>> open(const std::string& path);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile();
 
-  // Why the file cannot be read, in a few words; empty when it opened.
-  const std::string& error() const { return error_; }
   // Why the last read failed, once the stream is bad: the system's words, or that the read
   // would have had to wait.
   const std::string& read_error() const { return buffer_.read_error; }
@@ -27,6 +29,9 @@ class InputFile {
   std::istream& stream() { return stream_; }
 
  private:
+  // Takes over the open descriptor of a regular file.
+  explicit InputFile(int fd);
+
   // Reads the descriptor a piece at a time.
   class Buffer : public std::streambuf {
    public:
@@ -49,8 +54,7 @@ class InputFile {
     std::vector<char> piece;
   };
 
-  int fd_ = -1;
-  std::string error_;
+  int fd_;
   // The stream comes first: the buffer keeps a reference to it to report a failed read.
   std::istream stream_;
   Buffer buffer_;

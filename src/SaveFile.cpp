@@ -147,10 +147,11 @@ Result<std::unique_ptr<City>> SaveFile::load(const std::string& filename) {
   if (filename.size() > MAX_NAME_LENGTH) {
     return NAME_TOO_LONG;
   }
-  InputFile file(filename);
-  if (!file.error().empty()) {
-    return Failure{file.error()};
+  Result<std::unique_ptr<InputFile>> opened = InputFile::open(filename);
+  if (!opened) {
+    return Failure{opened.error()};
   }
+  InputFile& file = *opened.value();
   Result<std::unique_ptr<City>> loaded = read(file.stream());
   // A read that failed explains the rest better than the words the reader makes of it.
   if (!loaded && file.stream().bad() && !file.read_error().empty()) {
@@ -163,10 +164,11 @@ Result<void> SaveFile::save(const City& city, const std::string& filename) {
   if (filename.size() > MAX_NAME_LENGTH) {
     return NAME_TOO_LONG;
   }
-  AtomicFile file(filename);
-  if (!file.error().empty()) {
-    return Failure{file.error()};
+  Result<AtomicFile> started = AtomicFile::start(filename);
+  if (!started) {
+    return Failure{started.error()};
   }
+  AtomicFile& file = started.value();
   Pieces pieces(city);
   for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next()) {
     if (Result<void> written = file.write(piece); !written) {

@@ -161,7 +161,7 @@ TemporaryFile::~TemporaryFile() {
   if (!exists_) {
     return;
   }
-  fd_.close();
+  fd_.reset();
   SignalBlock block;
   if (::getpid() == slot_.owner) {
     ::unlinkat(slot_.folder_fd, slot_.name, 0);
@@ -174,10 +174,7 @@ const char* TemporaryFile::name() const {
 }
 
 Result<void> TemporaryFile::close() {
-  if (fd_.close() != 0) {
-    return Failure{system_reason(errno)};
-  }
-  return {};
+  return fd_.close();
 }
 
 Result<void> TemporaryFile::rename_to(const std::string& target) {

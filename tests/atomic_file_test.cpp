@@ -56,7 +56,9 @@ TEST(AtomicFileTest, ContentArrivesInOrderWhateverThePieces) {
   TempDir dir;
   write_file(dir.path() / "city.txt", OLD);
   std::string expected;
-  AtomicFile file(dir.file("city.txt"));
+  Result<AtomicFile> started = AtomicFile::start(dir.file("city.txt"));
+  ASSERT_TRUE(started) << started.error();
+  AtomicFile& file = started.value();
   for (int i = 0; i < 50000; ++i) {
     const std::string piece = std::to_string(i) + (i % 7 == 0 ? " " : "\n");
     EXPECT_TRUE(file.write(piece));
@@ -69,8 +71,8 @@ TEST(AtomicFileTest, ContentArrivesInOrderWhateverThePieces) {
   EXPECT_TRUE(file.write("end\n"));
   expected += "end\n";
   EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD) << "replaced before the commit";
-  ASSERT_TRUE(file.commit()) << file.error();
-  EXPECT_EQ(file.error(), "");
+  const Result<void> committed = file.commit();
+  ASSERT_TRUE(committed) << committed.error();
   EXPECT_TRUE(file.commit()) << "a second commit changes nothing";
   EXPECT_EQ(read_file(dir.path() / "city.txt"), expected);
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
@@ -82,13 +84,15 @@ TEST(AtomicFileTest, TemporaryNameFollowsAFixedPattern) {
   for (const std::string& name : {std::string("c"), std::string(255, 'n')}) {
     SCOPED_TRACE(name.size());
     TempDir dir;
-    AtomicFile file(dir.file(name));
-    ASSERT_EQ(file.error(), "");
+    Result<AtomicFile> started = AtomicFile::start(dir.file(name));
+    ASSERT_TRUE(started) << started.error();
+    AtomicFile& file = started.value();
     ASSERT_TRUE(file.write("content\n"));
     const std::set<std::string> during = dir.names();
     ASSERT_EQ(during.size(), 1u);
     EXPECT_TRUE(is_temporary_name(*during.begin())) << *during.begin();
-    ASSERT_TRUE(file.commit()) << file.error();
+    const Result<void> committed = file.commit();
+    ASSERT_TRUE(committed) << committed.error();
     EXPECT_EQ(dir.names(), std::set<std::string>{name});
   }
 }
@@ -97,22 +101,21 @@ TEST(AtomicFileTest, UncommittedFileChangesNothing) {
   TempDir dir;
   write_file(dir.path() / "city.txt", OLD);
   {
-    AtomicFile file(dir.file("city.txt"));
-    ASSERT_TRUE(file.write("new content\n"));
+    Result<AtomicFile> started = AtomicFile::start(dir.file("city.txt"));
+    ASSERT_TRUE(started) << started.error();
+    ASSERT_TRUE(started.value().write("new content\n"));
   }
   EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD);
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
 
-// A refused target: every later call fails and the reason stays the first one.
-TEST(AtomicFileTest, RefusedTargetFailsEveryLaterCall) {
+// A refused target: no file to write, the reason, and nothing made on the disk.
+TEST(AtomicFileTest, RefusedTargetGivesNoFile) {
   TempDir dir;
   fs::create_directory(dir.path() / "folder");
-  AtomicFile file(dir.file("folder"));
-  EXPECT_EQ(file.error(), "it is a directory");
-  EXPECT_FALSE(file.write("content\n"));
-  EXPECT_FALSE(file.commit());
-  EXPECT_EQ(file.error(), "it is a directory");
+  const Result<AtomicFile> started = AtomicFile::start(dir.file("folder"));
+  EXPECT_FALSE(started.ok());
+  EXPECT_EQ(started.error(), "it is a directory");
   EXPECT_EQ(dir.names(), std::set<std::string>{"folder"});
 }
 
@@ -124,16 +127,20 @@ TEST(AtomicFileTest, FailedWriteStopsEverythingAfterIt) {
   // Whether the first write, a later one and the commit went through; the first reason, and
   // the one after the commit.
   const std::optional<std::string> outcome = run_with_file_size_limit(4096, [&] {
-    AtomicFile file(dir.file("city.txt"));
-    const bool first = file.write(std::string(100000, 'x')).ok();
-    const std::string reason = file.error();
-    const bool later = file.write("y").ok();
-    const bool committed = file.commit().ok();
-    return std::optional(std::to_string(first) + std::to_string(later) + std::to_string(committed) +
-                         " " + reason + ", " + file.error());
+    Result<AtomicFile> started = AtomicFile::start(dir.file("city.txt"));
+    if (!started) {
+      return std::optional(started.error());
+    }
+    AtomicFile& file = started.value();
+    const Result<void> first = file.write(std::string(100000, 'x'));
+    const Result<void> later = file.write("y");
+    const Result<void> committed = file.commit();
+    return std::optional(std::to_string(first.ok()) + std::to_string(later.ok()) +
+                         std::to_string(committed.ok()) + " " + first.error() + ", " +
+                         later.error() + ", " + committed.error());
   });
   ASSERT_TRUE(outcome) << "the child set no limit or failed";
-  EXPECT_EQ(*outcome, "000 file too large, file too large");
+  EXPECT_EQ(*outcome, "000 file too large, file too large, file too large");
   EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD);
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
@@ -163,13 +170,15 @@ TEST_P(InterruptedSaveTest, EndsAsTheSignalWouldAndLeavesNoTemporaryFile) {
     ::setrlimit(RLIMIT_CORE, &no_core);
     // A game started in the background may have been given the signal ignored.
     ::signal(signal_number, SIG_DFL);
-    AtomicFile file(dir.file("city.txt"));
-    AtomicFile other(dir.file("sub/other.txt"));  // two saves at once: both are cleaned up
+    Result<AtomicFile> file = AtomicFile::start(dir.file("city.txt"));
+    // Two saves at once: both are cleaned up.
+    Result<AtomicFile> other = AtomicFile::start(dir.file("sub/other.txt"));
     const std::string piece(1 << 16, 'x');
-    if (!file.write(piece) || !other.write(piece) || ::write(started[1], "s", 1) != 1) {
+    if (!file || !other || !file.value().write(piece) || !other.value().write(piece) ||
+        ::write(started[1], "s", 1) != 1) {
       ::_exit(2);
     }
-    for (int i = 0; i < 1024 && file.write(piece); ++i) {
+    for (int i = 0; i < 1024 && file.value().write(piece); ++i) {
     }
     ::pause();
     ::_exit(3);
@@ -216,7 +225,11 @@ TEST(AtomicFileTest, FileSizeLimitFailsTheSaveWithoutEndingTheGame) {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
       return std::nullopt;
     }
-    AtomicFile file(dir.file("city.txt"));
+    Result<AtomicFile> started = AtomicFile::start(dir.file("city.txt"));
+    if (!started) {
+      return std::optional(started.error());
+    }
+    AtomicFile& file = started.value();
     for (int i = 0; i < 100 && file.write(std::string(1000, 'x')); ++i) {
     }
     const Result<void> committed = file.commit();
@@ -232,7 +245,9 @@ TEST(AtomicFileTest, FileSizeLimitFailsTheSaveWithoutEndingTheGame) {
 TEST(AtomicFileTest, ForkedChildNeverRemovesItsParentsFile) {
   TempDir dir;
   write_file(dir.path() / "city.txt", OLD);
-  AtomicFile file(dir.file("city.txt"));
+  Result<AtomicFile> started = AtomicFile::start(dir.file("city.txt"));
+  ASSERT_TRUE(started) << started.error();
+  AtomicFile& file = started.value();
   ASSERT_TRUE(file.write("new\n"));
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
@@ -242,7 +257,8 @@ TEST(AtomicFileTest, ForkedChildNeverRemovesItsParentsFile) {
   }
   const int status = wait_for(child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-  EXPECT_TRUE(file.commit()) << file.error();
+  const Result<void> committed = file.commit();
+  EXPECT_TRUE(committed) << committed.error();
   EXPECT_EQ(read_file(dir.path() / "city.txt"), "new\n");
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
@@ -274,14 +290,16 @@ TEST(AtomicFileTest, RestoresSignalActionsAfterTheSave) {
   for (const bool commit : {true, false}) {
     SCOPED_TRACE(commit ? "committed" : "not committed");
     {
-      AtomicFile file(dir.file("city.txt"));
-      ASSERT_EQ(file.error(), "");
+      Result<AtomicFile> started = AtomicFile::start(dir.file("city.txt"));
+      ASSERT_TRUE(started) << started.error();
+      AtomicFile& file = started.value();
       EXPECT_NE(handler_of(SIGINT), SIG_DFL);
       EXPECT_EQ(handler_of(SIGTERM), earlier_handler);
       EXPECT_EQ(handler_of(SIGHUP), SIG_IGN);
       EXPECT_TRUE(file.write("content\n"));
       if (commit) {
-        EXPECT_TRUE(file.commit()) << file.error();
+        const Result<void> committed = file.commit();
+        EXPECT_TRUE(committed) << committed.error();
       }
     }
     EXPECT_EQ(handler_of(SIGINT), SIG_DFL);
@@ -309,12 +327,12 @@ TEST(AtomicFileTest, SignalsTheProgramDoesNotDieOf) {
     ::signal(SIGTERM, earlier_handler);
     bool as_expected = true;
     {
-      AtomicFile file(dir.file("city.txt"));
-      as_expected = file.write("first\n").ok();
+      Result<AtomicFile> file = AtomicFile::start(dir.file("city.txt"));
+      as_expected = file && file.value().write("first\n").ok();
       as_expected = as_expected && handler_of(SIGTERM) == earlier_handler;
       ::raise(SIGHUP);
       ::raise(SIGTERM);
-      as_expected = as_expected && file.write("second\n") && file.commit();
+      as_expected = as_expected && file.value().write("second\n") && file.value().commit();
     }
     ::_exit(as_expected && earlier_handler_ran == 1 ? 0 : 1);
   }

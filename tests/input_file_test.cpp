@@ -180,16 +180,18 @@ TEST(InputFileTest, ReadsTheWholeFile) {
     content += static_cast<char>((i * 7919) % 256);
   }
   write_file(dir.path() / "city.txt", content);
-  InputFile file(dir.file("city.txt"));
-  ASSERT_EQ(file.error(), "");
+  Result<std::unique_ptr<InputFile>> opened = InputFile::open(dir.file("city.txt"));
+  ASSERT_TRUE(opened) << opened.error();
+  InputFile& file = *opened.value();
   const std::string read(std::istreambuf_iterator<char>(file.stream()), {});
   EXPECT_EQ(read, content);
   EXPECT_FALSE(file.stream().bad());
 
   // A character at a time, then reads larger than a piece, as the loader asks: the same bytes
   // in the same order.
-  InputFile again(dir.file("city.txt"));
-  ASSERT_EQ(again.error(), "");
+  Result<std::unique_ptr<InputFile>> reopened = InputFile::open(dir.file("city.txt"));
+  ASSERT_TRUE(reopened) << reopened.error();
+  InputFile& again = *reopened.value();
   std::string mixed(content.size() + 10, '\0');
   mixed[0] = static_cast<char>(again.stream().get());
   again.stream().read(mixed.data() + 1, 100000);
@@ -202,8 +204,9 @@ TEST(InputFileTest, ReadsTheWholeFile) {
 }
 
 TEST(InputFileTest, FailedReadMarksTheStreamBad) {
-  InputFile file("/proc/self/mem");
-  ASSERT_EQ(file.error(), "");
+  Result<std::unique_ptr<InputFile>> opened = InputFile::open("/proc/self/mem");
+  ASSERT_TRUE(opened) << opened.error();
+  InputFile& file = *opened.value();
   char byte = 0;
   file.stream().read(&byte, 1);
   EXPECT_TRUE(file.stream().bad());
