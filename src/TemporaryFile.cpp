@@ -195,6 +195,15 @@ void TemporaryFile::forget() {
   }
 }
 
+void TemporaryFile::remove_all() {
+  const pid_t self = ::getpid();
+  for (const Slot& slot : *slots()) {
+    if (slot.state.load() == Slot::EXISTS && slot.owner == self) {
+      ::unlinkat(slot.folder_fd, slot.name, 0);
+    }
+  }
+}
+
 // Runs in the middle of anything, on any thread, so it only calls what is safe there: getpid,
 // unlinkat, sigaction and raise. The signal is blocked while the handler runs; raised again at
 // its default action, it ends the program as soon as this handler returns.
@@ -205,11 +214,7 @@ void TemporaryFile::on_signal(int signal_number, siginfo_t* info, void*) {
       info->si_pid == self) {
     return;  // the file size limit, sent by the kernel on this process's behalf
   }
-  for (const Slot& slot : *slots()) {
-    if (slot.state.load() == Slot::EXISTS && slot.owner == self) {
-      ::unlinkat(slot.folder_fd, slot.name, 0);
-    }
-  }
+  remove_all();
   struct sigaction usual {};
   usual.sa_handler = SIG_DFL;
   sigemptyset(&usual.sa_mask);

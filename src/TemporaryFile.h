@@ -48,6 +48,11 @@ class TemporaryFile {
   // file or the new content in place, never both, never neither.
   Result<void> rename_to(const std::string& target);
 
+  // Removes every temporary file this process has made, and only calls what is safe in a signal
+  // handler: for a handler of the program's own that is about to end it, since a signal the
+  // program handles itself is left to its handler.
+  static void remove_all();
+
   // The signals that remove the files first.
   static constexpr std::array<int, 12> GUARDED_SIGNALS{SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,
                                                        SIGPIPE, SIGUSR1, SIGUSR2,   SIGALRM,

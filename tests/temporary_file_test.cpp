@@ -5,7 +5,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
@@ -57,6 +59,35 @@ TEST(TemporaryFileTest, FolderThatTakesNoFileSaysWhy) {
   const Result<std::unique_ptr<TemporaryFile>> file = TemporaryFile::create(folder, 0666);
   EXPECT_FALSE(file);
   EXPECT_EQ(file.error(), "bad file descriptor");
+}
+
+void end_after_removing_temporary_files(int) {
+  TemporaryFile::remove_all();
+  ::_exit(7);
+}
+
+// A signal the program handles itself is left to its handler, which may end the program: it
+// removes the files first, as the registry's own handler would.
+TEST(TemporaryFileTest, ProgramsOwnHandlerRemovesThemBeforeEnding) {
+  TempDir dir;
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::alarm(60);
+    ::signal(SIGTERM, end_after_removing_temporary_files);
+    const int folder = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    Result<std::unique_ptr<TemporaryFile>> file = TemporaryFile::create(folder, 0666);
+    if (!file || ::write(file.value()->fd(), "x", 1) != 1) {
+      ::_exit(1);
+    }
+    ::raise(SIGTERM);
+    ::_exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_EQ(dir.names(), std::set<std::string>{});
 }
 
 }  // namespace
