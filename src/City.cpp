@@ -200,26 +200,20 @@ void City::apply_growth(std::span<const HomeGrowth> growth) {
 }
 
 City::Restorer::Restorer(int grid_size, int budget, int turn)
-    : city(new City(grid_size, budget, turn)) {}
+    : city(new City(grid_size, budget, turn)),
+      column_end(static_cast<std::size_t>(grid_size)),
+      cells(city->buildings.size()) {}
 
-void City::Restorer::place_next(const BuildingKind* kind, int population) {
-  if (city == nullptr || x == city->grid_size) {
-    return;
+void City::Restorer::end_column() {
+  if (x > 0) {
+    city->link_restored_column(x - 1);
   }
-  if (kind != nullptr) {
-    city->buildings.make(city->cell_of({x, y}), *kind, *city, population);
-  }
-  if (++y == city->grid_size) {
-    if (x > 0) {
-      city->link_restored_column(x - 1);
-    }
-    y = 0;
-    ++x;
-  }
+  ++x;
+  column_end += static_cast<std::size_t>(city->grid_size);
 }
 
 std::unique_ptr<City> City::Restorer::finish() {
-  if (city == nullptr || x < city->grid_size) {
+  if (city == nullptr || cell < cells) {
     return nullptr;
   }
   city->link_restored_column(city->grid_size - 1);

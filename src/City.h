@@ -44,16 +44,33 @@ class City {
     Restorer(int grid_size, int budget, int turn);
 
     // The next cell: empty when `kind` is null, otherwise a building of that kind; only
-    // residential kinds keep the population, which is taken as given.
-    void place_next(const BuildingKind* kind, int population);
+    // residential kinds keep the population, which is taken as given. Nothing once every cell
+    // is placed. Inline: a large city places a million cells.
+    void place_next(const BuildingKind* kind, int population) {
+      if (cell == cells) {
+        return;
+      }
+      if (kind != nullptr) {
+        city->buildings.make(cell, *kind, *city, population);
+      }
+      if (++cell == column_end) {
+        end_column();
+      }
+    }
     // The city, once every cell has been placed; null before that.
     [[nodiscard]] std::unique_ptr<City> finish();
 
    private:
+    // Links the column before the one just placed, now that both its sides are in place.
+    void end_column();
+
     std::unique_ptr<City> city;
-    // The next cell to place.
+    // The next cell to place, where its column ends, and where the grid ends.
+    std::size_t cell = 0;
+    std::size_t column_end;
+    std::size_t cells;
+    // The column of the next cell.
     int x = 0;
-    int y = 0;
   };
 
   int get_turn() const { return turn; }

@@ -253,14 +253,16 @@ std::string_view SaveFile::Pieces::next() {
   }
   const int size = city.get_grid_size();
   while (x < size && piece.size() < PIECE_SIZE) {
-    const BuildingKind* kind = city.get_kind_at(x, y);
-    append_number(piece, kind != nullptr ? kind->type : 0);
-    if (kind != nullptr && kind->category == Building::RESIDENTIAL) {
-      piece += ' ';
-      append_number(piece, city.get_at(x, y)->get_population());
+    for (; y < size && piece.size() < PIECE_SIZE; ++y) {
+      const BuildingKind* kind = city.get_kind_at(x, y);
+      append_number(piece, kind != nullptr ? kind->type : 0);
+      if (kind != nullptr && kind->category == Building::RESIDENTIAL) {
+        piece += ' ';
+        append_number(piece, city.get_at(x, y)->get_population());
+      }
+      piece += '\n';
     }
-    piece += '\n';
-    if (++y == size) {
+    if (y == size) {
       y = 0;
       ++x;
     }
