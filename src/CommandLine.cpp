@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "ScreenMode.h"
+
 #ifndef CITY_VERSION
 #error "CITY_VERSION must be defined by the build, from the project's version"
 #endif
@@ -16,11 +18,17 @@ constexpr std::string_view USAGE =
     "loaded, at the start menu (new game or load game). The game reads its answers from\n"
     "standard input.\n"
     "\n"
+    "  -s, --screen   play on the full screen of the terminal, with a live map and a\n"
+    "                 cursor: arrow keys, PgUp, PgDn, Home and End move it; c h s g e a\n"
+    "                 build (Clinic, Hospital, Silver Mine, Gold Mine, House, Apartment),\n"
+    "                 d demolishes, n plays the next turn, l shows the long information,\n"
+    "                 w saves, j jumps to a cell, ? shows the help, q quits\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "  --             end of options: what follows is FILE, even if it begins with '-'\n"
     "\n"
-    "The exit status is 2 for a command line that cannot be understood, otherwise 0.\n";
+    "The exit status is 2 for a command line that cannot be understood, or for --screen\n"
+    "without a terminal; 1 when the full screen ends on an error; otherwise 0.\n";
 
 }  // namespace
 
@@ -30,6 +38,7 @@ CommandLine::CommandLine(int argc, const char* const* argv)
 
 CommandLine::CommandLine(const std::vector<std::string>& arguments) {
   bool options_ended = false;
+  bool screen = false;
   std::vector<std::string> files;
   for (const std::string& argument : arguments) {
     // A lone "-" is a file name like any other: the game has no use for standard input as a
@@ -42,6 +51,8 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments) {
       // arguments after it are not looked at.
       request = SHOW_HELP;
       return;
+    } else if (is_option && (argument == "-s" || argument == "--screen")) {
+      screen = true;
     } else if (is_option && argument == "--version") {
       request = SHOW_VERSION;
       return;
@@ -59,6 +70,9 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments) {
   } else if (!files.empty()) {
     city_file = files.front();
   }
+  if (request == PLAY && screen) {
+    request = PLAY_ON_SCREEN;
+  }
 }
 
 void CommandLine::refuse(const std::string& what) {
@@ -73,6 +87,8 @@ int CommandLine::run(const Console& console, std::ostream& errors) const {
       game.run();
       return EXIT_OK;
     }
+    case PLAY_ON_SCREEN:
+      return ScreenMode::play(city_file, errors);
     case SHOW_HELP:
       console.out << USAGE << std::flush;
       return EXIT_OK;
