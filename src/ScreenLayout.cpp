@@ -379,7 +379,7 @@ std::vector<std::string> ScreenLayout::help_lines(int columns) {
       "  q              quit; a changed city is offered a save first",
       "  a click        move the cursor to the cell",
       "",
-      "Buildings         price  what it does",
+      "Buildings        price  what it does",
   };
   constexpr std::size_t NAME_WIDTH = 12;
   constexpr std::size_t PRICE_WIDTH = 5;
