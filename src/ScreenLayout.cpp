@@ -386,7 +386,8 @@ std::vector<std::string> ScreenLayout::help_lines(int columns) {
   for (const BuildingKind& kind : BuildingKind::ALL) {
     std::string name(kind.name);
     name.resize(std::max(name.size(), NAME_WIDTH), ' ');
-    std::string price = "$" + std::to_string(kind.price);
+    std::string price = std::to_string(kind.price);
+    price.insert(0, 1, '$');
     price.insert(0, PRICE_WIDTH - std::min(price.size(), PRICE_WIDTH), ' ');
     const std::string lead = "  " + std::string(1, kind.map_letter) + "  " + name + price + "  ";
     // On a terminal too narrow for the lead, the rule still gets a little room, and is cut.
