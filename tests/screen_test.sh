@@ -369,15 +369,20 @@ scenario_terminal_gone() {
   while kill -0 "$game" 2>/dev/null; do
     [ $((SECONDS - start)) -lt "$deadline" ] || {
       echo "FAILED in $scenario: the game outlived its terminal"
+      kill -s KILL "$game"
       exit 1
     }
     sleep 0.05
   done
 }
 
-# With hangups ignored, as under nohup, the game sees the terminal fail it, and ends too.
+# With hangups ignored, as under nohup, the game sees the terminal fail it, and ends too. The
+# shell that loses its terminal sends its jobs SIGCONT as well; arriving while the leak checker
+# of a sanitized build stops the game's threads at exit, it cancels their stop and leaves the
+# checker waiting for ever. The leak check is left out here: the game ends as it does after q.
 scenario_terminal_gone_under_nohup() {
-  SCRIPT_PRELUDE="trap '' HUP" scenario_terminal_gone
+  SCRIPT_PRELUDE="trap '' HUP; export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    scenario_terminal_gone
 }
 
 # Without colour, the cursor is still in reverse video; with it, each category has a colour.
