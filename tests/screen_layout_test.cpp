@@ -29,7 +29,8 @@ void type(ScreenGame& game, const std::string& text) {
 }
 
 void jump(ScreenGame& game, int x, int y) {
-  type(game, "j" + std::to_string(x) + " " + std::to_string(y));
+  type(game, "j");
+  type(game, std::to_string(x) + " " + std::to_string(y));
   game.press(Key::pressed(Key::ENTER));
 }
 
