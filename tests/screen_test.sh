@@ -324,9 +324,16 @@ scenario_suspend() {
   type_text 10
   keys Enter
   wait_for "A new city of 10 by 10"
+  local game start=$SECONDS
+  game=$(game_pid)
   keys C-z
-  wait_for "Stopped"
-  [ "$(window_modes)" = "$modes_before" ] || fail "suspended, the window's modes are $(window_modes)"
+  # The shell's "Stopped" may land on the game's screen, which leaves with the game: the game
+  # is known stopped by its process state, and the window's modes must be back by then.
+  until [ "$(ps -o stat= -p "$game")" = T ] && [ "$(window_modes)" = "$modes_before" ]; do
+    [ $((SECONDS - start)) -lt "$deadline" ] ||
+      fail "suspended, the game is '$(ps -o stat= -p "$game")', the window's modes $(window_modes)"
+    sleep 0.05
+  done
   type_text "fg"
   keys Enter
   wait_for "Budget: \$150"
