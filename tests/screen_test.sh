@@ -16,15 +16,15 @@ record=${4:-}
 screens=$(cd "$(dirname "$0")" && pwd)/screens
 
 work=$(mktemp -d)
-# Each terminal a tmux server of its own, so that one scenario can start a second game after the
-# first one's terminal is gone.
+# Each terminal a tmux server of its own, with its socket in the scenario's folder, so that one
+# scenario can start a second game after the first one's terminal is gone.
 terminals=0
-socket="city-screen-test-$$-0"
+socket="$work/tmux-0"
 # The deadline of each wait, in seconds.
 deadline=${SCREEN_TEST_DEADLINE:-60}
 
 tmux_() {
-  tmux -L "$socket" -f /dev/null "$@"
+  tmux -S "$socket" -f /dev/null "$@"
 }
 cleanup() {
   tmux_ kill-server 2>/dev/null
@@ -98,7 +98,7 @@ start_game() {
   local first=$1
   shift
   tmux_ kill-server 2>/dev/null
-  socket="city-screen-test-$$-$((++terminals))"
+  socket="$work/tmux-$((++terminals))"
   rm -f "$work/status" "$work/stty.before" "$work/stty.after" "$work/err"
   {
     echo 'trap : INT'
