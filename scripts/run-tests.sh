@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game, its tests, benchmarks and fuzz targets with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, warnings as errors, and runs its tests: unit tests, transcripts,
-# the format check, the manual page, memcheck and short fuzzing runs. Then builds the same tree
-# with g++, optimised and without sanitizers, and runs all its tests but memcheck, fuzzing and
-# the format check, so that what only one compiler reports is caught too, and the package tests
+# the format check, the manual page, memcheck, short fuzzing runs and the full screen played in
+# tmux. Then builds the same tree with g++, optimised and without sanitizers, and runs all its
+# tests but memcheck, fuzzing and the format check, so that what only one compiler reports is
+# caught too, and the package tests
 # (install, the DEB with lintian, dpkg -i and -r as root, two builds compared byte for byte).
 # Installs what it needs when it is missing. The builds are those of the presets "ci" and
 # "ci-gcc" (CMakePresets.json), in build/ci and build/ci-gcc. Both are built and tested even
@@ -27,6 +28,9 @@ command -v dpkg-shlibdeps >/dev/null || needed+=(dpkg-dev)
 command -v lintian >/dev/null || needed+=(lintian)
 [ -e /usr/include/gtest/gtest.h ] || needed+=(libgtest-dev libgmock-dev)
 [ -e /usr/include/benchmark/benchmark.h ] || needed+=(libbenchmark-dev)
+# The full-screen mode's library, and the terminal its tests play in.
+[ -e /usr/include/ncursesw/curses.h ] || needed+=(libncurses-dev)
+command -v tmux >/dev/null || needed+=(tmux)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
   needed+=(libclang-rt-dev)
 if [ ${#needed[@]} -gt 0 ]; then

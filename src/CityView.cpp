@@ -1,6 +1,14 @@
 #include "CityView.h"
 
 #include <sstream>
+#include <string_view>
+
+#include "Apartment.h"
+#include "Clinic.h"
+#include "GoldMine.h"
+#include "Hospital.h"
+#include "House.h"
+#include "SilverMine.h"
 
 #include "SaveFile.h"
 
@@ -93,10 +101,37 @@ std::string with_position(const char* words, const City::Coordinates& at) {
   return text.str();
 }
 
+// "a House", "an Apartment".
+std::string with_article(std::string_view name) {
+  const bool vowel = !name.empty() && std::string_view("AEIOU").find(name.front()) != name.npos;
+  return (vowel ? "an " : "a ") + std::string(name);
+}
+
+std::string position_of(const City::Coordinates& at) {
+  std::ostringstream text;
+  text << at;
+  return text.str();
+}
+
+std::string health_rule(int contribution) {
+  return "adds " + std::to_string(contribution) + " / (1 + health neighbours) to the growth rate";
+}
+
+std::string revenue_rule(int factor) {
+  return "earns " + std::to_string(factor) + " x (population + neighbours' population) a turn";
+}
+
+std::string residential_rule(int capacity) {
+  return "houses up to " + std::to_string(capacity) + " x (1 + home neighbours)";
+}
+
 }  // namespace
 
 CityView::StatusLines CityView::status_lines() const {
-  const City::Outlook outlook = city.get_outlook();
+  return status_lines(city.get_outlook());
+}
+
+CityView::StatusLines CityView::status_lines(const City::Outlook& outlook) const {
   return {
       "Turn: " + std::to_string(city.get_turn()),
       "Budget: $" + std::to_string(city.get_budget()),
@@ -145,6 +180,67 @@ std::string CityView::information(const City::Coordinates& at, bool long_form) c
 
 std::string CityView::building_menu_label(const BuildingKind& kind) {
   return std::to_string(kind.type) + ". " + std::string(kind.name) + " (" + kind.map_letter + ")";
+}
+
+std::string CityView::kind_rule(const BuildingKind& kind) {
+  // No default: a kind without its words here does not build.
+  switch (kind.type) {
+    case Building::CLINIC:
+      return health_rule(Clinic::CONTRIBUTION);
+    case Building::HOSPITAL:
+      return health_rule(Hospital::CONTRIBUTION);
+    case Building::SILVER_MINE:
+      return revenue_rule(SilverMine::FACTOR);
+    case Building::GOLD_MINE:
+      return revenue_rule(GoldMine::FACTOR) + "; holds back the homes beside it";
+    case Building::HOUSE:
+      return residential_rule(House::CAPACITY);
+    case Building::APARTMENT:
+      return residential_rule(Apartment::CAPACITY);
+  }
+  return {};
+}
+
+std::string CityView::founded(int grid_size) {
+  const std::string side = std::to_string(grid_size);
+  return "A new city of " + side + " by " + side + ", with $" +
+         std::to_string(City::STARTING_BUDGET) + " to spend";
+}
+
+std::string CityView::loaded(const std::string& name) {
+  return "Loaded " + shown_name(name);
+}
+
+std::string CityView::constructed(const BuildingKind& kind, const City::Coordinates& at) {
+  return "Built " + with_article(kind.name) + " at " + position_of(at) + " for $" +
+         std::to_string(kind.price);
+}
+
+std::string CityView::demolished(const BuildingKind& kind, const City::Coordinates& at) {
+  return "Demolished " + with_article(kind.name) + " at " + position_of(at) +
+         "; nothing is refunded";
+}
+
+std::string CityView::turn_begun(int turn, int revenue) {
+  return "Turn " + std::to_string(turn) + " begins; the last one brought $" +
+         std::to_string(revenue);
+}
+
+std::string CityView::saved(const std::string& name) {
+  return "Saved to " + shown_name(name);
+}
+
+std::string CityView::not_enough_budget(const BuildingKind& kind, int budget) {
+  return not_enough_budget() + ": " + with_article(kind.name) + " costs $" +
+         std::to_string(kind.price) + ", the budget is $" + std::to_string(budget);
+}
+
+std::string CityView::cannot_construct_on(const City::Coordinates& at, const BuildingKind& there) {
+  return cannot_construct_at(at) + ": " + with_article(there.name) + " stands there";
+}
+
+std::string CityView::nothing_to_demolish(const City::Coordinates& at) {
+  return cannot_demolish_at(at) + ": the cell is empty";
 }
 
 std::string CityView::not_enough_budget() {

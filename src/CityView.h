@@ -23,6 +23,9 @@ class CityView {
   // The turn, the budget, and what the next turn will bring, a figure a line: "Turn: 2",
   // "Budget: $50", and so on.
   StatusLines status_lines() const;
+  // The same with the outlook already read: a front end that keeps it between changes to the
+  // city shows the status without a pass over every building.
+  StatusLines status_lines(const City::Outlook& outlook) const;
   // The whole map: the tens and the units of the column numbers, a frame, a line per row with
   // the row's number and a letter per cell, and the frame again. Every label takes one character
   // so that each cell stays under its column's label; from 100 on, the hundreds are left out.
@@ -41,6 +44,31 @@ class CityView {
   // like); printable text, non-ASCII included, is shown as it is. A name too long for any file
   // is shown by its beginning and "...".
   static std::string shown_name(std::string_view name);
+
+  // A new game's city has an even number of cells a side, from the smallest to the largest.
+  static constexpr int SMALLEST_NEW_CITY = 10;
+  static constexpr int LARGEST_NEW_CITY = 20;
+  static constexpr bool is_new_city_size(int size) {
+    return size >= SMALLEST_NEW_CITY && size <= LARGEST_NEW_CITY && size % 2 == 0;
+  }
+
+  // What a kind does, with the numbers of its rule, e.g. "adds 60 / (1 + health neighbours) to
+  // the growth rate".
+  static std::string kind_rule(const BuildingKind& kind);
+
+  // What a request did, each a line without its end, for a front end that answers every request.
+  static std::string founded(int grid_size);
+  static std::string loaded(const std::string& name);
+  static std::string constructed(const BuildingKind& kind, const City::Coordinates& at);
+  static std::string demolished(const BuildingKind& kind, const City::Coordinates& at);
+  // The turn that has just begun, and the revenue that the one before it brought.
+  static std::string turn_begun(int turn, int revenue);
+  static std::string saved(const std::string& name);
+
+  // The refusals with their reason: the words of the ones below, and why.
+  static std::string not_enough_budget(const BuildingKind& kind, int budget);
+  static std::string cannot_construct_on(const City::Coordinates& at, const BuildingKind& there);
+  static std::string nothing_to_demolish(const City::Coordinates& at);
 
   // The refusals, each a line without its end. Names are shown as shown_name shows them, and a
   // reason, which may quote a folder, with its control characters escaped the same way.

@@ -5,6 +5,8 @@
 
 #include "CityView.h"
 
+#include "ScreenMode.h"
+
 #ifndef CITY_VERSION
 #error "CITY_VERSION must be defined by the build, from the project's version"
 #endif
@@ -23,7 +25,9 @@ constexpr std::string_view USAGE_HEAD =
 constexpr std::string_view USAGE_TAIL =
     "\n"
     "A long option may be shortened to any beginning that no other option shares (--vers).\n"
-    "The exit status is 2 for a command line that cannot be understood, otherwise 0.\n"
+    "The exit status is 2 for a command line that cannot be understood, or for --screen\n"
+    "without a terminal; 1 when what the game writes cannot reach standard output, or when\n"
+    "the full screen ends on an error; otherwise 0.\n"
     "\n"
     "Report bugs as the README says: README.md in the sources, or share/doc/city/README.md\n"
     "under the installation prefix (/usr/share/doc/city/README.md from the package).\n";
@@ -46,6 +50,16 @@ std::string usage_line(std::string names, std::string_view help) {
 }  // namespace
 
 const CommandLine::Option CommandLine::OPTIONS[] = {
+    {'s', "screen",
+     "play on the full screen of the terminal, with a live map and a\n"
+     "                 cursor: arrow keys, PgUp, PgDn, Home and End move it; c h s g e a\n"
+     "                 build (Clinic, Hospital, Silver Mine, Gold Mine, House, Apartment),\n"
+     "                 d demolishes, n plays the next turn, l shows the long information,\n"
+     "                 w saves, j jumps to a cell, ? shows the help, q quits",
+     [](CommandLine& command_line) {
+       command_line.on_screen = true;
+       return true;
+     }},
     // As with most programs, the first request for help or version is answered and the
     // arguments after it are not looked at.
     {'h', "help", "show this help and exit",
@@ -115,6 +129,9 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments) {
   } else if (!files.empty()) {
     city_file = files.front();
   }
+  if (request == PLAY && on_screen) {
+    request = PLAY_ON_SCREEN;
+  }
 }
 
 bool CommandLine::read_long_option(std::string_view name, const std::string& argument) {
@@ -164,6 +181,8 @@ int CommandLine::run(const Console& console, std::ostream& errors) const {
       game.run();
       return EXIT_OK;
     }
+    case PLAY_ON_SCREEN:
+      return ScreenMode::play(city_file, errors);
     case SHOW_HELP:
       console.out << usage() << std::flush;
       return EXIT_OK;

@@ -148,7 +148,7 @@ std::optional<City::Coordinates> prompt_for_coordinates(const Console& console, 
 std::optional<int> prompt_for_grid_size(const Console& console) {
   auto show = [](std::ostream& out) { out << "Please enter grid size (Even number in 10 - 20): "; };
   auto allowed = [](const std::array<int, 1>& answer) {
-    return answer[0] >= 10 && answer[0] <= 20 && answer[0] % 2 == 0;
+    return CityView::is_new_city_size(answer[0]);
   };
   const auto answer = ask_numbers<1>(console, show, allowed);
   return answer ? std::optional<int>((*answer)[0]) : std::nullopt;

@@ -36,6 +36,7 @@ TEST_P(CommandLineTest, Parses) {
 }
 
 constexpr auto PLAY = CommandLine::PLAY;
+constexpr auto SCREEN = CommandLine::PLAY_ON_SCREEN;
 constexpr auto HELP = CommandLine::SHOW_HELP;
 constexpr auto VERSION = CommandLine::SHOW_VERSION;
 constexpr auto MISUSE = CommandLine::MISUSE;
@@ -51,6 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"DoubleDashThenDashedFile", {"--", "-h"}, PLAY, "-h", ""},
         ParseCase{"FileThenDoubleDash", {"a.sav", "--"}, PLAY, "a.sav", ""},
         ParseCase{"SecondDoubleDashIsAFile", {"--", "--"}, PLAY, "--", ""},
+        ParseCase{"Screen", {"--screen"}, SCREEN, std::nullopt, ""},
+        ParseCase{"ShortScreenWithFile", {"-s", "a.sav"}, SCREEN, "a.sav", ""},
+        ParseCase{"ScreenAfterFile", {"a.sav", "--screen"}, SCREEN, "a.sav", ""},
+        ParseCase{"ScreenAfterDoubleDashIsAFile", {"--", "--screen"}, PLAY, "--screen", ""},
+        ParseCase{"HelpAfterScreen", {"--screen", "--help"}, HELP, std::nullopt, ""},
+        ParseCase{"ScreenWithTwoFiles",
+                  {"-s", "a.sav", "b.sav"},
+                  MISUSE,
+                  std::nullopt,
+                  "city: one file at most, but 'b.sav' follows 'a.sav'. Try 'city --help'."},
         ParseCase{"ShortHelp", {"-h"}, HELP, std::nullopt, ""},
         ParseCase{"LongHelp", {"--help"}, HELP, std::nullopt, ""},
         ParseCase{"HelpAfterFile", {"a.sav", "--help"}, HELP, std::nullopt, ""},

@@ -1,0 +1,97 @@
+// The full-screen game on the full 1000 by 1000 city: what a keypress costs, from the key to the
+// composed screen, for a move of the cursor (scrolling the map as it goes), a building built or
+// demolished, and a turn. Drawing on the terminal is left out: curses sends only what changed.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "BenchCities.h"
+#include "ScreenGame.h"
+#include "ScreenLayout.h"
+
+namespace {
+
+constexpr int SIDE = 1000;
+
+// The game with the full city loaded, on a terminal of the benchmark's size (rows, columns),
+// or null once the benchmark is stopped with the reason.
+std::unique_ptr<ScreenGame> full_city_game(benchmark::State& state) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("city_screen_bench." + std::to_string(::getpid()) + ".txt");
+  if (!CityGenerator::save_file(full_city(SIDE), file.string())) {
+    state.SkipWithError("cannot write the city's file");
+    return nullptr;
+  }
+  auto game = std::make_unique<ScreenGame>(file.string());
+  std::filesystem::remove(file);
+  if (game->get_city() == nullptr) {
+    state.SkipWithError(game->get_message().c_str());
+    return nullptr;
+  }
+  game->resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  return game;
+}
+
+void press_and_compose(ScreenGame& game, const ScreenKey& key) {
+  game.press(key);
+  const ScreenFrame frame = ScreenLayout::compose(game);
+  benchmark::DoNotOptimize(frame.lines.data());
+}
+
+// Across the map and back to its first column, a row further down each time: the view scrolls
+// with every move once the cursor reaches its edge.
+void move_cursor(benchmark::State& state) {
+  const std::unique_ptr<ScreenGame> game = full_city_game(state);
+  if (!game) {
+    return;
+  }
+  for (auto _ : state) {
+    if (game->get_cursor().x == SIDE - 1) {
+      press_and_compose(*game, ScreenKey::pressed(ScreenKey::HOME));
+      press_and_compose(*game, ScreenKey::pressed(ScreenKey::DOWN));
+    } else {
+      press_and_compose(*game, ScreenKey::pressed(ScreenKey::RIGHT));
+    }
+  }
+}
+
+// Demolishing and building again at the cursor, one per iteration: each a change to the city,
+// after which the status is brought up to date.
+void build_or_demolish(benchmark::State& state) {
+  const std::unique_ptr<ScreenGame> game = full_city_game(state);
+  if (!game) {
+    return;
+  }
+  for (auto _ : state) {
+    const bool empty = game->get_city()->is_empty_at(game->get_cursor());
+    press_and_compose(*game, ScreenKey::typed(empty ? "e" : "d"));
+  }
+  if (game->message_is_refusal()) {
+    state.SkipWithError(game->get_message().c_str());
+  }
+}
+
+void next_turn(benchmark::State& state) {
+  const std::unique_ptr<ScreenGame> game = full_city_game(state);
+  if (!game) {
+    return;
+  }
+  for (auto _ : state) {
+    press_and_compose(*game, ScreenKey::typed("n"));
+  }
+}
+
+// An 80 by 24 terminal, and a large one.
+void terminals(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"rows", "columns"})->Args({24, 80})->Args({60, 240});
+  benchmark->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(move_cursor)->Apply(terminals);
+BENCHMARK(build_or_demolish)->Apply(terminals);
+BENCHMARK(next_turn)->Apply(terminals);
+
+}  // namespace

@@ -1,0 +1,407 @@
+#include "ScreenGame.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+#include "BuildingKind.h"
+#include "CityView.h"
+#include "SaveFile.h"
+#include "ScreenLayout.h"
+
+namespace {
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The key's letter in lower case, or 0 for anything but a single ASCII character.
+char letter_of(const ScreenKey& key) {
+  return key.code == ScreenKey::TEXT && key.text.size() == 1 ? lower(key.text[0]) : '\0';
+}
+
+// The kind whose map letter this is, in either case; null for no kind.
+const BuildingKind* kind_of_letter(char letter) {
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    if (lower(kind.map_letter) == letter) {
+      return &kind;
+    }
+  }
+  return nullptr;
+}
+
+// The whole of `text` as one whole number, or nothing.
+std::optional<int> whole_number(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto read = std::from_chars(text.data(), end, value);
+  if (text.empty() || read.ec != std::errc() || read.ptr != end) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The words of `text` that spaces or a comma separate.
+std::vector<std::string_view> words_of(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find_first_of(" ,", start), text.size());
+    if (end > start) {
+      words.push_back(text.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  return words;
+}
+
+// Whether the character may stand in an answer: control characters may not, so that a file
+// name typed on the screen is shown as it is.
+bool is_printable(const std::string& character) {
+  return !character.empty() && static_cast<unsigned char>(character[0]) >= 0x20 &&
+         character[0] != 0x7f;
+}
+
+}  // namespace
+
+ScreenGame::ScreenGame(const std::optional<std::string>& city_file) {
+  if (city_file) {
+    load_city(*city_file);
+  }
+}
+
+void ScreenGame::resize(int new_rows, int new_columns) {
+  rows = new_rows;
+  columns = new_columns;
+  if (city) {
+    follow_cursor();
+  }
+}
+
+bool ScreenGame::fits() const {
+  return ScreenLayout::fits(rows, columns);
+}
+
+int ScreenGame::get_view_columns() const {
+  return city ? ScreenLayout::map_geometry(city->get_grid_size(), rows, columns).view_columns : 0;
+}
+
+int ScreenGame::get_view_rows() const {
+  return city ? ScreenLayout::map_geometry(city->get_grid_size(), rows, columns).view_rows : 0;
+}
+
+std::string ScreenGame::get_prompt() const {
+  switch (question) {
+    case Question::GRID_SIZE:
+      return "Size of the new city (an even number from " +
+             std::to_string(CityView::SMALLEST_NEW_CITY) + " to " +
+             std::to_string(CityView::LARGEST_NEW_CITY) + "): ";
+    case Question::LOAD:
+      return "Load the city saved in: ";
+    case Question::SAVE:
+      return "Save to: ";
+    case Question::JUMP:
+      return "Jump to x y: ";
+  }
+  return {};
+}
+
+void ScreenGame::press(const ScreenKey& key) {
+  if (!fits()) {
+    return;
+  }
+  switch (mode) {
+    case Mode::START:
+      press_at_start(key);
+      break;
+    case Mode::PLAY:
+      press_in_play(key);
+      break;
+    case Mode::ASK:
+      press_in_answer(key);
+      break;
+    case Mode::QUIT_QUESTION:
+      press_at_quit_question(key);
+      break;
+    case Mode::HELP:
+      mode = Mode::PLAY;
+      break;
+    case Mode::DONE:
+      break;
+  }
+}
+
+void ScreenGame::press_at_start(const ScreenKey& key) {
+  switch (letter_of(key)) {
+    case 'n':
+      ask(Question::GRID_SIZE, "");
+      break;
+    case 'l':
+      ask(Question::LOAD, file_name);
+      break;
+    case 'q':
+      mode = Mode::DONE;
+      break;
+    default:
+      break;
+  }
+}
+
+void ScreenGame::press_in_play(const ScreenKey& key) {
+  switch (key.code) {
+    case ScreenKey::UP:
+      return move_cursor(0, -1);
+    case ScreenKey::DOWN:
+      return move_cursor(0, 1);
+    case ScreenKey::LEFT:
+      return move_cursor(-1, 0);
+    case ScreenKey::RIGHT:
+      return move_cursor(1, 0);
+    case ScreenKey::PAGE_UP:
+      return move_cursor(0, -get_view_rows());
+    case ScreenKey::PAGE_DOWN:
+      return move_cursor(0, get_view_rows());
+    case ScreenKey::HOME:
+      return place_cursor({0, cursor.y});
+    case ScreenKey::END:
+      return place_cursor({city->get_grid_size() - 1, cursor.y});
+    case ScreenKey::CLICK:
+      return place_cursor(key.cell);
+    case ScreenKey::TEXT:
+      break;
+    default:
+      return;
+  }
+  const char letter = letter_of(key);
+  if (const BuildingKind* kind = kind_of_letter(letter)) {
+    return construct(*kind);
+  }
+  switch (letter) {
+    case 'd':
+      return demolish();
+    case 'n':
+      return next_turn();
+    case 'l':
+      long_information = !long_information;
+      return;
+    case 'w':
+      return ask(Question::SAVE, file_name);
+    case 'j':
+      return ask(Question::JUMP, "");
+    case '?':
+      mode = Mode::HELP;
+      return;
+    case 'q':
+      if (unsaved_changes) {
+        mode = Mode::QUIT_QUESTION;
+      } else {
+        mode = Mode::DONE;
+      }
+      return;
+    default:
+      return refuse("No such key: ? shows the keys");
+  }
+}
+
+void ScreenGame::press_in_answer(const ScreenKey& key) {
+  switch (key.code) {
+    case ScreenKey::TEXT:
+      if (is_printable(key.text) && answer.size() + key.text.size() <= ANSWER_LIMIT) {
+        answer += key.text;
+      }
+      return;
+    case ScreenKey::BACKSPACE:
+      // A character of several bytes goes as a whole: its continuation bytes, then its first.
+      while (!answer.empty() && (static_cast<unsigned char>(answer.back()) & 0xC0) == 0x80) {
+        answer.pop_back();
+      }
+      if (!answer.empty()) {
+        answer.pop_back();
+      }
+      return;
+    case ScreenKey::ENTER:
+      return answer_question();
+    case ScreenKey::ESCAPE:
+      mode = asked_from;
+      quit_after_save = false;
+      message.clear();
+      return;
+    default:
+      return;
+  }
+}
+
+void ScreenGame::press_at_quit_question(const ScreenKey& key) {
+  if (key.code == ScreenKey::ESCAPE) {
+    mode = Mode::PLAY;
+    message.clear();
+    return;
+  }
+  switch (letter_of(key)) {
+    case 'y':
+      ask(Question::SAVE, file_name);
+      asked_from = Mode::PLAY;
+      quit_after_save = true;
+      break;
+    case 'n':
+      mode = Mode::DONE;
+      break;
+    default:
+      break;
+  }
+}
+
+void ScreenGame::ask(Question asked, std::string offered) {
+  asked_from = mode == Mode::START ? Mode::START : Mode::PLAY;
+  mode = Mode::ASK;
+  question = asked;
+  answer = std::move(offered);
+  message.clear();
+}
+
+void ScreenGame::answer_question() {
+  mode = asked_from;
+  const std::string given = std::exchange(answer, {});
+  switch (question) {
+    case Question::GRID_SIZE:
+      return found_city(given);
+    case Question::LOAD:
+      return load_city(given);
+    case Question::SAVE:
+      return save_city(given);
+    case Question::JUMP:
+      return jump_to(given);
+  }
+}
+
+void ScreenGame::found_city(const std::string& size) {
+  const std::optional<int> side = whole_number(size);
+  if (!side || !CityView::is_new_city_size(*side)) {
+    return refuse("The size of a new city is an even number from " +
+                  std::to_string(CityView::SMALLEST_NEW_CITY) + " to " +
+                  std::to_string(CityView::LARGEST_NEW_CITY));
+  }
+  city = std::make_unique<City>(*side);
+  mode = Mode::PLAY;
+  cursor = view_origin = {0, 0};
+  outlook = city->get_outlook();
+  unsaved_changes = false;
+  tell(CityView::founded(*side));
+}
+
+void ScreenGame::load_city(const std::string& name) {
+  Result<std::unique_ptr<City>> loaded = SaveFile::load(name);
+  if (!loaded) {
+    return refuse(CityView::cannot_load(name, loaded.error()));
+  }
+  city = std::move(loaded).value();
+  mode = Mode::PLAY;
+  cursor = view_origin = {0, 0};
+  outlook = city->get_outlook();
+  unsaved_changes = false;
+  file_name = name;
+  tell(CityView::loaded(name));
+}
+
+void ScreenGame::save_city(const std::string& name) {
+  if (const Result<void> saved = SaveFile::save(*city, name); !saved) {
+    quit_after_save = false;
+    return refuse(CityView::cannot_save(name, saved.error()));
+  }
+  file_name = name;
+  unsaved_changes = false;
+  tell(CityView::saved(name));
+  if (quit_after_save) {
+    mode = Mode::DONE;
+  }
+}
+
+void ScreenGame::jump_to(const std::string& position) {
+  const std::vector<std::string_view> words = words_of(position);
+  if (words.size() == 2) {
+    const std::optional<int> x = whole_number(words[0]);
+    const std::optional<int> y = whole_number(words[1]);
+    if (x && y && city->is_inside({*x, *y})) {
+      return place_cursor({*x, *y});
+    }
+  }
+  const std::string last = std::to_string(city->get_grid_size() - 1);
+  refuse("Cannot jump to \"" + position + "\": give x y, each from 0 to " + last);
+}
+
+void ScreenGame::construct(const BuildingKind& kind) {
+  if (const BuildingKind* there = city->get_kind_at(cursor)) {
+    return refuse(CityView::cannot_construct_on(cursor, *there));
+  }
+  if (!city->can_construct(kind.type)) {
+    return refuse(CityView::not_enough_budget(kind, city->get_budget()));
+  }
+  if (!city->construct_at(kind.type, cursor)) {
+    return refuse(CityView::cannot_construct_at(cursor));
+  }
+  city_changed();
+  tell(CityView::constructed(kind, cursor));
+}
+
+void ScreenGame::demolish() {
+  const BuildingKind* there = city->get_kind_at(cursor);
+  if (there == nullptr) {
+    return refuse(CityView::nothing_to_demolish(cursor));
+  }
+  if (!city->demolish_at(cursor)) {
+    return refuse(CityView::cannot_demolish_at(cursor));
+  }
+  city_changed();
+  tell(CityView::demolished(*there, cursor));
+}
+
+void ScreenGame::next_turn() {
+  // The revenue a turn brings is the one the outlook foresaw, read from the city as it stood.
+  const int revenue = outlook.revenue;
+  city->move_to_next_turn();
+  city_changed();
+  tell(CityView::turn_begun(city->get_turn(), revenue));
+}
+
+void ScreenGame::city_changed() {
+  outlook = city->get_outlook();
+  unsaved_changes = true;
+}
+
+void ScreenGame::move_cursor(int dx, int dy) {
+  const int last = city->get_grid_size() - 1;
+  place_cursor({std::clamp(cursor.x + dx, 0, last), std::clamp(cursor.y + dy, 0, last)});
+}
+
+void ScreenGame::place_cursor(const City::Coordinates& at) {
+  if (city->is_inside(at)) {
+    cursor = at;
+    follow_cursor();
+  }
+}
+
+void ScreenGame::follow_cursor() {
+  const int size = city->get_grid_size();
+  auto follow = [size](int& origin, int at, int room) {
+    room = std::max(room, 1);
+    if (at < origin) {
+      origin = at;
+    } else if (at >= origin + room) {
+      origin = at - room + 1;
+    }
+    // A view made larger by a resize shows as much of the map as it can hold.
+    origin = std::clamp(origin, 0, std::max(size - room, 0));
+  };
+  follow(view_origin.x, cursor.x, get_view_columns());
+  follow(view_origin.y, cursor.y, get_view_rows());
+}
+
+void ScreenGame::tell(std::string words) {
+  message = std::move(words);
+  refusal = false;
+}
+
+void ScreenGame::refuse(std::string words) {
+  message = std::move(words);
+  refusal = true;
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "City.h"
+
+// A key as the full-screen game understands it, whatever the terminal sent.
+struct ScreenKey {
+  enum Code {
+    TEXT,  // a character the player typed, in `text`
+    UP,
+    DOWN,
+    LEFT,
+    RIGHT,
+    PAGE_UP,
+    PAGE_DOWN,
+    HOME,
+    END,
+    ENTER,
+    ESCAPE,
+    BACKSPACE,
+    CLICK,  // a click on the map's cell `cell`
+  };
+
+  Code code;
+  // TEXT: one character, in UTF-8.
+  std::string text;
+  City::Coordinates cell{0, 0};
+
+  static ScreenKey pressed(Code code) { return {code, {}, {0, 0}}; }
+  static ScreenKey typed(std::string character) { return {TEXT, std::move(character), {0, 0}}; }
+  static ScreenKey clicked(const City::Coordinates& at) { return {CLICK, {}, at}; }
+};
+
+// The full-screen game without the screen: the city, the cursor, the part of the map in view,
+// the question being asked and the message line, and what each key does to them. The layout
+// composes the screen from these, and the terminal layer only draws that and reads keys, so
+// all of this is played and tested as plain text.
+class ScreenGame {
+ public:
+  enum class Mode {
+    START,          // no city yet: found one, or load one
+    PLAY,           // the map and the cursor
+    ASK,            // a line of text asked for on the message line
+    QUIT_QUESTION,  // save before quitting?
+    HELP,           // the keys and the kinds
+    DONE,           // the game is over
+  };
+  enum class Question { GRID_SIZE, LOAD, SAVE, JUMP };
+
+  // The longest answer kept: a file name longer than the system allows is refused anyway.
+  static constexpr std::size_t ANSWER_LIMIT = 4096;
+
+  // Starts at the start screen, or with the city saved in `city_file`; when it cannot be
+  // loaded, at the start screen with the reason.
+  explicit ScreenGame(const std::optional<std::string>& city_file);
+
+  // The terminal's size, in characters; decides how much of the map is in view.
+  void resize(int rows, int columns);
+  // Does what the key asks. While the terminal is too small for the game, keys do nothing.
+  void press(const ScreenKey& key);
+
+  Mode get_mode() const { return mode; }
+  bool is_done() const { return mode == Mode::DONE; }
+  int get_rows() const { return rows; }
+  int get_columns() const { return columns; }
+  bool fits() const;
+
+  // The city; null at the start screen.
+  const City* get_city() const { return city.get(); }
+  const City::Coordinates& get_cursor() const { return cursor; }
+  // The cell at the top left of the map's view, and how many columns and rows are in view.
+  const City::Coordinates& get_view_origin() const { return view_origin; }
+  int get_view_columns() const;
+  int get_view_rows() const;
+  // What the next turn will bring: read once after every change to the city, so that moving
+  // the cursor never passes over every building.
+  const City::Outlook& get_outlook() const { return outlook; }
+  bool shows_long_information() const { return long_information; }
+  // Whether the city changed since it was founded, loaded or saved.
+  bool has_unsaved_changes() const { return unsaved_changes; }
+
+  // The message line: what the last request did, or why it was refused.
+  const std::string& get_message() const { return message; }
+  bool message_is_refusal() const { return refusal; }
+  // The question being asked (in Mode::ASK), its words, and the answer typed so far.
+  Question get_question() const { return question; }
+  std::string get_prompt() const;
+  const std::string& get_answer() const { return answer; }
+  // The name the city was last loaded from or saved to, offered for the next save.
+  const std::string& get_file_name() const { return file_name; }
+
+ private:
+  void press_at_start(const ScreenKey& key);
+  void press_in_play(const ScreenKey& key);
+  void press_in_answer(const ScreenKey& key);
+  void press_at_quit_question(const ScreenKey& key);
+
+  void ask(Question asked, std::string offered);
+  void answer_question();
+  void found_city(const std::string& size);
+  void load_city(const std::string& name);
+  void save_city(const std::string& name);
+  void jump_to(const std::string& position);
+
+  void construct(const BuildingKind& kind);
+  void demolish();
+  void next_turn();
+  // After every change to the city: the outlook is read again and the change noted.
+  void city_changed();
+
+  void move_cursor(int dx, int dy);
+  void place_cursor(const City::Coordinates& at);
+  // Scrolls the least that brings the cursor into view, and no further than the map's end.
+  void follow_cursor();
+
+  void tell(std::string words);
+  void refuse(std::string words);
+
+  Mode mode = Mode::START;
+  int rows = 24;
+  int columns = 80;
+  std::unique_ptr<City> city;
+  City::Coordinates cursor{0, 0};
+  City::Coordinates view_origin{0, 0};
+  City::Outlook outlook{0, 0};
+  bool long_information = false;
+  bool unsaved_changes = false;
+  std::string message;
+  bool refusal = false;
+  Question question = Question::GRID_SIZE;
+  std::string answer;
+  // Where an answered or cancelled question goes back to, and whether a save ends the game.
+  Mode asked_from = Mode::START;
+  bool quit_after_save = false;
+  std::string file_name;
+};

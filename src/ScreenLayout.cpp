@@ -1,0 +1,411 @@
+#include "ScreenLayout.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <sstream>
+#include <string_view>
+
+#include "BuildingKind.h"
+#include "CityView.h"
+#include "ScreenGame.h"
+
+namespace {
+
+using Mode = ScreenGame::Mode;
+
+bool is_continuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// Characters, not bytes: a name may hold letters of several bytes.
+std::size_t width_of(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char byte) { return !is_continuation(byte); }));
+}
+
+// The first `width` characters of the text.
+std::string_view first_characters(std::string_view text, std::size_t width) {
+  std::size_t end = 0;
+  for (std::size_t count = 0; end < text.size(); ++end) {
+    if (!is_continuation(text[end]) && count++ == width) {
+      break;
+    }
+  }
+  return text.substr(0, end);
+}
+
+// The last `width` characters of the text.
+std::string_view last_characters(std::string_view text, std::size_t width) {
+  const std::size_t total = width_of(text);
+  if (total <= width) {
+    return text;
+  }
+  std::size_t start = 0;
+  for (std::size_t skipped = 0; start < text.size(); ++start) {
+    if (!is_continuation(text[start]) && skipped++ == total - width) {
+      break;
+    }
+  }
+  return text.substr(start);
+}
+
+// Breaks a text into lines of at most `width` characters, at spaces where it can.
+std::vector<std::string> wrap(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  width = std::max<std::size_t>(width, 1);
+  while (width_of(text) > width) {
+    std::string_view head = first_characters(text, width + 1);
+    std::size_t cut = head.rfind(' ');
+    if (cut == std::string_view::npos || cut == 0) {
+      cut = first_characters(text, width).size();
+      lines.emplace_back(text.substr(0, cut));
+      text.remove_prefix(cut);
+    } else {
+      lines.emplace_back(text.substr(0, cut));
+      text.remove_prefix(cut + 1);
+    }
+  }
+  lines.emplace_back(text);
+  return lines;
+}
+
+// The terminal's rows being filled: text placed anywhere, each byte with its paint. Control
+// characters are drawn as '?', so that no text (a file name, say) can move the terminal's cursor
+// or change its modes.
+class Canvas {
+ public:
+  Canvas(int rows, int columns)
+      : width(static_cast<std::size_t>(std::max(columns, 0))),
+        frame{std::vector<std::string>(static_cast<std::size_t>(std::max(rows, 0))),
+              std::vector<std::string>(static_cast<std::size_t>(std::max(rows, 0)))} {}
+
+  int rows() const { return static_cast<int>(frame.lines.size()); }
+
+  // Writes the text from the column on, as far as the row's end.
+  void put(int row, int column, std::string_view text, char paint = ScreenLayout::PAINT_PLAIN) {
+    if (row < 0 || row >= rows() || column < 0 || static_cast<std::size_t>(column) >= width) {
+      return;
+    }
+    std::string& line = frame.lines[static_cast<std::size_t>(row)];
+    std::string& painted = frame.paint[static_cast<std::size_t>(row)];
+    // Everything before the column is in single bytes here: only put_line writes longer
+    // characters, and it writes the whole row.
+    if (line.size() < static_cast<std::size_t>(column)) {
+      line.resize(static_cast<std::size_t>(column), ' ');
+      painted.resize(static_cast<std::size_t>(column), ScreenLayout::PAINT_PLAIN);
+    }
+    const std::string_view shown = first_characters(text, width - static_cast<std::size_t>(column));
+    const std::size_t start = static_cast<std::size_t>(column);
+    if (line.size() < start + shown.size()) {
+      line.resize(start + shown.size(), ' ');
+      painted.resize(start + shown.size(), ScreenLayout::PAINT_PLAIN);
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(shown[i]);
+      line[start + i] = byte < 0x20 || byte == 0x7f ? '?' : shown[i];
+      painted[start + i] = paint;
+    }
+  }
+
+  // The caret, where the terminal's cursor is shown.
+  void place_caret(int row, int column) {
+    frame.caret_row = row;
+    frame.caret_column = std::min(column, static_cast<int>(width) - 1);
+  }
+
+  // The frame, each row without the blanks that end it.
+  ScreenFrame finish() && {
+    for (std::size_t row = 0; row < frame.lines.size(); ++row) {
+      std::string& line = frame.lines[row];
+      std::string& painted = frame.paint[row];
+      while (!line.empty() && line.back() == ' ' && painted.back() == ScreenLayout::PAINT_PLAIN) {
+        line.pop_back();
+        painted.pop_back();
+      }
+    }
+    return std::move(frame);
+  }
+
+ private:
+  std::size_t width;
+  ScreenFrame frame;
+};
+
+char paint_of(const BuildingKind* kind) {
+  if (kind == nullptr) {
+    return ScreenLayout::PAINT_PLAIN;
+  }
+  switch (kind->category) {
+    case Building::HEALTH:
+      return ScreenLayout::PAINT_HEALTH;
+    case Building::REVENUE:
+      return ScreenLayout::PAINT_REVENUE;
+    case Building::RESIDENTIAL:
+      return ScreenLayout::PAINT_HOMES;
+  }
+  return ScreenLayout::PAINT_PLAIN;
+}
+
+// The kinds' map letters in lower case, each followed by a space: "c h s g e a ".
+std::string building_keys() {
+  std::string keys;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    keys += static_cast<char>(kind.map_letter >= 'A' && kind.map_letter <= 'Z'
+                                  ? kind.map_letter - 'A' + 'a'
+                                  : kind.map_letter);
+    keys += ' ';
+  }
+  return keys;
+}
+
+int digits_of(int number) {
+  int digits = 1;
+  for (; number >= 10; number /= 10) {
+    ++digits;
+  }
+  return digits;
+}
+
+int power_of_ten(int exponent) {
+  int power = 1;
+  while (exponent-- > 0) {
+    power *= 10;
+  }
+  return power;
+}
+
+// The map: a header line per digit of the column numbers, the frame, a row per line with its
+// number, the frame again; only the cells in view, with their real numbers.
+void draw_map(Canvas& canvas, const ScreenGame& game, const ScreenLayout::MapGeometry& geometry) {
+  const City& city = *game.get_city();
+  const CityView view(city);
+  const City::Coordinates origin = game.get_view_origin();
+  const int label = geometry.label_width;
+  const auto cells = static_cast<std::size_t>(geometry.view_columns);
+  for (int line = 0; line < label; ++line) {
+    // The column numbers' digits from the highest place down, blank before the first digit, as
+    // the console's map writes the tens.
+    const int place = power_of_ten(label - 1 - line);
+    std::string header(static_cast<std::size_t>(label + 1), ' ');
+    for (int i = 0; i < geometry.view_columns; ++i) {
+      const int x = origin.x + i;
+      header += x >= place || place == 1 ? static_cast<char>('0' + x / place % 10) : ' ';
+    }
+    canvas.put(line, 0, header);
+  }
+  const std::string frame =
+      std::string(static_cast<std::size_t>(label), ' ') + "+" + std::string(cells, '-') + "+";
+  canvas.put(label, 0, frame);
+  const City::Coordinates cursor = game.get_cursor();
+  for (int j = 0; j < geometry.view_rows; ++j) {
+    const int y = origin.y + j;
+    const int row = label + 1 + j;
+    std::string number = std::to_string(y);
+    canvas.put(row, 0,
+               std::string(static_cast<std::size_t>(label) - number.size(), ' ') + number + "|");
+    for (int i = 0; i < geometry.view_columns; ++i) {
+      const City::Coordinates at{origin.x + i, y};
+      const bool under_cursor = at.x == cursor.x && at.y == cursor.y;
+      canvas.put(row, label + 1 + i, std::string(1, view.map_cell(at)),
+                 under_cursor ? ScreenLayout::PAINT_CURSOR : paint_of(city.get_kind_at(at)));
+    }
+    canvas.put(row, label + 1 + geometry.view_columns, "|");
+  }
+  canvas.put(label + 1 + geometry.view_rows, 0, frame);
+}
+
+// Beside the map: the status, then the cell under the cursor and its building's information,
+// each line broken to the room there is.
+void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, int columns) {
+  const City& city = *game.get_city();
+  const CityView view(city);
+  std::vector<std::string> lines;
+  for (const std::string& line : view.status_lines(game.get_outlook())) {
+    lines.push_back(line);
+  }
+  lines.emplace_back();
+  std::ostringstream cell;
+  cell << "At " << game.get_cursor() << ':';
+  lines.push_back(cell.str());
+  const std::string text = view.information(game.get_cursor(), game.shows_long_information());
+  std::string_view information = text;
+  while (true) {
+    const std::size_t end = information.find('\n');
+    lines.emplace_back(information.substr(0, end));
+    if (end == std::string_view::npos) {
+      break;
+    }
+    information.remove_prefix(end + 1);
+  }
+  const auto room = static_cast<std::size_t>(std::max(columns - left, 1));
+  int row = 0;
+  for (const std::string& line : lines) {
+    for (const std::string& piece : wrap(line, room)) {
+      if (row < bottom) {
+        canvas.put(row++, left, piece);
+      }
+    }
+  }
+}
+
+std::string hints_of(const ScreenGame& game) {
+  switch (game.get_mode()) {
+    case Mode::START:
+      return "n new city  l load a city  q quit";
+    case Mode::PLAY:
+      return building_keys() + "build  d demolish  n next turn  w save  l info  ? keys  q quit";
+    case Mode::ASK:
+      return "Enter accepts  Esc cancels  Backspace erases";
+    case Mode::QUIT_QUESTION:
+      return "y saves, then quits  n quits without saving  Esc goes back";
+    case Mode::HELP:
+      return "Any key goes back to the map";
+    case Mode::DONE:
+      break;
+  }
+  return {};
+}
+
+// The message line: the question and the answer typed so far, with the caret after it (the
+// end of a long answer stays in view); or the question before quitting; or the last message.
+void draw_message(Canvas& canvas, const ScreenGame& game, int row, int columns) {
+  if (game.get_mode() == Mode::ASK) {
+    const std::string asked = game.get_prompt() + game.get_answer();
+    const auto room = static_cast<std::size_t>(std::max(columns - 1, 1));
+    const std::string_view shown = last_characters(asked, room);
+    canvas.put(row, 0, shown);
+    canvas.place_caret(row, static_cast<int>(width_of(shown)));
+  } else if (game.get_mode() == Mode::QUIT_QUESTION) {
+    canvas.put(row, 0, "Save before quitting? (y/n/Esc)");
+  } else {
+    canvas.put(row, 0, game.get_message(),
+               game.message_is_refusal() ? ScreenLayout::PAINT_REFUSAL : ScreenLayout::PAINT_PLAIN);
+  }
+}
+
+void draw_start(Canvas& canvas) {
+  const std::vector<std::string_view> lines{
+      "City",
+      "",
+      "A turn-based city-building game.",
+      "",
+      "  n  found a new city",
+      "  l  load a saved city",
+      "  q  quit",
+  };
+  int row = 0;
+  for (const std::string_view line : lines) {
+    canvas.put(row++, 0, line);
+  }
+}
+
+}  // namespace
+
+ScreenLayout::MapGeometry ScreenLayout::map_geometry(int grid_size, int rows, int columns) {
+  MapGeometry geometry{};
+  geometry.label_width = std::max(2, digits_of(std::max(grid_size - 1, 0)));
+  // Left of the cells the labels and a frame; right of them a frame, a gap and the panel.
+  const int room_across = columns - geometry.label_width - 2 - 2 - PANEL_WIDTH;
+  // Above the cells a header line per digit and a frame; below them a frame, the message line
+  // and the hints.
+  const int room_down = rows - geometry.label_width - 2 - 2;
+  geometry.view_columns = std::clamp(room_across, 0, grid_size);
+  geometry.view_rows = std::clamp(room_down, 0, grid_size);
+  return geometry;
+}
+
+ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
+  const int rows = game.get_rows();
+  const int columns = game.get_columns();
+  Canvas canvas(rows, columns);
+  if (!fits(rows, columns)) {
+    canvas.put(0, 0, "The terminal is too small.");
+    canvas.put(1, 0,
+               std::to_string(columns) + " x " + std::to_string(rows) + ", needs " +
+                   std::to_string(MIN_COLUMNS) + " x " + std::to_string(MIN_ROWS));
+    return std::move(canvas).finish();
+  }
+  const bool on_map = game.get_city() != nullptr && game.get_mode() != Mode::START;
+  if (game.get_mode() == Mode::HELP) {
+    int row = 0;
+    for (const std::string& line : help_lines(columns)) {
+      if (row < rows - 1) {
+        canvas.put(row++, 0, line);
+      }
+    }
+  } else if (on_map) {
+    const MapGeometry geometry = map_geometry(game.get_city()->get_grid_size(), rows, columns);
+    draw_map(canvas, game, geometry);
+    draw_panel(canvas, game, geometry.label_width + geometry.view_columns + 4, rows - 2, columns);
+  } else {
+    draw_start(canvas);
+  }
+  if (game.get_mode() != Mode::HELP) {
+    draw_message(canvas, game, rows - 2, columns);
+  }
+  canvas.put(rows - 1, 0, hints_of(game));
+  return std::move(canvas).finish();
+}
+
+std::optional<City::Coordinates> ScreenLayout::cell_at(const ScreenGame& game, int row,
+                                                       int column) {
+  if (game.get_city() == nullptr || game.get_mode() != Mode::PLAY || !game.fits()) {
+    return std::nullopt;
+  }
+  const MapGeometry geometry =
+      map_geometry(game.get_city()->get_grid_size(), game.get_rows(), game.get_columns());
+  const int i = column - (geometry.label_width + 1);
+  const int j = row - (geometry.label_width + 1);
+  if (i < 0 || i >= geometry.view_columns || j < 0 || j >= geometry.view_rows) {
+    return std::nullopt;
+  }
+  return City::Coordinates{game.get_view_origin().x + i, game.get_view_origin().y + j};
+}
+
+std::vector<std::string> ScreenLayout::help_lines(int columns) {
+  const std::string building = building_keys();
+  std::vector<std::string> lines{
+      "Keys",
+      "  arrow keys     move the cursor a cell",
+      "  PgUp PgDn      move it a screenful up or down",
+      "  Home End       move it to the first or the last column",
+      "  " + building + "   build that kind at the cursor (either case)",
+      "  d              demolish the building under the cursor",
+      "  n              play the next turn",
+      "  l              show or hide the long information",
+      "  w              save: Enter accepts the name, Esc cancels",
+      "  j              jump to a cell, given as x y",
+      "  ?              show this help",
+      "  q              quit; a changed city is offered a save first",
+      "  a click        move the cursor to the cell",
+      "",
+      "Buildings        price  what it does",
+  };
+  constexpr std::size_t NAME_WIDTH = 12;
+  constexpr std::size_t PRICE_WIDTH = 5;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    std::string name(kind.name);
+    name.resize(std::max(name.size(), NAME_WIDTH), ' ');
+    std::string price = std::to_string(kind.price);
+    price.insert(0, 1, '$');
+    price.insert(0, PRICE_WIDTH - std::min(price.size(), PRICE_WIDTH), ' ');
+    const std::string lead = "  " + std::string(1, kind.map_letter) + "  " + name + price + "  ";
+    // On a terminal too narrow for the lead, the rule still gets a little room, and is cut.
+    const std::size_t room = std::max<std::size_t>(
+        static_cast<std::size_t>(std::max(columns, 0)) -
+            std::min<std::size_t>(lead.size(), static_cast<std::size_t>(std::max(columns, 0))),
+        16);
+    bool first = true;
+    for (const std::string& piece : wrap(CityView::kind_rule(kind), room)) {
+      lines.push_back((first ? lead : std::string(lead.size(), ' ')) + piece);
+      first = false;
+    }
+  }
+  return lines;
+}
+
+bool ScreenLayout::wants_colour(const char* no_color, const char* term) {
+  const bool colour_refused = no_color != nullptr && no_color[0] != '\0';
+  const bool dumb = term != nullptr && std::string_view(term) == "dumb";
+  return !colour_refused && !dumb;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+// The way into the full-screen game: it needs a terminal on both standard input and standard
+// output, and a build that has the terminal layer (which needs ncursesw).
+class ScreenMode {
+ public:
+  static constexpr int EXIT_OK = 0;
+  // The game ended on an error; one line on standard error says which.
+  static constexpr int EXIT_FAILED = 1;
+  // No terminal to play on, or no full-screen mode in this build.
+  static constexpr int EXIT_UNAVAILABLE = 2;
+
+  // Whether this build has the full-screen mode.
+  static bool is_available();
+  // Plays a game on the terminal, starting with the city saved in `city_file` if one is named.
+  // Without a terminal, or without the mode, says so in one line on `errors`. Gives the
+  // program's exit status.
+  static int play(const std::optional<std::string>& city_file, std::ostream& errors);
+};

@@ -1,0 +1,407 @@
+// The full-screen game played key by key without a terminal: founding and loading, building
+// and demolishing with a word for each, every refusal, the cursor and the view, saving, the
+// question before quitting, and a save that matches the console dialogue's byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CityGenerator.h"
+#include "GameEngine.h"
+#include "SaveFile.h"
+#include "ScreenGame.h"
+#include "SmallCity.h"
+#include "TempDir.h"
+
+namespace {
+
+using Mode = ScreenGame::Mode;
+using Key = ScreenKey;
+
+void press(ScreenGame& game, Key::Code code) {
+  game.press(Key::pressed(code));
+}
+
+// Types each character of the text, one key each.
+void type(ScreenGame& game, const std::string& text) {
+  for (char c : text) {
+    game.press(Key::typed(std::string(1, c)));
+  }
+}
+
+void answer(ScreenGame& game, const std::string& text) {
+  type(game, text);
+  press(game, Key::ENTER);
+}
+
+// A game on an 80 by 24 terminal with a new city of this size.
+std::unique_ptr<ScreenGame> new_game(int size = 10) {
+  auto game = std::make_unique<ScreenGame>(std::nullopt);
+  game->resize(24, 80);
+  type(*game, "n");
+  answer(*game, std::to_string(size));
+  return game;
+}
+
+// A game on an 80 by 24 terminal with the city saved in the file.
+std::unique_ptr<ScreenGame> loaded_game(const std::string& file) {
+  auto game = std::make_unique<ScreenGame>(file);
+  game->resize(24, 80);
+  return game;
+}
+
+void jump(ScreenGame& game, int x, int y) {
+  type(game, "j");
+  answer(game, std::to_string(x) + " " + std::to_string(y));
+}
+
+TEST(ScreenGameTest, FoundsANewCity) {
+  const auto game = new_game(12);
+  ASSERT_EQ(game->get_mode(), Mode::PLAY);
+  EXPECT_EQ(game->get_city()->get_grid_size(), 12);
+  EXPECT_EQ(game->get_message(), "A new city of 12 by 12, with $150 to spend");
+  EXPECT_FALSE(game->message_is_refusal());
+  EXPECT_FALSE(game->has_unsaved_changes());
+}
+
+TEST(ScreenGameTest, RefusesASizeThatTheStartMenuRefuses) {
+  for (const char* size : {"9", "11", "22", "8", "abc", "", "10x", "-10"}) {
+    ScreenGame game(std::nullopt);
+    game.resize(24, 80);
+    type(game, "n");
+    answer(game, size);
+    EXPECT_EQ(game.get_mode(), Mode::START) << size;
+    EXPECT_EQ(game.get_city(), nullptr) << size;
+    EXPECT_EQ(game.get_message(), "The size of a new city is an even number from 10 to 20") << size;
+    EXPECT_TRUE(game.message_is_refusal());
+  }
+}
+
+TEST(ScreenGameTest, BuildsAtTheCursorAndSaysSo) {
+  const auto game = new_game();
+  jump(*game, 2, 5);
+  type(*game, "E");
+  EXPECT_EQ(game->get_message(), "Built a House at (2,5) for $50");
+  EXPECT_FALSE(game->message_is_refusal());
+  EXPECT_EQ(game->get_city()->get_kind_at(2, 5)->type, Building::HOUSE);
+  EXPECT_EQ(game->get_city()->get_budget(), 100);
+  EXPECT_TRUE(game->has_unsaved_changes());
+  // Every letter in either case builds its kind.
+  press(*game, Key::UP);
+  type(*game, "c");
+  EXPECT_EQ(game->get_city()->get_kind_at(2, 4)->type, Building::CLINIC);
+  EXPECT_EQ(game->get_outlook().population_growth, 6);
+}
+
+struct RefusalCase {
+  const char* name;
+  std::vector<SmallCity::Placed> placed;
+  int budget;
+  const char* keys;  // pressed with the cursor at (2,3)
+  const char* message;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusalCase& c) {
+  return out << c.name;
+}
+
+class ScreenRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ScreenRefusalTest, SaysWhy) {
+  const RefusalCase& c = GetParam();
+  const TempDir folder;
+  write_file(folder.file("city.sav"), SmallCity::save_text(5, c.placed, c.budget));
+  const auto game = loaded_game(folder.file("city.sav"));
+  jump(*game, 2, 3);
+  const std::string before = SaveFile::text(*game->get_city());
+  type(*game, c.keys);
+  EXPECT_EQ(game->get_message(), c.message);
+  EXPECT_TRUE(game->message_is_refusal());
+  EXPECT_EQ(SaveFile::text(*game->get_city()), before);
+  EXPECT_FALSE(game->has_unsaved_changes());
+}
+
+using namespace small_city;
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, ScreenRefusalTest,
+    testing::Values(
+        RefusalCase{"CellTaken",
+                    {{2, 3, GOLD}},
+                    1000,
+                    "a",
+                    "Cannot construct at (2,3): a Gold Mine stands there"},
+        RefusalCase{"CellTakenWithoutBudget",
+                    {{2, 3, HOUSE}},
+                    0,
+                    "h",
+                    "Cannot construct at (2,3): a House stands there"},
+        RefusalCase{"NotEnoughBudget",
+                    {},
+                    150,
+                    "H",
+                    "Not enough budget: a Hospital costs $500, the budget is $150"},
+        RefusalCase{"NotEnoughBudgetForAnApartment",
+                    {},
+                    299,
+                    "a",
+                    "Not enough budget: an Apartment costs $300, the budget is $299"},
+        RefusalCase{
+            "NothingToDemolish", {}, 150, "d", "Cannot demolish at (2,3): the cell is empty"},
+        RefusalCase{"UnknownKey", {}, 150, "x", "No such key: ? shows the keys"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST(ScreenGameTest, DemolishesAndSaysSo) {
+  const auto game = new_game();
+  type(*game, "s");
+  type(*game, "d");
+  EXPECT_EQ(game->get_message(), "Demolished a Silver Mine at (0,0); nothing is refunded");
+  EXPECT_TRUE(game->get_city()->is_empty_at(0, 0));
+  EXPECT_EQ(game->get_city()->get_budget(), 100);
+}
+
+TEST(ScreenGameTest, ATurnSaysWhatItBrought) {
+  const auto game = new_game();
+  type(*game, "e");  // a House at (0,0)
+  press(*game, Key::RIGHT);
+  type(*game, "c");  // a Clinic beside it
+  press(*game, Key::LEFT);
+  press(*game, Key::DOWN);
+  type(*game, "s");  // a Silver Mine below the House
+  type(*game, "n");
+  EXPECT_EQ(game->get_message(), "Turn 2 begins; the last one brought $0");
+  type(*game, "n");
+  // The House held 6; the mine earned the city's 6 and its neighbour's 6.
+  EXPECT_EQ(game->get_message(), "Turn 3 begins; the last one brought $12");
+  EXPECT_EQ(game->get_city()->get_budget(), 12);
+  // The outlook shown is the city's own, read again after the turn.
+  const City::Outlook outlook = game->get_city()->get_outlook();
+  EXPECT_EQ(game->get_outlook().revenue, outlook.revenue);
+  EXPECT_EQ(game->get_outlook().population_growth, outlook.population_growth);
+}
+
+TEST(ScreenGameTest, CursorStaysOnTheGrid) {
+  const auto game = new_game();
+  press(*game, Key::LEFT);
+  press(*game, Key::UP);
+  EXPECT_EQ(game->get_cursor().x, 0);
+  EXPECT_EQ(game->get_cursor().y, 0);
+  press(*game, Key::END);
+  EXPECT_EQ(game->get_cursor().x, 9);
+  press(*game, Key::RIGHT);
+  EXPECT_EQ(game->get_cursor().x, 9);
+  press(*game, Key::PAGE_DOWN);
+  EXPECT_EQ(game->get_cursor().y, 9);
+  press(*game, Key::HOME);
+  EXPECT_EQ(game->get_cursor().x, 0);
+  EXPECT_EQ(game->get_cursor().y, 9);
+  game->press(Key::clicked({4, 7}));
+  EXPECT_EQ(game->get_cursor().x, 4);
+  EXPECT_EQ(game->get_cursor().y, 7);
+  game->press(Key::clicked({10, 7}));
+  EXPECT_EQ(game->get_cursor().x, 4);
+}
+
+TEST(ScreenGameTest, ViewFollowsTheCursorOnALargeCity) {
+  const TempDir folder;
+  CityGenerator::Options options;
+  options.grid_size = 1000;
+  ASSERT_TRUE(CityGenerator::save_file(options, folder.file("big.sav")));
+  const auto game = loaded_game(folder.file("big.sav"));
+  const int columns = game->get_view_columns();
+  const int rows = game->get_view_rows();
+  ASSERT_GT(columns, 5);
+  ASSERT_GT(rows, 5);
+  press(*game, Key::PAGE_DOWN);
+  EXPECT_EQ(game->get_cursor().y, rows);
+  EXPECT_EQ(game->get_view_origin().y, 1);
+  press(*game, Key::PAGE_UP);
+  EXPECT_EQ(game->get_cursor().y, 0);
+  EXPECT_EQ(game->get_view_origin().y, 0);
+  press(*game, Key::END);
+  EXPECT_EQ(game->get_view_origin().x, 1000 - columns);
+  jump(*game, 999, 999);
+  EXPECT_EQ(game->get_view_origin().x, 1000 - columns);
+  EXPECT_EQ(game->get_view_origin().y, 1000 - rows);
+  jump(*game, 500, 400);
+  EXPECT_EQ(game->get_view_origin().x, 500);
+  EXPECT_EQ(game->get_view_origin().y, 400);
+  // A larger terminal shows more, and never past the map's end.
+  jump(*game, 999, 999);
+  game->resize(60, 200);
+  EXPECT_EQ(game->get_view_origin().y, 1000 - game->get_view_rows());
+  EXPECT_GT(game->get_view_rows(), rows);
+}
+
+TEST(ScreenGameTest, JumpRefusesWhatIsNoCell) {
+  const auto game = new_game();
+  jump(*game, 3, 4);
+  EXPECT_EQ(game->get_cursor().x, 3);
+  EXPECT_EQ(game->get_cursor().y, 4);
+  for (const char* position : {"10 0", "-1 5", "3", "3 4 5", "a b", ""}) {
+    type(*game, "j");
+    answer(*game, position);
+    EXPECT_EQ(game->get_message(),
+              "Cannot jump to \"" + std::string(position) + "\": give x y, each from 0 to 9");
+    EXPECT_EQ(game->get_cursor().x, 3);
+  }
+  type(*game, "j");
+  answer(*game, "7,8");
+  EXPECT_EQ(game->get_cursor().x, 7);
+  EXPECT_EQ(game->get_cursor().y, 8);
+}
+
+TEST(ScreenGameTest, SavesUnderANameWithSpaces) {
+  const TempDir folder;
+  const auto game = new_game();
+  type(*game, "e");
+  type(*game, "w");
+  ASSERT_EQ(game->get_mode(), Mode::ASK);
+  EXPECT_EQ(game->get_answer(), "");
+  const std::string name = folder.file("my city.sav");
+  answer(*game, name);
+  EXPECT_EQ(game->get_message(), "Saved to " + name);
+  EXPECT_FALSE(game->has_unsaved_changes());
+  EXPECT_EQ(read_file(name), SaveFile::text(*game->get_city()));
+  // The name is offered for the next save.
+  type(*game, "w");
+  EXPECT_EQ(game->get_answer(), name);
+}
+
+TEST(ScreenGameTest, RefusedSaveSaysWhy) {
+  const TempDir folder;
+  const auto game = new_game();
+  type(*game, "e");
+  type(*game, "w");
+  const std::string name = folder.file("missing/city.sav");
+  answer(*game, name);
+  EXPECT_EQ(game->get_message(), "Cannot save to " + name + ": no such file or directory");
+  EXPECT_TRUE(game->message_is_refusal());
+  EXPECT_TRUE(game->has_unsaved_changes());
+}
+
+TEST(ScreenGameTest, AnswerIsEditedAndCancelled) {
+  const auto game = new_game();
+  type(*game, "w");
+  game->press(Key::typed("a"));
+  game->press(Key::typed("\xc3\xa9"));  // é
+  game->press(Key::typed("\n"));        // no control character gets in
+  EXPECT_EQ(game->get_answer(), "a\xc3\xa9");
+  press(*game, Key::BACKSPACE);
+  EXPECT_EQ(game->get_answer(), "a");
+  press(*game, Key::BACKSPACE);
+  press(*game, Key::BACKSPACE);
+  EXPECT_EQ(game->get_answer(), "");
+  type(*game, "x");
+  press(*game, Key::ESCAPE);
+  EXPECT_EQ(game->get_mode(), Mode::PLAY);
+  EXPECT_EQ(game->get_message(), "");
+}
+
+TEST(ScreenGameTest, QuitsAtOnceWhenNothingChanged) {
+  const auto game = new_game();
+  type(*game, "q");
+  EXPECT_TRUE(game->is_done());
+}
+
+TEST(ScreenGameTest, AsksBeforeQuittingAChangedCity) {
+  const TempDir folder;
+  const auto game = new_game();
+  type(*game, "e");
+  type(*game, "q");
+  ASSERT_EQ(game->get_mode(), Mode::QUIT_QUESTION);
+  press(*game, Key::ESCAPE);
+  EXPECT_EQ(game->get_mode(), Mode::PLAY);
+  type(*game, "q");
+  type(*game, "x");  // neither yes nor no
+  EXPECT_EQ(game->get_mode(), Mode::QUIT_QUESTION);
+  type(*game, "y");
+  ASSERT_EQ(game->get_mode(), Mode::ASK);
+  // A save refused keeps the game going.
+  answer(*game, folder.file("missing/city.sav"));
+  EXPECT_EQ(game->get_mode(), Mode::PLAY);
+  // Cancelling the name goes back to the game too.
+  type(*game, "qy");
+  press(*game, Key::ESCAPE);
+  EXPECT_EQ(game->get_mode(), Mode::PLAY);
+  type(*game, "qy");
+  answer(*game, folder.file("city.sav"));
+  EXPECT_TRUE(game->is_done());
+  EXPECT_EQ(read_file(folder.file("city.sav")), SaveFile::text(*game->get_city()));
+}
+
+TEST(ScreenGameTest, QuitsWithoutSavingOnNo) {
+  const auto game = new_game();
+  type(*game, "e");
+  type(*game, "qn");
+  EXPECT_TRUE(game->is_done());
+}
+
+TEST(ScreenGameTest, FailedLoadSaysWhyAndOffersTheStart) {
+  const TempDir folder;
+  const std::string name = folder.file("none.sav");
+  const auto game = loaded_game(name);
+  EXPECT_EQ(game->get_mode(), Mode::START);
+  EXPECT_EQ(game->get_message(), "Cannot load " + name + ": no such file or directory");
+  write_file(folder.file("good.sav"), SmallCity::save_text(5, {{1, 1, HOUSE, 7}}));
+  type(*game, "l");
+  ASSERT_EQ(game->get_answer(), "");
+  answer(*game, folder.file("good.sav"));
+  EXPECT_EQ(game->get_mode(), Mode::PLAY);
+  EXPECT_EQ(game->get_message(), "Loaded " + folder.file("good.sav"));
+  EXPECT_EQ(game->get_city()->get_population(), 7);
+}
+
+TEST(ScreenGameTest, KeysWaitWhileTheTerminalIsTooSmall) {
+  const auto game = new_game();
+  game->resize(10, 40);
+  type(*game, "e");
+  EXPECT_TRUE(game->get_city()->is_empty_at(0, 0));
+  game->resize(24, 80);
+  type(*game, "e");
+  EXPECT_FALSE(game->get_city()->is_empty_at(0, 0));
+}
+
+TEST(ScreenGameTest, HelpAndLongInformationToggle) {
+  const auto game = new_game();
+  type(*game, "?");
+  EXPECT_EQ(game->get_mode(), Mode::HELP);
+  type(*game, "e");  // goes back, builds nothing
+  EXPECT_EQ(game->get_mode(), Mode::PLAY);
+  EXPECT_TRUE(game->get_city()->is_empty_at(0, 0));
+  type(*game, "l");
+  EXPECT_TRUE(game->shows_long_information());
+  type(*game, "L");
+  EXPECT_FALSE(game->shows_long_information());
+}
+
+// The same city built, played and saved on the screen and in the console dialogue gives the
+// same file.
+TEST(ScreenGameTest, SavesTheSameFileAsTheConsole) {
+  const TempDir folder;
+  const auto game = new_game(12);
+  jump(*game, 2, 5);
+  type(*game, "e");
+  press(*game, Key::UP);
+  type(*game, "c");
+  type(*game, "nn");
+  jump(*game, 3, 5);
+  type(*game, "s");
+  type(*game, "n");
+  type(*game, "w");
+  answer(*game, folder.file("screen.sav"));
+
+  std::istringstream in("1\n12\n1\n5\n2 5\n1\n1\n2 4\n7\n7\n1\n3\n3 5\n7\n8\n" +
+                        folder.file("console.sav") + "\n9\n");
+  std::ostringstream out;
+  GameEngine console({in, out});
+  console.run();
+  EXPECT_EQ(read_file(folder.file("screen.sav")), read_file(folder.file("console.sav")));
+}
+
+}  // namespace

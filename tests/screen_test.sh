@@ -1,0 +1,451 @@
+#!/usr/bin/env bash
+# Plays the full-screen game in a real terminal: a tmux server of its own, an 80 by 24 window
+# running a shell, keys typed with send-keys, the screen read back with capture-pane. Each step
+# waits, up to a deadline, for the screen to show what it expects, so that a loaded machine
+# only makes the test slower. After the game the shell reports the exit status, and the
+# terminal's modes (stty) and the window's modes (alternate screen, cursor, keypad, mouse) must
+# be as they were before it.
+# Usage: screen_test.sh CITY_BINARY SCENARIO [MAKE_CITY_BINARY] [--record]
+#   SCENARIO is one of the functions named scenario_* below; --record writes the screens that
+#   the scenario compares whole (tests/screens/NAME.screen), to be checked by hand.
+set -u
+city=$(realpath "$1")
+scenario=$2
+make_city=${3:-}
+record=${4:-}
+screens=$(cd "$(dirname "$0")" && pwd)/screens
+
+work=$(mktemp -d)
+# Each terminal a tmux server of its own, with its socket in the scenario's folder, so that one
+# scenario can start a second game after the first one's terminal is gone.
+terminals=0
+socket="$work/tmux-0"
+# The deadline of each wait, in seconds.
+deadline=${SCREEN_TEST_DEADLINE:-60}
+
+tmux_() {
+  tmux -S "$socket" -f /dev/null "$@"
+}
+cleanup() {
+  tmux_ kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+screen() {
+  tmux_ capture-pane -p -t game
+}
+fail() {
+  echo "FAILED in $scenario: $*"
+  echo "--- the screen:"
+  screen
+  echo "--- the game's standard error:"
+  cat "$work/err" 2>/dev/null
+  exit 1
+}
+
+# Waits until the screen shows a line containing the text.
+wait_for() {
+  local text=$1 start=$SECONDS
+  until screen | grep -qF -- "$text"; do
+    [ $((SECONDS - start)) -lt "$deadline" ] || fail "waited in vain for: $text"
+    sleep 0.05
+  done
+}
+# Waits until no line of the screen contains the text.
+wait_for_no() {
+  local text=$1 start=$SECONDS
+  while screen | grep -qF -- "$text"; do
+    [ $((SECONDS - start)) -lt "$deadline" ] || fail "waited in vain for the end of: $text"
+    sleep 0.05
+  done
+}
+# Waits until the whole screen is the one in tests/screens/NAME.screen.
+expect_screen() {
+  local name=$1 start=$SECONDS
+  if [ "$record" = "--record" ]; then
+    sleep 1
+    screen >"$screens/$name.screen"
+    return
+  fi
+  until screen | cmp -s - "$screens/$name.screen"; do
+    if [ $((SECONDS - start)) -ge "$deadline" ]; then
+      screen | diff -u "$screens/$name.screen" -
+      fail "the screen is not $name.screen"
+    fi
+    sleep 0.05
+  done
+}
+keys() {
+  tmux_ send-keys -t game "$@"
+}
+# Types the text as it is, without reading key names in it.
+type_text() {
+  tmux_ send-keys -t game -l -- "$1"
+}
+
+window_modes() {
+  tmux_ display-message -p -t game \
+    'alternate #{alternate_on} cursor #{cursor_flag} keypad #{keypad_flag} #{keypad_cursor_flag} mouse #{mouse_any_flag} #{mouse_standard_flag} insert #{insert_flag} wrap #{wrap_flag} origin #{origin_flag}'
+}
+
+# Starts the shell in a new window and, from it, the game with the arguments given; waits for
+# the game's first screen to show `first`. The game runs from a script that notes the terminal's
+# modes before and after it and its exit status, and survives the game's signals: it traps
+# SIGINT (a trap, not an ignored signal, so that the game gets the signal's default action), and
+# Ctrl-Z stops it and the game together.
+start_game() {
+  local first=$1
+  shift
+  tmux_ kill-server 2>/dev/null
+  socket="$work/tmux-$((++terminals))"
+  rm -f "$work/status" "$work/stty.before" "$work/stty.after" "$work/err"
+  {
+    echo 'trap : INT'
+    echo "${SCRIPT_PRELUDE:-}"
+    echo 'echo $$ >script.pid'
+    echo 'stty -g >stty.before'
+    printf '%q --screen' "$city"
+    printf ' %q' "$@"
+    echo ' 2>err'
+    echo 'echo "exit $?" >status'
+    echo 'stty -g >stty.after'
+    echo 'clear'
+    echo 'echo GAME OVER'
+  } >"$work/game.sh"
+  tmux_ new-session -d -s game -x 80 -y 24 -c "$work" \
+    "env PS1='$ ' TERM=screen ${GAME_ENV:-} bash --norc --noprofile"
+  wait_for '$'
+  modes_before=$(window_modes)
+  type_text "clear; bash game.sh"
+  keys Enter
+  wait_for "$first"
+}
+
+# The game's process.
+game_pid() {
+  pgrep -P "$(cat "$work/script.pid")" || fail "the game's process is not found"
+}
+
+# Waits for the game to end and checks the exit status and what it leaves behind.
+expect_end() {
+  local status=$1
+  wait_for "GAME OVER"
+  [ "$(cat "$work/status")" = "exit $status" ] || fail "exit status: $(cat "$work/status"), not $status"
+  cmp -s "$work/stty.before" "$work/stty.after" ||
+    fail "terminal modes before: $(cat "$work/stty.before") after: $(cat "$work/stty.after")"
+  local modes_after
+  modes_after=$(window_modes)
+  [ "$modes_after" = "$modes_before" ] || fail "window modes before: $modes_before after: $modes_after"
+}
+expect_no_errors() {
+  [ ! -s "$work/err" ] || fail "the game wrote on standard error"
+}
+expect_file() {
+  local name=$1 expected=$2
+  [ -f "$work/$name" ] || fail "no file '$name'"
+  printf '%s' "$expected" | cmp -s - "$work/$name" || {
+    diff -u <(printf '%s' "$expected") "$work/$name"
+    fail "'$name' is not as expected"
+  }
+}
+# The lines of a saved city: the size, the budget, the turn, then the cells given as
+# "x y line" (e.g. "2 5 5 0" for a House of no inhabitants at (2,5)), every other cell empty.
+city_text() {
+  local size=$1 budget=$2 turn=$3
+  shift 3
+  local x y
+  printf '%s\n%s\n%s\n' "$size" "$budget" "$turn"
+  for ((x = 0; x < size; x++)); do
+    for ((y = 0; y < size; y++)); do
+      local line=0 cell
+      for cell in "$@"; do
+        read -r cx cy rest <<<"$cell"
+        if [ "$cx" = "$x" ] && [ "$cy" = "$y" ]; then
+          line=$rest
+        fi
+      done
+      printf '%s\n' "$line"
+    done
+  done
+}
+
+# A new city, a House and a Clinic, a click, a turn, saved under a name with a space, quit.
+scenario_short_game() {
+  start_game "n  found a new city"
+  keys n
+  wait_for "Size of the new city (an even number from 10 to 20):"
+  type_text 10
+  keys Enter
+  wait_for "A new city of 10 by 10, with \$150 to spend"
+  keys Right Right Down Down Down Down Down e
+  wait_for "Built a House at (2,5) for \$50"
+  keys Up c
+  wait_for "Built a Clinic at (2,4) for \$50"
+  # A click on the cell (6,7), as the terminal reports one: ESC [ M, then the button, the
+  # column and the row, each plus 32, counted from 1. The map's cells begin at column 3 and row 3.
+  type_text $'\e[M *+'
+  type_text $'\e[M#*+'
+  wait_for "At (6,7):"
+  keys n
+  wait_for "Turn 2 begins; the last one brought \$0"
+  keys w
+  wait_for "Save to:"
+  type_text "my city.sav"
+  keys Enter
+  wait_for "Saved to my city.sav"
+  keys Up Up Up Left Left Left Left l
+  expect_screen short_game
+  keys q
+  expect_end 0
+  expect_no_errors
+  expect_file "my city.sav" "$(city_text 10 50 2 "2 4 1" "2 5 5 6")
+"
+}
+
+# Every refusal, each with its reason; none changes the city or its file.
+scenario_refusals() {
+  city_text 10 60 1 "3 3 4" >"$work/city.sav"
+  mkdir "$work/folder"
+  start_game "Cannot load missing.sav: no such file or directory" missing.sav
+  keys l
+  wait_for "Load the city saved in:"
+  type_text city.sav
+  keys Enter
+  wait_for "Loaded city.sav"
+  keys j
+  type_text "3 3"
+  keys Enter
+  wait_for "At (3,3):"
+  keys e
+  wait_for "Cannot construct at (3,3): a Gold Mine stands there"
+  keys Right H
+  wait_for "Not enough budget: a Hospital costs \$500, the budget is \$60"
+  keys d
+  wait_for "Cannot demolish at (4,3): the cell is empty"
+  keys x
+  wait_for "No such key: ? shows the keys"
+  keys j
+  type_text "10 3"
+  keys Enter
+  wait_for 'Cannot jump to "10 3": give x y, each from 0 to 9'
+  keys w BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
+  type_text folder
+  keys Enter
+  wait_for "Cannot save to folder: it is a directory"
+  keys q
+  expect_end 0
+  expect_no_errors
+  expect_file city.sav "$(city_text 10 60 1 "3 3 4")
+"
+}
+
+# A changed city asks before quitting: Esc goes back, n quits without saving; y asks for a
+# name and saves, and a refused save keeps the game going.
+scenario_quit_question() {
+  start_game "n  found a new city"
+  keys n
+  type_text 12
+  keys Enter
+  wait_for "A new city of 12 by 12"
+  keys s q
+  wait_for "Save before quitting? (y/n/Esc)"
+  keys Escape
+  wait_for_no "Save before quitting?"
+  keys q
+  wait_for "Save before quitting? (y/n/Esc)"
+  keys n
+  expect_end 0
+  [ "$(find "$work" -name '*.sav' | wc -l)" = 0 ] || fail "a file was saved"
+
+  start_game "n  found a new city"
+  keys n
+  type_text 12
+  keys Enter
+  wait_for "A new city of 12 by 12"
+  keys s q y
+  wait_for "Save to:"
+  type_text "no such folder/x.sav"
+  keys Enter
+  wait_for "Cannot save to no such folder/x.sav: no such file or directory"
+  keys q y
+  wait_for "Save to:"
+  type_text "saved city.sav"
+  keys Enter
+  expect_end 0
+  expect_no_errors
+  expect_file "saved city.sav" "$(city_text 12 100 1 "0 0 3")
+"
+}
+
+# The largest city, scrolled to its far corner: the labels show the real numbers.
+scenario_large_city() {
+  [ -x "$make_city" ] || fail "no program to make the large city"
+  "$make_city" 1000 "$work/big.sav" || fail "cannot make the large city"
+  start_game "Loaded big.sav" big.sav
+  keys j
+  type_text "999 999"
+  keys Enter
+  expect_screen large_city_corner
+  keys PPage Home
+  wait_for "At (0,982):"
+  keys q
+  expect_end 0
+  expect_no_errors
+}
+
+# A resize redraws at the new size; a terminal too small says so, and keys wait for a larger one.
+scenario_resize() {
+  start_game "n  found a new city"
+  keys n
+  type_text 20
+  keys Enter
+  wait_for "A new city of 20 by 20"
+  tmux_ resize-window -t game -x 100 -y 30
+  wait_for "19|                    |"
+  [ "$(screen | sed -n 30p)" = "c h s g e a build  d demolish  n next turn  w save  l info  ? keys  q quit" ] ||
+    fail "the hints are not on the last line of 30"
+  tmux_ resize-window -t game -x 50 -y 10
+  wait_for "The terminal is too small."
+  wait_for "50 x 10, needs 60 x 16"
+  keys e
+  tmux_ resize-window -t game -x 80 -y 24
+  wait_for "At (0,0):"
+  wait_for "Building not found at (0,0)"
+  keys q
+  expect_end 0
+  expect_no_errors
+}
+
+# Ctrl-Z suspends the game and gives the terminal back; fg brings the game back, redrawn.
+scenario_suspend() {
+  start_game "n  found a new city"
+  keys n
+  type_text 10
+  keys Enter
+  wait_for "A new city of 10 by 10"
+  local game start=$SECONDS
+  game=$(game_pid)
+  keys C-z
+  # The shell's "Stopped" may land on the game's screen, which leaves with the game: the game
+  # is known stopped by its process state, and the window's modes must be back by then.
+  until [ "$(ps -o stat= -p "$game")" = T ] && [ "$(window_modes)" = "$modes_before" ]; do
+    [ $((SECONDS - start)) -lt "$deadline" ] ||
+      fail "suspended, the game is '$(ps -o stat= -p "$game")', the window's modes $(window_modes)"
+    sleep 0.05
+  done
+  type_text "fg"
+  keys Enter
+  wait_for "Budget: \$150"
+  keys e
+  wait_for "Built a House at (0,0) for \$50"
+  keys q n
+  expect_end 0
+  expect_no_errors
+}
+
+# A signal that ends the game gives the terminal back first; the game then ends as the signal
+# ends a program.
+signal_scenario() {
+  local signal=$1 status=$2
+  start_game "n  found a new city"
+  keys n
+  type_text 10
+  keys Enter
+  wait_for "A new city of 10 by 10"
+  keys e
+  wait_for "Built a House"
+  if [ "$signal" = INT ]; then
+    keys C-c
+  else
+    kill -s "$signal" "$(game_pid)"
+  fi
+  expect_end "$status"
+}
+scenario_sigterm() { signal_scenario TERM 143; }
+scenario_sighup() { signal_scenario HUP 129; }
+scenario_ctrl_c() { signal_scenario INT 130; }
+
+# A terminal that goes away ends the game.
+scenario_terminal_gone() {
+  start_game "n  found a new city"
+  local game
+  game=$(game_pid)
+  tmux_ kill-server
+  local start=$SECONDS
+  while kill -0 "$game" 2>/dev/null; do
+    [ $((SECONDS - start)) -lt "$deadline" ] || {
+      echo "FAILED in $scenario: the game outlived its terminal"
+      kill -s KILL "$game"
+      exit 1
+    }
+    sleep 0.05
+  done
+}
+
+# With hangups ignored, as under nohup, the game sees the terminal fail it, and ends too. The
+# shell that loses its terminal sends its jobs SIGCONT as well; arriving while the leak checker
+# of a sanitized build stops the game's threads at exit, it cancels their stop and leaves the
+# checker waiting for ever. The leak check is left out here: the game ends as it does after q.
+scenario_terminal_gone_under_nohup() {
+  SCRIPT_PRELUDE="trap '' HUP; export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    scenario_terminal_gone
+}
+
+# Without colour, the cursor is still in reverse video; with it, each category has a colour.
+scenario_colour() {
+  GAME_ENV="NO_COLOR=1" start_game "n  found a new city"
+  keys n
+  type_text 10
+  keys Enter
+  wait_for "A new city"
+  keys c Right
+  wait_for "Built a Clinic"
+  local painted
+  painted=$(tmux_ capture-pane -p -e -t game | sed -n 4p)
+  case "$painted" in
+  *$'\e[3'[0-7]*) fail "colour despite NO_COLOR: $(printf '%q' "$painted")" ;;
+  esac
+  case "$painted" in
+  *$'\e[7m'*) ;;
+  *) fail "no reverse video for the cursor: $(printf '%q' "$painted")" ;;
+  esac
+  keys q n
+  expect_end 0
+
+  start_game "n  found a new city"
+  keys n
+  type_text 10
+  keys Enter
+  wait_for "A new city"
+  keys c Right s Right e Right
+  wait_for "Built a House"
+  painted=$(tmux_ capture-pane -p -e -t game | sed -n 4p)
+  for colour in 32 33 36; do
+    case "$painted" in
+    *$'\e['"$colour"m*) ;;
+    *) fail "no colour $colour: $(printf '%q' "$painted")" ;;
+    esac
+  done
+  keys q n
+  expect_end 0
+}
+
+# The help screen, and back to the map.
+scenario_help() {
+  start_game "n  found a new city"
+  keys n
+  type_text 10
+  keys Enter
+  wait_for "A new city"
+  keys '?'
+  expect_screen help
+  keys Escape
+  wait_for "At (0,0):"
+  keys q
+  expect_end 0
+  expect_no_errors
+}
+
+"scenario_$scenario"
+echo "passed: $scenario"
