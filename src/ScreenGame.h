@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "City.h"
+#include "SaveFile.h"
 
 // A key as the full-screen game understands it, whatever the terminal sent.
 struct ScreenKey {
@@ -52,8 +53,8 @@ class ScreenGame {
   };
   enum class Question { GRID_SIZE, LOAD, SAVE, JUMP };
 
-  // The longest answer kept: a file name longer than the system allows is refused anyway.
-  static constexpr std::size_t ANSWER_LIMIT = 4096;
+  // The longest answer kept: one byte past the longest file name, which is refused as too long.
+  static constexpr std::size_t ANSWER_LIMIT = SaveFile::MAX_NAME_LENGTH + 1;
 
   // Starts at the start screen, or with the city saved in `city_file`; when it cannot be
   // loaded, at the start screen with the reason.
