@@ -1,0 +1,1 @@
+// The precompiled GoogleTest headers that every test program shares are built with this file.
