@@ -22,6 +22,7 @@
 #include "ScreenGame.h"
 #include "ScreenLayout.h"
 #include "ScreenMode.h"
+#include "SignalBlock.h"
 #include "TemporaryFile.h"
 
 namespace {
@@ -93,25 +94,6 @@ void restore_handlers() {
   }
 }
 
-// Holds off the ending signals for as long as it lives.
-class SignalBlock {
- public:
-  SignalBlock() {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (int signal_number : ENDING_SIGNALS) {
-      sigaddset(&blocked, signal_number);
-    }
-    sigprocmask(SIG_BLOCK, &blocked, &previous);
-  }
-  ~SignalBlock() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
-  SignalBlock(const SignalBlock&) = delete;
-  SignalBlock& operator=(const SignalBlock&) = delete;
-
- private:
-  sigset_t previous;
-};
-
 void add_reset(std::string_view bytes) {
   const std::size_t room = rescue.reset.size() - rescue.reset_length;
   if (bytes.size() <= room) {
@@ -165,7 +147,7 @@ class Terminal {
     {
       // A signal while curses takes the terminal finds the rescue not yet armed, and would
       // leave the terminal half set up: held off until it is armed.
-      const SignalBlock block;
+      const SignalBlock block(ENDING_SIGNALS);
       screen = newterm(nullptr, stdout, stdin);
       if (screen == nullptr) {
         restore_handlers();
@@ -198,7 +180,7 @@ class Terminal {
   }
 
   ~Terminal() {
-    const SignalBlock block;
+    const SignalBlock block(ENDING_SIGNALS);
     endwin();
     delscreen(screen);
     // Whatever curses left, the modes are those the game found.

@@ -1,7 +1,6 @@
 #include "TemporaryFile.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include "FileKind.h"
+#include "SignalBlock.h"
 
 // One file of the registry. The handler reads the rest only once `state` says the file exists,
 // and it is written only while it does not.
@@ -41,26 +41,6 @@ std::array<TemporaryFile::Slot, SLOT_COUNT>* slots() {
 std::size_t existing = 0;
 std::array<bool, SIGNALS.size()> taken_over{};
 std::array<struct sigaction, SIGNALS.size()> previous_actions{};
-
-// Holds off the guarded signals on this thread for as long as it lives; one that arrives
-// meanwhile waits.
-class SignalBlock {
- public:
-  SignalBlock() {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (int signal_number : SIGNALS) {
-      sigaddset(&blocked, signal_number);
-    }
-    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  }
-  ~SignalBlock() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
-  SignalBlock(const SignalBlock&) = delete;
-  SignalBlock& operator=(const SignalBlock&) = delete;
-
- private:
-  sigset_t previous;
-};
 
 // Only a signal at its default action would end the program: one it ignores stays ignored, and
 // one it handles stays with its handler.
@@ -118,7 +98,7 @@ void random_letters(char* out) {
 // The name is claimed with the guarded signals held off and known to the handler before they
 // are let through, so no signal can leave the file behind.
 Result<std::unique_ptr<TemporaryFile>> TemporaryFile::create(int folder_fd, mode_t mode) {
-  SignalBlock block;
+  const SignalBlock block(SIGNALS);
   Slot* slot = nullptr;
   for (Slot& candidate : *slots()) {
     int free = Slot::FREE;
@@ -162,7 +142,7 @@ TemporaryFile::~TemporaryFile() {
     return;
   }
   fd_.reset();
-  SignalBlock block;
+  const SignalBlock block(SIGNALS);
   if (::getpid() == slot_.owner) {
     ::unlinkat(slot_.folder_fd, slot_.name, 0);
   }
@@ -178,7 +158,7 @@ Result<void> TemporaryFile::close() {
 }
 
 Result<void> TemporaryFile::rename_to(const std::string& target) {
-  SignalBlock block;
+  const SignalBlock block(SIGNALS);
   if (::renameat(slot_.folder_fd, slot_.name, slot_.folder_fd, target.c_str()) != 0) {
     return Failure{system_reason(errno)};
   }

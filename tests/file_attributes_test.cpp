@@ -62,13 +62,6 @@ std::string access_list(const fs::path& path) {
   return run("getfacl -c -n " + quoted(path)).value_or("getfacl failed");
 }
 
-std::optional<std::string> attribute(const fs::path& path, const std::string& name) {
-  char value[256];
-  const ssize_t size = ::getxattr(path.c_str(), name.c_str(), value, sizeof value);
-  return size < 0 ? std::nullopt
-                  : std::optional(std::string(value, static_cast<std::size_t>(size)));
-}
-
 struct stat status_of(const fs::path& path) {
   struct stat status {};
   EXPECT_EQ(::stat(path.c_str(), &status), 0);
@@ -107,7 +100,7 @@ TEST(FileAttributesTest, SaveKeepsTheAccessListAndTheAttributes) {
   EXPECT_EQ(read_file(city), NEW);
   EXPECT_EQ(access_list(city), before);
   EXPECT_EQ(status_of(city).st_mode & 07777, 0660u);
-  EXPECT_EQ(attribute(city, "user.note"), "kept");
+  EXPECT_EQ(extended_attribute(city, "user.note"), "kept");
 }
 
 // A folder's default list is for new files: the file that replaces one without a list gets

@@ -216,13 +216,6 @@ const std::vector<Fault> FAULTS = {
     {"fremovexattr", {EIO, EPERM}},
 };
 
-std::optional<std::string> attribute(const fs::path& path, const std::string& name) {
-  char value[256];
-  const ssize_t size = ::getxattr(path.c_str(), name.c_str(), value, sizeof value);
-  return size < 0 ? std::nullopt
-                  : std::optional(std::string(value, static_cast<std::size_t>(size)));
-}
-
 struct stat status_of(const fs::path& path) {
   struct stat status {};
   EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
@@ -241,7 +234,7 @@ struct FileState {
 FileState state_of(const fs::path& path) {
   const struct stat status = status_of(path);
   return {read_file(path), status.st_mode & 07777, status.st_uid, status.st_gid,
-          attribute(path, ACCESS_LIST)};
+          extended_attribute(path, ACCESS_LIST)};
 }
 
 enum class Old { NONE, PLAIN, LISTED };
@@ -336,7 +329,7 @@ TEST_P(SaveFaultTest, NothingIsLostWhicheverCallFails) {
         SCOPED_TRACE(std::string(fault.call) + " call " + std::to_string(nth) + " " +
                      (short_write ? "short" : std::strerror(error)));
         Scene scene(old);
-        has_attribute = attribute(scene.real, "user.note").has_value();
+        has_attribute = extended_attribute(scene.real, "user.note").has_value();
         has_list = scene.before.access_list.has_value();
         Armed fault_to_make;
         fault_to_make.call = fault.call;

@@ -1,6 +1,7 @@
 #include "TempDir.h"
 
 #include <stdlib.h>
+#include <sys/xattr.h>
 
 #include <cerrno>
 #include <fstream>
@@ -41,4 +42,12 @@ std::string read_file(const fs::path& path) {
 
 void write_file(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
+}
+
+std::optional<std::string> extended_attribute(const std::filesystem::path& path,
+                                              const std::string& name) {
+  char value[256];
+  const ssize_t size = ::getxattr(path.c_str(), name.c_str(), value, sizeof value);
+  return size < 0 ? std::nullopt
+                  : std::optional(std::string(value, static_cast<std::size_t>(size)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -21,6 +22,10 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The value of a file's extended attribute, as bytes; nullopt when it has none of that name.
+std::optional<std::string> extended_attribute(const std::filesystem::path& path,
+                                              const std::string& name);
 
 // A whole file, read or written byte for byte.
 std::string read_file(const std::filesystem::path& path);
