@@ -206,7 +206,7 @@ City::Restorer::Restorer(int grid_size, int budget, int turn)
 
 void City::Restorer::end_column() {
   if (x > 0) {
-    city->link_restored_column(x - 1);
+    city->link_restored_column(x - 1, by_kind);
   }
   ++x;
   column_end += static_cast<std::size_t>(city->grid_size);
@@ -216,11 +216,11 @@ std::unique_ptr<City> City::Restorer::finish() {
   if (city == nullptr || cell < cells) {
     return nullptr;
   }
-  city->link_restored_column(city->grid_size - 1);
+  city->link_restored_column(city->grid_size - 1, by_kind);
   return std::move(city);
 }
 
-void City::link_restored_column(int x) {
+void City::link_restored_column(int x, std::vector<std::uint32_t>& by_kind) {
   // Each building registers its own neighbours; since every building does, every link ends up
   // made in both directions. Each step writes only to the building at hand and reads the
   // neighbours' kinds from the arena.
@@ -238,7 +238,6 @@ void City::link_restored_column(int x) {
   }
   // The column's figures are complete once its links are; they join the totals while the
   // column is still in the processor's cache.
-  std::vector<std::uint32_t> by_kind;
   for_each_building_in_column(x, by_kind,
                               [&](std::size_t, const Building& building) { totals.add(building); });
 }

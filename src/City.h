@@ -65,6 +65,8 @@ class City {
     void end_column();
 
     std::unique_ptr<City> city;
+    // Room to sort a column's buildings in, kept from one column to the next.
+    std::vector<std::uint32_t> by_kind;
     // The next cell to place, where its column ends, and where the grid ends.
     std::size_t cell = 0;
     std::size_t column_end;
@@ -141,7 +143,7 @@ class City {
 
   // Restoring: buildings are placed without links; a column is linked once the columns on both
   // sides of it are in place.
-  void link_restored_column(int x);
+  void link_restored_column(int x, std::vector<std::uint32_t>& by_kind);
 
   // The growth of one home in a turn, worked out before any home grows.
   struct HomeGrowth {
