@@ -95,12 +95,6 @@ std::string shown_safely(std::string_view text, std::size_t limit) {
   return shown;
 }
 
-std::string with_position(const char* words, const City::Coordinates& at) {
-  std::ostringstream text;
-  text << words << at;
-  return text.str();
-}
-
 // "a House", "an Apartment".
 std::string with_article(std::string_view name) {
   const bool vowel = !name.empty() && std::string_view("AEIOU").find(name.front()) != name.npos;
@@ -175,7 +169,7 @@ std::string CityView::information(const City::Coordinates& at, bool long_form) c
   if (const Building* building = city.get_at(at)) {
     return long_form ? building->get_long_information() : building->get_short_information();
   }
-  return with_position("Building not found at ", at);
+  return "Building not found at " + position_of(at);
 }
 
 std::string CityView::building_menu_label(const BuildingKind& kind) {
@@ -248,11 +242,11 @@ std::string CityView::not_enough_budget() {
 }
 
 std::string CityView::cannot_construct_at(const City::Coordinates& at) {
-  return with_position("Cannot construct at ", at);
+  return "Cannot construct at " + position_of(at);
 }
 
 std::string CityView::cannot_demolish_at(const City::Coordinates& at) {
-  return with_position("Cannot demolish at ", at);
+  return "Cannot demolish at " + position_of(at);
 }
 
 std::string CityView::cannot_save(const std::string& name, const std::string& reason) {
