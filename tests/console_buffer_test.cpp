@@ -17,20 +17,12 @@
 #include <string>
 #include <thread>
 
+#include "ChildProcess.h"
+
 namespace {
 
 void make_non_blocking(int fd) {
   ASSERT_EQ(::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK), 0);
-}
-
-std::string read_all(int fd) {
-  std::string text;
-  char piece[4096];
-  ssize_t got = 0;
-  while ((got = ::read(fd, piece, sizeof piece)) > 0) {
-    text.append(piece, static_cast<std::size_t>(got));
-  }
-  return text;
 }
 
 TEST(ConsoleBufferTest, WritesEverythingThroughAFullNonBlockingPipe) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
+
 #ifndef CITY_BINARY
 #error "CITY_BINARY must name the game's executable"
 #endif
@@ -23,16 +25,6 @@ struct Finished {
   std::string out;
   std::string err;
 };
-
-std::string read_all(int fd) {
-  std::string text;
-  char piece[4096];
-  ssize_t got = 0;
-  while ((got = ::read(fd, piece, sizeof piece)) > 0) {
-    text.append(piece, static_cast<std::size_t>(got));
-  }
-  return text;
-}
 
 // Runs the game with `arguments`. Its standard error is captured, and so is its standard output
 // unless `prepare` (run in the child just before the game starts) puts something else there;

@@ -6,6 +6,16 @@
 
 #include <csignal>
 
+std::string read_all(int fd) {
+  std::string text;
+  char piece[4096];
+  ssize_t got = 0;
+  while ((got = ::read(fd, piece, sizeof piece)) > 0) {
+    text.append(piece, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
 std::optional<std::string> run_in_child(const std::function<std::optional<std::string>()>& work,
                                         unsigned alarm_seconds) {
   int channel[2];
@@ -29,12 +39,7 @@ std::optional<std::string> run_in_child(const std::function<std::optional<std::s
     ::_exit(sent ? 0 : 1);
   }
   ::close(channel[1]);
-  std::string result;
-  char piece[4096];
-  ssize_t got = 0;
-  while ((got = ::read(channel[0], piece, sizeof piece)) > 0) {
-    result.append(piece, static_cast<std::size_t>(got));
-  }
+  const std::string result = read_all(channel[0]);
   ::close(channel[0]);
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+// Everything that can be read from the descriptor until its end (or a failed read).
+std::string read_all(int fd);
+
 // Runs `work` in a forked child and gives the text it returned. Gives nullopt when the child
 // gave none: `work` returned nullopt, crashed, or was still running when its alarm went off
 // after `alarm_seconds`. A test can so try what might hang or harm the test program itself.
