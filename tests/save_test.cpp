@@ -439,10 +439,12 @@ TEST(LargeTextTest, ReportsSizesAndTheFirstDifference) {
     std::string report;
   } cases[] = {
       {large, large, ""},
-      {"abc", "abd", "expected 3 bytes, got 3; first difference at byte 2: expected \"ab[c\", got "
-                     "\"ab[d\""},
-      {"ab", "abc", "expected 2 bytes, got 3; first difference at byte 2: expected \"ab[\", got "
-                    "\"ab[c\""},
+      {"abc", "abd",
+       "expected 3 bytes, got 3; first difference at byte 2: expected \"ab[c\", got "
+       "\"ab[d\""},
+      {"ab", "abc",
+       "expected 2 bytes, got 3; first difference at byte 2: expected \"ab[\", got "
+       "\"ab[c\""},
       {large, changed,
        "expected 600000 bytes, got 600000; first difference at byte 500000: expected "
        "\"0000000000000000[0000000000000000\", got \"0000000000000000[\\n000000000000000\""},
