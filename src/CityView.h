@@ -77,6 +77,10 @@ class CityView {
   static std::string cannot_demolish_at(const City::Coordinates& at);
   static std::string cannot_save(const std::string& name, const std::string& reason);
   static std::string cannot_load(const std::string& name, const std::string& reason);
+  // An action that the memory left could not carry out; the city is as it was before it. Words
+  // of a fixed length, which need no memory to be shown.
+  static constexpr const char* NOT_ENOUGH_MEMORY = "Not enough memory: the city is as it was";
+  static constexpr const char* NO_MEMORY_FOR_CITY = "Not enough memory for a new city";
 
  private:
   const City& city;

@@ -3,6 +3,7 @@
 #include <array>
 #include <iomanip>
 #include <locale>
+#include <new>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -163,11 +164,15 @@ std::optional<std::string> prompt_for_filename(const Console& console) {
   // the save or the load to refuse it as too long; the rest of it is read in pieces of that size
   // and dropped, so that however long the word is, no more of it is held.
   constexpr std::size_t KEPT = SaveFile::MAX_NAME_LENGTH + 1;
+  // The room is taken before the read: a read that ran out of memory half-way would leave the
+  // input failed, and end the game as if the player had gone.
   std::string filename;
+  filename.reserve(KEPT);
+  std::string dropped;
+  dropped.reserve(KEPT);
   if (!(console.in >> std::setw(KEPT) >> filename)) {
     return std::nullopt;
   }
-  std::string dropped;
   while (filename.size() == KEPT && !word_ended(console.in)) {
     console.in >> std::setw(KEPT) >> dropped;
   }
@@ -204,7 +209,15 @@ std::unique_ptr<City> prompt_for_city(const Console& console) {
   while (const std::optional<int> option = prompt_for_start_option(console)) {
     if (*option == NEW_GAME) {
       const std::optional<int> grid_size = prompt_for_grid_size(console);
-      return grid_size ? std::make_unique<City>(*grid_size) : nullptr;
+      if (!grid_size) {
+        return nullptr;
+      }
+      try {
+        return std::make_unique<City>(*grid_size);
+      } catch (const std::bad_alloc&) {
+        console.out << CityView::NO_MEMORY_FOR_CITY << std::endl;
+        continue;
+      }
     }
     const std::optional<std::string> filename = prompt_for_filename(console);
     if (!filename) {
@@ -218,7 +231,10 @@ std::unique_ptr<City> prompt_for_city(const Console& console) {
 }
 
 GameEngine::GameEngine(Console console, const std::optional<std::string>& city_file)
-    : console(console), city(start_city(this->console, city_file)) {}
+    : console(console), city(start_city(this->console, city_file)) {
+  // The main menu's lines are made now, while a lack of memory costs no city.
+  main_menu_lines();
+}
 
 void GameEngine::run() {
   if (!city) {
@@ -229,7 +245,13 @@ void GameEngine::run() {
     if (action == nullptr) {
       return;
     }
-    (this->*action)();
+    // Every action either gets all the memory it needs before it changes the city, or changes
+    // nothing: one that runs short is refused, and the city the player has not saved goes on.
+    try {
+      (this->*action)();
+    } catch (const std::bad_alloc&) {
+      console.out << CityView::NOT_ENOUGH_MEMORY << std::endl;
+    }
     if (console.ended()) {
       return;
     }

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <sstream>
 
 #include "AtomicFile.h"
@@ -140,13 +142,50 @@ void append_number(std::string& text, int value) {
 namespace {
 
 const Failure NAME_TOO_LONG{"file name too long"};
+const Failure NAME_HOLDS_NUL{"the name holds a NUL byte"};
+const Failure NO_MEMORY{"not enough memory"};
+
+// A name the system could not be given whole: it stops reading a name at its first NUL byte, so
+// "city.sav\0.bak" would reach "city.sav", a file the player did not name.
+std::optional<Failure> refused_name(const std::string& filename) {
+  if (filename.size() > SaveFile::MAX_NAME_LENGTH) {
+    return NAME_TOO_LONG;
+  }
+  if (filename.find('\0') != std::string::npos) {
+    return NAME_HOLDS_NUL;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
+// A city too large for the memory left is refused like any file that cannot be loaded; the game
+// goes on with the city it had, or with none.
 Result<std::unique_ptr<City>> SaveFile::load(const std::string& filename) {
-  if (filename.size() > MAX_NAME_LENGTH) {
-    return NAME_TOO_LONG;
+  if (std::optional<Failure> refused = refused_name(filename)) {
+    return *refused;
   }
+  try {
+    return load_unchecked(filename);
+  } catch (const std::bad_alloc&) {
+    return NO_MEMORY;
+  }
+}
+
+// A save that runs out of memory gives up its temporary file on the way out, as any failed
+// save does, and leaves the old file as it was.
+Result<void> SaveFile::save(const City& city, const std::string& filename) {
+  if (std::optional<Failure> refused = refused_name(filename)) {
+    return *refused;
+  }
+  try {
+    return save_unchecked(city, filename);
+  } catch (const std::bad_alloc&) {
+    return NO_MEMORY;
+  }
+}
+
+Result<std::unique_ptr<City>> SaveFile::load_unchecked(const std::string& filename) {
   Result<std::unique_ptr<InputFile>> opened = InputFile::open(filename);
   if (!opened) {
     return Failure{opened.error()};
@@ -160,10 +199,7 @@ Result<std::unique_ptr<City>> SaveFile::load(const std::string& filename) {
   return loaded;
 }
 
-Result<void> SaveFile::save(const City& city, const std::string& filename) {
-  if (filename.size() > MAX_NAME_LENGTH) {
-    return NAME_TOO_LONG;
-  }
+Result<void> SaveFile::save_unchecked(const City& city, const std::string& filename) {
   Result<AtomicFile> started = AtomicFile::start(filename);
   if (!started) {
     return Failure{started.error()};

@@ -22,13 +22,15 @@ class SaveFile {
   // The text is handed out in pieces of this size, give or take a line.
   static constexpr std::size_t PIECE_SIZE = 1 << 16;
 
-  // Reads the city saved in the file. A file that cannot be read, is cut short, holds anything
-  // other than whole numbers within 32 bits, or gives a grid size outside 1 to
-  // City::MAX_LOADED_GRID_SIZE yields no city, and the reason. Anything after the last cell is
+  // Reads the city saved in the file. A name that holds a NUL byte is refused before anything
+  // is looked at, and so is a city that the memory left cannot hold. A file that cannot be read, is
+  // cut short, holds anything other than whole numbers within 32 bits, or gives a grid size outside
+  // 1 to City::MAX_LOADED_GRID_SIZE yields no city, and the reason. Anything after the last cell is
   // ignored.
   static Result<std::unique_ptr<City>> load(const std::string& filename);
   // Replaces the file with the city. The old file stays whole until the new one is complete, so
-  // a failed save leaves whatever was there before.
+  // a failed save leaves whatever was there before. A name that holds a NUL byte is refused,
+  // and so is a save that runs out of memory.
   static Result<void> save(const City& city, const std::string& filename);
 
   // The same reader on any stream, and on a text in memory.
@@ -54,4 +56,8 @@ class SaveFile {
     int x = 0;
     int y = 0;
   };
+
+ private:
+  static Result<std::unique_ptr<City>> load_unchecked(const std::string& filename);
+  static Result<void> save_unchecked(const City& city, const std::string& filename);
 };

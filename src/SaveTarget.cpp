@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <utility>
 
 #include "FileKind.h"
+#include "StandardStreams.h"
 
 namespace {
 
@@ -23,16 +26,24 @@ Failure system_failure(int error_number) {
   return Failure{system_reason(error_number)};
 }
 
-// Which of the game's own streams the file is, if any: a save over it would replace the input
-// being read or the output being written.
-std::optional<Failure> own_stream(const struct stat& status) {
+bool same_file(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Which of the game's own files the file is, if any: a save over a stream would replace the
+// input being read or the output being written, and one over the program would replace the game
+// itself.
+std::optional<Failure> own_file(const struct stat& status) {
   static constexpr const char* STREAMS[] = {"input", "output", "error"};
   for (int fd = 0; fd < 3; ++fd) {
     struct stat stream {};
-    if (::fstat(fd, &stream) == 0 && stream.st_dev == status.st_dev &&
-        stream.st_ino == status.st_ino) {
+    if (StandardStreams::is_own(fd) && ::fstat(fd, &stream) == 0 && same_file(stream, status)) {
       return Failure{std::string("it is the game's own standard ") + STREAMS[fd]};
     }
+  }
+  struct stat program {};
+  if (::stat("/proc/self/exe", &program) == 0 && same_file(program, status)) {
+    return Failure{"it is the game's own program"};
   }
   return std::nullopt;
 }
@@ -107,12 +118,6 @@ struct Walk {
         status.st_uid != ::geteuid() && status.st_uid != here.st_uid) {
       return Failure{"it is another user's link in a shared folder"};
     }
-    struct statfs file_system {};
-    if (::fstatfs(folder.get(), &file_system) == 0 && file_system.f_type == PROC_FILE_SYSTEM) {
-      if (Result<void> named = check_proc_link(part); !named) {
-        return named;
-      }
-    }
     const std::optional<std::string> text =
         link_text(link.get(), static_cast<std::size_t>(status.st_size));
     if (!text) {
@@ -121,19 +126,28 @@ struct Walk {
     if (text->empty()) {
       return system_failure(ENOENT);
     }
+    struct statfs file_system {};
+    if (::fstatfs(folder.get(), &file_system) == 0 && file_system.f_type == PROC_FILE_SYSTEM) {
+      if (Result<void> named = check_proc_link(part, *text); !named) {
+        return named;
+      }
+    }
     return enter(*text);
   }
 
-  // A link in /proc may name an open file rather than a path ("pipe:[1234]", or a path with
-  // " (deleted)" after it): only the kernel can follow it, and what it finds tells the reason.
-  Result<void> check_proc_link(const std::string& part) const {
+  // A link in /proc may stand for an open file, a process's root or its working folder, and
+  // then its text is only a label ("pipe:[1234]", a path with " (deleted)" after it, a path as
+  // another mount namespace sees it): the kernel follows such a link to the object itself. The
+  // text is followed only where it leads to that very object; anywhere else the save could
+  // replace an unrelated file.
+  Result<void> check_proc_link(const std::string& part, const std::string& text) const {
     const FileDescriptor named(::openat(folder.get(), part.c_str(), O_PATH | O_CLOEXEC));
     struct stat status {};
     if (!named.is_open() || ::fstat(named.get(), &status) != 0) {
       return system_failure(errno);
     }
-    if (std::optional<Failure> stream = own_stream(status)) {
-      return *stream;
+    if (std::optional<Failure> own = own_file(status)) {
+      return *own;
     }
     if (S_ISFIFO(status.st_mode)) {
       return Failure{"it is a pipe"};
@@ -144,9 +158,35 @@ struct Walk {
     if (status.st_nlink == 0) {
       return Failure{"the file it names was deleted"};
     }
+    struct stat reached {};
+    if (::fstatat(folder.get(), text.c_str(), &reached, 0) != 0) {
+      return Failure{"the file it names is no longer at the path it gives"};
+    }
+    if (!same_file(reached, status)) {
+      return Failure{"the path it gives leads to another file than the one it names"};
+    }
     return {};
   }
 };
+
+// A folder marked append-only or immutable takes no new name and lets none go: the temporary
+// file could be made there, in an append-only one, but never renamed or removed again. A file
+// system without these marks, or a folder the player may search but not list, says nothing, and
+// the save goes on.
+std::optional<Failure> locked_folder(int folder) {
+  const FileDescriptor listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  int flags = 0;
+  if (!listed.is_open() || ::ioctl(listed.get(), FS_IOC_GETFLAGS, &flags) != 0) {
+    return std::nullopt;
+  }
+  if ((flags & FS_IMMUTABLE_FL) != 0) {
+    return Failure{"the folder is immutable"};
+  }
+  if ((flags & FS_APPEND_FL) != 0) {
+    return Failure{"the folder is append-only"};
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -190,7 +230,7 @@ Result<SaveTarget> SaveTarget::resolve(const std::string& path) {
       continue;
     }
     if (!is_new) {
-      if (std::optional<Failure> stream = own_stream(status)) {
+      if (std::optional<Failure> stream = own_file(status)) {
         return *stream;
       }
       if (!S_ISREG(status.st_mode)) {
@@ -200,6 +240,9 @@ Result<SaveTarget> SaveTarget::resolve(const std::string& path) {
           0) {
         return system_failure(errno);
       }
+    }
+    if (std::optional<Failure> locked = locked_folder(walk.folder.get())) {
+      return *locked;
     }
     SaveTarget target;
     target.folder_fd_ = std::move(walk.folder);

@@ -14,8 +14,10 @@
 // owner is followed. The rule holds whether or not the system enforces it.
 //
 // What is found there is checked before anything is written. Refused, and left as they are:
-// the game's own standard input, output or error, by whatever name; anything but a regular
-// file; a file the player may not write. A link in /proc names what the kernel says it names.
+// the game's own standard input, output or error (those open when it started), and its own
+// program, by whatever name; anything but a regular file; a file the player may not write; a
+// folder marked append-only or immutable. A link in /proc is followed only where the path it
+// gives leads to the very file or folder that the kernel reaches through it.
 class SaveTarget {
  public:
   static Result<SaveTarget> resolve(const std::string& path);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "FileKind.h"
 #include "SignalBlock.h"
@@ -114,12 +115,19 @@ Result<std::unique_ptr<TemporaryFile>> TemporaryFile::create(int folder_fd, mode
   slot->owner = ::getpid();
   std::memcpy(slot->name, PREFIX.data(), PREFIX.size());
   std::memcpy(slot->name + PREFIX.size() + RANDOM_LETTERS, SUFFIX.data(), SUFFIX.size());
+  // Made before the file, so that a lack of memory leaves no file behind that nobody owns.
+  std::unique_ptr<TemporaryFile> file;
+  try {
+    file.reset(new TemporaryFile(*slot));
+  } catch (const std::bad_alloc&) {
+    slot->state.store(Slot::FREE);
+    throw;
+  }
   for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
     random_letters(slot->name + PREFIX.size());
     const int fd =
         ::openat(folder_fd, slot->name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
     if (fd >= 0) {
-      std::unique_ptr<TemporaryFile> file(new TemporaryFile(*slot));
       file->fd_ = FileDescriptor(fd);
       file->exists_ = true;
       if (existing++ == 0) {

@@ -5,8 +5,13 @@
 
 #include "CommandLine.h"
 #include "ConsoleBuffer.h"
+#include "StandardStreams.h"
 
 int main(int argc, char* argv[]) {
+  // Before anything is opened, so that nothing takes the number of a closed stream.
+  if (!StandardStreams::fill_closed()) {
+    return CommandLine::EXIT_FAILURE_TO_WRITE;
+  }
   ConsoleBuffer input(STDIN_FILENO, ConsoleBuffer::READ);
   ConsoleBuffer output(STDOUT_FILENO, ConsoleBuffer::WRITE);
   std::istream in(&input);

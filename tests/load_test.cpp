@@ -14,6 +14,7 @@
 
 #include "City.h"
 #include "CityGenerator.h"
+#include "LargeText.h"
 #include "NeighborCells.h"
 #include "SaveFile.h"
 #include "SmallCity.h"
@@ -158,14 +159,14 @@ TEST_P(LoadAcceptsTest, ReadsTheCityAsStored) {
   const Result<std::unique_ptr<City>> from_text = SaveFile::read_text(file.text);
   ASSERT_TRUE(from_text.ok()) << from_text.error();
   EXPECT_EQ(from_text.error(), "");
-  EXPECT_EQ(SaveFile::text(*from_text.value()), file.city);
+  EXPECT_EQ(first_difference(file.city, SaveFile::text(*from_text.value())), "");
 
   TempDir dir;
   const fs::path path = dir.path() / "city.txt";
   write_file(path, file.text);
   const Result<std::unique_ptr<City>> from_file = SaveFile::load(path.string());
   ASSERT_TRUE(from_file.ok()) << from_file.error();
-  EXPECT_EQ(SaveFile::text(*from_file.value()), file.city);
+  EXPECT_EQ(first_difference(file.city, SaveFile::text(*from_file.value())), "");
 }
 
 // The 2 by 2 city that most cases below spell in different ways: a Clinic at (0,0), a House of
@@ -269,7 +270,7 @@ TEST_P(StoredPopulationTest, KeptUntilTheNextTurn) {
   EXPECT_EQ(city.get_population_growth_rate(), stored.growth_rate);
   city.move_to_next_turn();
   EXPECT_EQ(city.get_budget(), stored.budget_after);
-  EXPECT_EQ(SaveFile::text(city), stored.city_after);
+  EXPECT_EQ(first_difference(stored.city_after, SaveFile::text(city)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,6 +43,20 @@ struct Armed {
 };
 Armed armed;
 
+// The calls that reach the file system, in order, while a test wants them: a call's name and the
+// descriptor it was given, or -1 for one that takes names.
+struct Call {
+  std::string name;
+  int fd;
+};
+std::vector<Call>* recorded = nullptr;
+
+void record(const char* name, int fd) {
+  if (recorded != nullptr) {
+    recorded->push_back({name, fd});
+  }
+}
+
 bool fire(const char* call) {
   if (armed.call == nullptr || std::strcmp(call, armed.call) != 0 || ++armed.seen != armed.nth) {
     return false;
@@ -94,6 +108,7 @@ int __wrap_openat(int folder, const char* path, int flags, ...) {
 }
 
 ssize_t __wrap_write(int fd, const void* bytes, size_t size) {
+  record("write", fd);
   if (fire("write")) {
     return armed.short_write ? __real_write(fd, bytes, size > 1 ? size / 2 : size) : -1;
   }
@@ -108,6 +123,7 @@ ssize_t __wrap_read(int fd, void* bytes, size_t size) {
 }
 
 int __wrap_fsync(int fd) {
+  record("fsync", fd);
   return fire("fsync") ? -1 : __real_fsync(fd);
 }
 
@@ -120,6 +136,7 @@ int __wrap_fchown(int fd, uid_t owner, gid_t group) {
 }
 
 int __wrap_renameat(int from_folder, const char* from, int to_folder, const char* to) {
+  record("renameat", -1);
   return fire("renameat") ? -1 : __real_renameat(from_folder, from, to_folder, to);
 }
 
@@ -401,6 +418,37 @@ INSTANTIATE_TEST_SUITE_P(Targets, SaveFaultTest,
                                               : info.param == Old::PLAIN ? "PlainFile"
                                                                          : "FileWithAccessList");
                          });
+
+// The new content reaches the disk before its name does: the file written is fsynced after its
+// last write and before the rename. The folder's own fsync, after the rename, makes the name
+// durable, not the content.
+TEST(SaveOrderTest, FileIsSyncedBeforeTheRename) {
+  for (const Old old : {Old::NONE, Old::PLAIN}) {
+    Scene scene(old);
+    std::vector<Call> calls;
+    recorded = &calls;
+    const std::string output = play_with_fault(scene, Armed{});
+    recorded = nullptr;
+    ASSERT_EQ(answer_in(output, scene.link.string()), "") << output;
+    int written = -1;
+    bool synced = false;
+    bool renamed = false;
+    for (const Call& call : calls) {
+      if (call.name == "write") {
+        written = call.fd;
+        synced = false;
+      } else if (call.name == "fsync" && call.fd == written) {
+        synced = true;
+      } else if (call.name == "renameat") {
+        renamed = true;
+        break;
+      }
+    }
+    EXPECT_TRUE(renamed);
+    EXPECT_NE(written, -1);
+    EXPECT_TRUE(synced) << "the rename came before the written file was fsynced";
+  }
+}
 
 // A file whose read would wait is refused, and the read never waits: the descriptor stays
 // non-blocking.

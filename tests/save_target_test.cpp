@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -24,6 +26,7 @@
 #include "City.h"
 #include "SaveFile.h"
 #include "SaveTarget.h"
+#include "StandardStreams.h"
 #include "TempDir.h"
 
 namespace {
@@ -648,6 +651,134 @@ TEST(OwnStreamsTest, ProcLinksToOtherFilesSayWhatTheFileIs) {
   EXPECT_EQ(*reasons, "it is a pipe\nthe file it names was deleted\n\n");
   EXPECT_EQ(read_file(kept), NEW);
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"kept.txt"});
+}
+
+// A descriptor's link names the file the descriptor holds; its text is followed only where it
+// leads to that file. A name removed while another hard link remains must not become a new
+// file called "... (deleted)", nor replace one already called so; a file renamed since it was
+// opened is reached under its new name.
+TEST(OwnStreamsTest, ProcLinksAreFollowedOnlyToTheFileTheyName) {
+  TempDir dir;
+  const fs::path removed = dir.path() / "removed.txt";
+  const fs::path other_link = dir.path() / "other-link.txt";
+  const fs::path planted = dir.path() / "planted.txt";
+  const fs::path moved = dir.path() / "moved.txt";
+  for (const fs::path& file : {removed, planted, moved}) {
+    write_file(file, OLD);
+  }
+  fs::create_hard_link(removed, other_link);
+  fs::create_hard_link(planted, dir.path() / "planted-link.txt");
+  const std::optional<std::string> reasons = run_in_child([&]() -> std::optional<std::string> {
+    const int removed_fd = ::open(removed.c_str(), O_RDONLY);
+    const int planted_fd = ::open(planted.c_str(), O_RDONLY);
+    const int moved_fd = ::open(moved.c_str(), O_RDONLY);
+    if (removed_fd < 0 || planted_fd < 0 || moved_fd < 0 || ::unlink(removed.c_str()) != 0 ||
+        ::unlink(planted.c_str()) != 0) {
+      return std::nullopt;
+    }
+    // Another file where the removed one's text now leads.
+    write_file(planted.string() + " (deleted)", OLD);
+    fs::rename(moved, dir.path() / "renamed.txt");
+    std::string said;
+    for (const std::string& name :
+         {"/proc/self/fd/" + std::to_string(removed_fd), "/dev/fd/" + std::to_string(planted_fd),
+          "/proc/thread-self/fd/" + std::to_string(moved_fd)}) {
+      said += SaveFile::save(City(1), name).error() + "\n";
+    }
+    return said;
+  });
+  ASSERT_TRUE(reasons) << "the child failed";
+  EXPECT_EQ(*reasons,
+            "the file it names is no longer at the path it gives\n"
+            "the path it gives leads to another file than the one it names\n\n");
+  EXPECT_EQ(read_file(other_link), OLD);
+  EXPECT_EQ(read_file(dir.path() / "planted-link.txt"), OLD);
+  EXPECT_EQ(read_file(planted.string() + " (deleted)"), OLD);
+  EXPECT_EQ(read_file(dir.path() / "renamed.txt"), NEW);
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"other-link.txt", "planted-link.txt",
+                                                         "planted.txt (deleted)", "renamed.txt"}));
+}
+
+// The game's own program is refused by any name that reaches it; the names are made beside it,
+// where a hard link can be, so that a failing save replaces only the name and not the program.
+TEST(OwnStreamsTest, OwnProgramIsRefusedByEveryName) {
+  const fs::path program = fs::read_symlink("/proc/self/exe");
+  const fs::path hard = program.parent_path() / ("own-program-" + std::to_string(::getpid()));
+  const fs::path soft = hard.string() + "-link";
+  std::error_code error;
+  fs::create_hard_link(program, hard, error);
+  if (error) {
+    GTEST_SKIP() << "no hard link can be made beside the program: " << error.message();
+  }
+  fs::create_symlink(hard, soft);
+  const std::string hard_reason = SaveFile::save(City(1), hard.string()).error();
+  const std::string soft_reason = SaveFile::save(City(1), soft.string()).error();
+  const bool still_the_program = fs::equivalent(program, hard);
+  fs::remove(hard);
+  fs::remove(soft);
+  EXPECT_EQ(hard_reason, "it is the game's own program");
+  EXPECT_EQ(soft_reason, "it is the game's own program");
+  ASSERT_TRUE(still_the_program);
+  EXPECT_EQ(SaveFile::save(City(1), "/proc/self/exe").error(), "it is the game's own program");
+}
+
+// A standard stream closed when the game started is none of its own: the number it leaves
+// free, taken by the save's folder or by the /dev/null put there, refuses nothing.
+TEST(OwnStreamsTest, ClosedStreamsRefuseNothing) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "sub");
+  write_file(dir.path() / "sub" / "city.txt", OLD);
+  fs::create_symlink("sub/city.txt", dir.path() / "link.txt");
+  const std::optional<std::string> reasons = run_in_child([&]() -> std::optional<std::string> {
+    ::close(STDERR_FILENO);
+    if (!StandardStreams::fill_closed() || StandardStreams::is_own(STDERR_FILENO) ||
+        ::write(STDERR_FILENO, "x", 1) != -1) {
+      return std::nullopt;
+    }
+    std::string said;
+    for (const std::string& name : {dir.file("sub/city.txt"), dir.file("link.txt")}) {
+      said += SaveFile::save(City(1), name).error() + "\n";
+    }
+    return said;
+  });
+  ASSERT_TRUE(reasons) << "the child failed";
+  EXPECT_EQ(*reasons, "\n\n");
+  EXPECT_EQ(read_file(dir.path() / "sub" / "city.txt"), NEW);
+}
+
+// A folder marked append-only or immutable is refused before a temporary file is made there.
+TEST(LockedFolderTest, IsRefusedAndKeepsNothing) {
+  const struct {
+    int flag;
+    const char* reason;
+  } cases[] = {{FS_APPEND_FL, "the folder is append-only"},
+               {FS_IMMUTABLE_FL, "the folder is immutable"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TempDir dir;
+    const fs::path folder = dir.path() / "locked";
+    fs::create_directory(folder);
+    write_file(folder / "city.txt", OLD);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool locked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                        (flags |= c.flag, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!locked) {
+      ::close(fd);
+      GTEST_SKIP() << "this file system or process cannot mark a folder: " << std::strerror(errno);
+    }
+    const std::string existing = SaveFile::save(City(1), (folder / "city.txt").string()).error();
+    const std::string fresh = SaveFile::save(City(1), (folder / "new.txt").string()).error();
+    const std::set<std::string> names = names_in(folder);
+    flags &= ~c.flag;
+    EXPECT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+    ::close(fd);
+    EXPECT_EQ(existing, c.reason);
+    EXPECT_EQ(fresh, c.reason);
+    EXPECT_EQ(names, std::set<std::string>{"city.txt"});
+    EXPECT_EQ(read_file(folder / "city.txt"), OLD);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "City.h"
 #include "CityGenerator.h"
 #include "GameEngine.h"
+#include "LargeText.h"
 #include "NeighborCells.h"
 #include "SaveFile.h"
 #include "SmallCity.h"
@@ -261,7 +262,7 @@ TEST(RoundTripTest, LoadedCityIsTheSavedOne) {
   original->move_to_next_turn();
   loaded.value()->move_to_next_turn();
   expect_same_city(*original, *loaded.value());
-  EXPECT_EQ(SaveFile::text(*loaded.value()), SaveFile::text(*original));
+  EXPECT_EQ(first_difference(SaveFile::text(*original), SaveFile::text(*loaded.value())), "");
 }
 
 // The game loads the saved city, shows what the player saw before saving, and saves it again
@@ -308,7 +309,7 @@ TEST(RoundTripTest, GeneratedCitiesSaveToTheSameBytes) {
     const std::string text = CityGenerator::save_text(options);
     const Result<std::unique_ptr<City>> loaded = SaveFile::read_text(text);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
-    EXPECT_EQ(SaveFile::text(*loaded.value()), text);
+    EXPECT_EQ(first_difference(text, SaveFile::text(*loaded.value())), "");
 
     for (int turn = 0; turn < 3; ++turn) {
       loaded.value()->move_to_next_turn();
@@ -317,7 +318,8 @@ TEST(RoundTripTest, GeneratedCitiesSaveToTheSameBytes) {
     const Result<std::unique_ptr<City>> again = SaveFile::load(dir.file("generated.txt"));
     ASSERT_TRUE(again.ok()) << again.error();
     expect_same_city(*loaded.value(), *again.value());
-    EXPECT_EQ(SaveFile::text(*again.value()), read_file(dir.file("generated.txt")));
+    EXPECT_EQ(
+        first_difference(read_file(dir.file("generated.txt")), SaveFile::text(*again.value())), "");
   }
 }
 
@@ -360,7 +362,7 @@ TEST(SaveTest, WritesLargeCitiesInPiecesOfBoundedSize) {
       joined += piece;
       ++count;
     }
-    EXPECT_EQ(joined, SaveFile::text(*city));
+    EXPECT_EQ(first_difference(SaveFile::text(*city), joined), "");
     EXPECT_GT(count, joined.size() / (SaveFile::PIECE_SIZE + 32));
   }
 }
@@ -425,3 +427,29 @@ TEST(SaveTest, GameReportsFailedSave) {
 }
 
 }  // namespace
+
+// Two large texts that differ are reported by their sizes and where they part, in one line.
+TEST(LargeTextTest, ReportsSizesAndTheFirstDifference) {
+  const std::string large(600000, '0');
+  std::string changed = large;
+  changed[500000] = '\n';
+  const struct {
+    std::string_view expected;
+    std::string_view actual;
+    std::string report;
+  } cases[] = {
+      {large, large, ""},
+      {"abc", "abd",
+       "expected 3 bytes, got 3; first difference at byte 2: expected \"ab[c\", got "
+       "\"ab[d\""},
+      {"ab", "abc",
+       "expected 2 bytes, got 3; first difference at byte 2: expected \"ab[\", got "
+       "\"ab[c\""},
+      {large, changed,
+       "expected 600000 bytes, got 600000; first difference at byte 500000: expected "
+       "\"0000000000000000[0000000000000000\", got \"0000000000000000[\\n000000000000000\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(first_difference(c.expected, c.actual), c.report);
+  }
+}

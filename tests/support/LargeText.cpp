@@ -1,0 +1,49 @@
+#include "LargeText.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Bytes shown on each side of the first difference.
+constexpr std::size_t AROUND = 16;
+
+std::string escaped(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\\' || c == '"') {
+      shown += '\\';
+      shown += c;
+    } else if (byte < 0x20 || byte >= 0x7f) {
+      char code[5];
+      std::snprintf(code, sizeof code, "\\x%02x", byte);
+      shown += code;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string around(std::string_view text, std::size_t at) {
+  const std::size_t from = at > AROUND ? at - AROUND : 0;
+  return "\"" + escaped(text.substr(from, at - from)) + "[" +
+         escaped(text.substr(std::min(at, text.size()), AROUND)) + "\"";
+}
+
+}  // namespace
+
+std::string first_difference(std::string_view expected, std::string_view actual) {
+  const auto [left, right] =
+      std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+  if (left == expected.end() && right == actual.end()) {
+    return "";
+  }
+  const auto at = static_cast<std::size_t>(left - expected.begin());
+  return "expected " + std::to_string(expected.size()) + " bytes, got " +
+         std::to_string(actual.size()) + "; first difference at byte " + std::to_string(at) +
+         ": expected " + around(expected, at) + ", got " + around(actual, at);
+}
