@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Completes command lines of the game with its bash completion and compares what it offers with
 # what is expected: options and their beginnings, file names, and nothing where the game reads no
-# more. Each line is completed in a fresh shell, once with the completion alone and once, where
+# more. The lines are completed in a fresh shell, once with the completion alone and once, where
 # bash-completion is installed, with bash-completion loaded first, as an interactive shell has it.
 # Last, the options it offers must be those that `city --help` lists.
 # Usage: check_completion.sh CITY COMPLETION_FILE WORK_DIR
@@ -26,26 +26,31 @@ fail() {
   failed=1
 }
 
-# Prints, one a line and sorted, what the completion offers for LINE with the cursor at its end.
-# The words are split as the shell splits them, at blanks and around '=' and ':'.
-# Usage: complete_line MODE LINE, MODE "alone" or "loaded".
-complete_line() {
-  local mode=$1 line=$2
-  local split=${line//:/ : }
-  split=${split//=/ = }
+# Prints, for each LINE with the cursor at its end, one line: what the completion offers, sorted
+# and joined by '|'. The lines are completed one after the other in one fresh shell; the words
+# are split as the shell splits them, at blanks and around '=' and ':'.
+# Usage: complete_lines MODE LINE..., MODE "alone" or "loaded" (after bash-completion).
+complete_lines() {
+  local mode=$1
+  shift
   # shellcheck disable=SC2016
   bash --norc --noprofile -c '
-    mode=$1 completion=$2 loader=$3 COMP_LINE=$4
+    mode=$1 completion=$2 loader=$3
+    shift 3
     [ "$mode" = loaded ] && { source "$loader" || exit 1; }
     source "$completion" || exit 1
-    read -r -a COMP_WORDS <<<"$5"
-    # A line that ends with a blank is completing a new, empty word.
-    [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
-    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-    COMP_POINT=${#COMP_LINE}
-    _city city "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-    printf "%s\n" "${COMPREPLY[@]}"
-  ' completion "$mode" "$completion" "$loader" "$line" "$split" | grep -v '^$' | LC_ALL=C sort
+    for COMP_LINE; do
+      split=${COMP_LINE//:/ : }
+      read -r -a COMP_WORDS <<<"${split//=/ = }"
+      # A line that ends with a blank is completing a new, empty word.
+      [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
+      COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+      COMP_POINT=${#COMP_LINE}
+      COMPREPLY=()
+      _city city "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+      printf "%s\n" "${COMPREPLY[@]}" | grep -v "^$" | LC_ALL=C sort | paste -sd"|"
+    done
+  ' completion "$mode" "$completion" "$loader" "$@"
 }
 
 # Each case: the line, then what is offered, with '|' between two offers.
@@ -84,18 +89,21 @@ fi
 for mode in "${modes[@]}"; do
   all=("${cases[@]}")
   [ "$mode" = loaded ] && all+=("${loaded_cases[@]}")
+  lines=() expected=()
   for ((i = 0; i < ${#all[@]}; i += 2)); do
-    line=${all[i]}
-    expected=${all[i + 1]}
-    actual=$(complete_line "$mode" "$line" | paste -sd'|')
-    [ "$actual" = "$expected" ] ||
-      fail "($mode) '$line' offers '$actual', not '$expected'"
+    lines+=("${all[i]}")
+    expected+=("${all[i + 1]}")
+  done
+  mapfile -t actual < <(complete_lines "$mode" "${lines[@]}")
+  for i in "${!lines[@]}"; do
+    [ "${actual[i]-(nothing printed)}" = "${expected[i]}" ] ||
+      fail "($mode) '${lines[i]}' offers '${actual[i]-(nothing printed)}', not '${expected[i]}'"
   done
 done
 
 # The options the game lists in its help, against those the completion offers.
 listed=$("$city" --help | grep -oE '^ +(-[a-z], )?--[a-z]*' | grep -oE -- '-[-a-z]+' | LC_ALL=C sort)
-offered=$(complete_line alone 'city -')
+offered=$(complete_lines alone 'city -' | tr '|' '\n')
 [ -n "$listed" ] || fail "no option found in city --help"
 [ "$listed" = "$offered" ] ||
   fail "city --help lists: $(echo $listed); the completion offers: $(echo $offered)"
