@@ -106,5 +106,5 @@ listed=$("$city" --help | grep -oE '^ +(-[a-z], )?--[a-z]*' | grep -oE -- '-[-a-
 offered=$(complete_lines alone 'city -' | tr '|' '\n')
 [ -n "$listed" ] || fail "no option found in city --help"
 [ "$listed" = "$offered" ] ||
-  fail "city --help lists: $(echo $listed); the completion offers: $(echo $offered)"
+  fail "city --help lists: ${listed//$'\n'/ }; the completion offers: ${offered//$'\n'/ }"
 exit $failed

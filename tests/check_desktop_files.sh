@@ -23,7 +23,9 @@ entry_value() {
 
 report=$("$validate" "$entry" 2>&1)
 status=$?
-[ $status -eq 0 ] && [ -z "$report" ] || fail "desktop-file-validate $entry ($status): $report"
+if [ $status -ne 0 ] || [ -n "$report" ]; then
+  fail "desktop-file-validate $entry ($status): $report"
+fi
 
 # --strict fails on anything but a pedantic hint. The game has no web domain of its own, so its
 # id lies under .invalid, which the validator does not know as a domain: that is said once, in a
