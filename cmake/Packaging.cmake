@@ -1,4 +1,5 @@
-# Packages of what `cmake --install` puts in place: the game, its manual page, README and LICENSE.
+# Packages of what `cmake --install` puts in place: the game, its manual page, README and LICENSE,
+# and its desktop files (Desktop.cmake).
 # In a Release build folder: cpack -G TGZ and cpack -G DEB; or all at once, from the sources:
 # cmake --workflow --preset release.
 #
@@ -26,7 +27,10 @@ else()
     set(CITY_SOURCE_DATE_EPOCH ${CITY_RELEASE_EPOCH})
   endif()
 endif()
-# string(TIMESTAMP) reads the time from SOURCE_DATE_EPOCH, for the changelog's date.
+# string(TIMESTAMP) reads the time from SOURCE_DATE_EPOCH: first the day of the release, for the
+# AppStream metadata, then the time the packages carry, for the changelog's date.
+set(ENV{SOURCE_DATE_EPOCH} ${CITY_RELEASE_EPOCH})
+string(TIMESTAMP CITY_RELEASE_DATE "%Y-%m-%d" UTC)
 set(ENV{SOURCE_DATE_EPOCH} ${CITY_SOURCE_DATE_EPOCH})
 string(TIMESTAMP CITY_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 

@@ -26,6 +26,10 @@ command -v man >/dev/null || needed+=(man-db)
 command -v setfacl >/dev/null || needed+=(acl)
 command -v dpkg-shlibdeps >/dev/null || needed+=(dpkg-dev)
 command -v lintian >/dev/null || needed+=(lintian)
+# What validates the desktop entry and the AppStream metadata, and the loader of completions.
+command -v desktop-file-validate >/dev/null || needed+=(desktop-file-utils)
+command -v appstreamcli >/dev/null || needed+=(appstream)
+[ -e /usr/share/bash-completion/bash_completion ] || needed+=(bash-completion)
 [ -e /usr/include/gtest/gtest.h ] || needed+=(libgtest-dev libgmock-dev)
 [ -e /usr/include/benchmark/benchmark.h ] || needed+=(libbenchmark-dev)
 # The full-screen mode's library, and the terminal its tests play in.

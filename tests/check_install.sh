@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and makes the TGZ and DEB packages from it, then checks
-# that each holds the game, its manual page and its documents where they belong: the prefix and
-# the TGZ as `cmake --install` lays them out, the DEB as Debian wants it (the game in /usr/games,
-# the manual page and the changelog compressed with gzip -n, a machine-readable copyright, the
-# libraries it needs named). lintian, where installed, must report no error and no warning. The
-# DEB is refused when dpkg-shlibdeps cannot be found. Run as root, the DEB is installed with
-# dpkg -i, the game and its manual page are looked up, and dpkg -r must leave nothing behind;
-# whatever happens, the package is removed again before the test ends.
+# that each holds the game, its manual page, its documents and its desktop files (menu entry,
+# icon, AppStream metadata, bash completion) where they belong: the prefix and the TGZ as
+# `cmake --install` lays them out, the DEB as Debian wants it (the game in /usr/games, the manual
+# page and the changelog compressed with gzip -n, a machine-readable copyright, the libraries it
+# needs named). appstreamcli, where installed, must accept the metadata where it is installed,
+# and bash-completion load the completion from there. lintian, where installed, must report no
+# error and no warning. The DEB is refused when dpkg-shlibdeps cannot be found. Run as root, the
+# DEB is installed with dpkg -i, the game, its manual page and its completion are looked up, and
+# dpkg -r must leave nothing behind; whatever happens, the package is removed again before the
+# test ends.
 # Usage: check_install.sh CMAKE CPACK BUILD_DIR WORK_DIR
 set -u
 cmake=$(command -v "$1")
@@ -40,18 +43,37 @@ expect_gzip_n() {
     *) fail "$1 is not gzip -n output (header:$header)" ;;
   esac
 }
+# Fails unless bash-completion, looking in the data folder $1, loads the game's completion, as it
+# does at the first Tab after the command's name.
+expect_completion_loaded() {
+  [ -r /usr/share/bash-completion/bash_completion ] || return 0
+  XDG_DATA_DIRS=$1 bash --norc --noprofile -c 'source /usr/share/bash-completion/bash_completion &&
+    __load_completion city && complete -p city' 2>&1 | grep -q -- '-F _city city$' ||
+    fail "bash-completion does not load the completion of city from $1"
+}
 
 "$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || {
   cat "$work/install.log"
   exit 1
 }
 (cd "$work/prefix" && find . -type f) >"$work/installed.txt"
+# What every layout holds under share/, from the desktop files.
+desktop_files=(applications/invalid.city.City.desktop metainfo/invalid.city.City.metainfo.xml
+  icons/hicolor/scalable/apps/invalid.city.City.svg bash-completion/completions/city)
 expect_paths "$work/installed.txt" ./bin/city ./share/man/man6/city.6 ./share/doc/city/README.md \
-  ./share/doc/city/LICENSE
+  ./share/doc/city/LICENSE "${desktop_files[@]/#/./share/}"
 "$work/prefix/bin/city" --version | head -1 | grep -q '^city [0-9]' ||
   fail "the installed game has no version"
 [ "$(man -M "$work/prefix/share/man" -w 6 city 2>&1)" = "$work/prefix/share/man/man6/city.6" ] ||
   fail "man does not find the manual page under the prefix"
+expect_completion_loaded "$work/prefix/share"
+if command -v appstreamcli >/dev/null; then
+  # The metadata where software centres look for it. The id's domain, .invalid, is unknown to the
+  # validator: tests/check_desktop_files.sh tells why.
+  appstreamcli validate-tree --no-net --strict --override=cid-maybe-not-rdns=pedantic \
+    "$work/prefix" >"$work/appstream.log" 2>&1 ||
+    fail "appstreamcli validate-tree: $(cat "$work/appstream.log")"
+fi
 
 "$cpack" -G "TGZ;DEB" --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
   {
@@ -65,7 +87,7 @@ deb=$(find "$work/packages" -maxdepth 1 -name '*.deb')
 if [ -n "$tgz" ]; then
   tar -tzf "$tgz" >"$work/tgz.txt"
   expect_paths "$work/tgz.txt" /bin/city /share/man/man6/city.6 /share/doc/city/README.md \
-    /share/doc/city/LICENSE
+    /share/doc/city/LICENSE "${desktop_files[@]/#//share/}"
   expect_gzip_n "$tgz"
 fi
 if [ -z "$deb" ]; then
@@ -74,7 +96,8 @@ fi
 
 dpkg-deb --contents "$deb" | awk '{print $NF}' >"$work/deb.txt"
 deb_files=(./usr/games/city ./usr/share/man/man6/city.6.gz ./usr/share/doc/city/README.md
-  ./usr/share/doc/city/copyright ./usr/share/doc/city/changelog.gz)
+  ./usr/share/doc/city/copyright ./usr/share/doc/city/changelog.gz
+  "${desktop_files[@]/#/./usr/share/}")
 expect_paths "$work/deb.txt" "${deb_files[@]}"
 [ "$(dpkg-deb --field "$deb" Section)" = games ] || fail "the DEB is not in section games"
 for field in Maintainer Description; do
@@ -157,6 +180,7 @@ fi
 /usr/games/city --version | head -1 | grep -q '^city [0-9]' || fail "/usr/games/city has no version"
 [ "$(man -w 6 city 2>&1)" = /usr/share/man/man6/city.6.gz ] ||
   fail "man -w 6 city: $(man -w 6 city 2>&1)"
+expect_completion_loaded /usr/share
 
 dpkg_retrying dpkg -r city || fail "dpkg -r city failed: $(cat "$work/dpkg.log")"
 installed=0
