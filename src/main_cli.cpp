@@ -5,8 +5,12 @@
 
 #include "CommandLine.h"
 #include "ConsoleBuffer.h"
+#include "SignalChain.h"
 
 int main(int argc, char* argv[]) {
+  // Before anything that a signal would have to undo. It also turns a reader that has gone away
+  // or a file size limit into a failed write, which the game reports below.
+  SignalChain::install();
   ConsoleBuffer input(STDIN_FILENO, ConsoleBuffer::READ);
   ConsoleBuffer output(STDOUT_FILENO, ConsoleBuffer::WRITE);
   std::istream in(&input);
