@@ -1,251 +1,34 @@
 #include "CursesScreen.h"
 
 #include <curses.h>
+#include <poll.h>
 #include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <clocale>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <exception>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 
 #include "ScreenGame.h"
 #include "ScreenLayout.h"
 #include "ScreenMode.h"
-#include "SignalBlock.h"
-#include "TemporaryFile.h"
+#include "SignalChain.h"
+#include "Terminal.h"
 
 namespace {
 
-constexpr std::array<int, 4> ENDING_SIGNALS{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-// The mouse reports the game asks for: a press of the first button is enough to place the
-// cursor, and is reported at once.
-constexpr mmask_t CLICKS = BUTTON1_PRESSED | BUTTON1_CLICKED;
-// Interrupted reads in a row that are taken for a terminal that is no longer there.
-constexpr int INTERRUPTIONS_LIMIT = 100;
-
-// What a signal handler needs to give the terminal back: the modes it had before the game, and
-// the bytes that undo what the game asked of it. Filled before `armed` is set and left alone
-// while it is, so the handler never reads them half-way.
-struct Rescue {
-  struct termios modes;
-  std::array<char, 512> reset;
-  std::size_t reset_length;
-  volatile sig_atomic_t armed;
-};
-Rescue rescue{};
-std::array<struct sigaction, ENDING_SIGNALS.size()> previous_actions{};
-std::array<bool, ENDING_SIGNALS.size()> handled{};
-
-// Runs in the middle of anything, even of a save, so it only calls what is safe there: unlinkat,
-// write, tcsetattr, sigaction and raise. A save leaves a signal that the game handles to the
-// game's handler, so this one removes the save's temporary file itself. Raised again under the
-// default action, the signal ends the program as soon as this handler returns.
-void on_ending_signal(int signal_number) {
-  const int saved_errno = errno;
-  TemporaryFile::remove_all();
-  if (rescue.armed != 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, rescue.reset.data(), rescue.reset_length);
-    static_cast<void>(written);
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &rescue.modes);
-  }
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  ::sigaction(signal_number, &default_action, nullptr);
-  ::raise(signal_number);
-  errno = saved_errno;
-}
-
-// A signal the program ignores (as under nohup) would not have ended it, so it stays ignored.
-void install_handlers() {
-  struct sigaction action {};
-  action.sa_handler = on_ending_signal;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number : ENDING_SIGNALS) {
-    sigaddset(&action.sa_mask, signal_number);
-  }
-  for (std::size_t i = 0; i < ENDING_SIGNALS.size(); ++i) {
-    sigaction(ENDING_SIGNALS[i], nullptr, &previous_actions[i]);
-    const bool ignored = (previous_actions[i].sa_flags & SA_SIGINFO) == 0 &&
-                         previous_actions[i].sa_handler == SIG_IGN;
-    handled[i] = !ignored;
-    if (handled[i]) {
-      sigaction(ENDING_SIGNALS[i], &action, nullptr);
-    }
-  }
-}
-
-void restore_handlers() {
-  for (std::size_t i = 0; i < ENDING_SIGNALS.size(); ++i) {
-    if (handled[i]) {
-      sigaction(ENDING_SIGNALS[i], &previous_actions[i], nullptr);
-    }
-  }
-}
-
-void add_reset(std::string_view bytes) {
-  const std::size_t room = rescue.reset.size() - rescue.reset_length;
-  if (bytes.size() <= room) {
-    std::memcpy(rescue.reset.data() + rescue.reset_length, bytes.data(), bytes.size());
-    rescue.reset_length += bytes.size();
-  }
-}
-
-// The terminal's own bytes for a capability, or nothing when it has none.
-void add_capability(const char* name) {
-  const char* bytes = tigetstr(name);
-  if (bytes != nullptr && bytes != reinterpret_cast<const char*>(-1)) {
-    add_reset(bytes);
-  }
-}
-
-// The bytes that undo what curses asks of the terminal, as endwin would send them: attributes
-// off, mouse reports off, the keypad back to normal, the cursor shown, the main screen back.
-// A CAN first ends any sequence that a signal cut short.
-void prepare_rescue(bool mouse) {
-  rescue.reset_length = 0;
-  add_reset("\x18");
-  add_capability("sgr0");
-  if (mouse) {
-    add_reset("\x1b[?1000l\x1b[?1002l\x1b[?1006l");
-  }
-  add_capability("rmkx");
-  add_capability("cnorm");
-  add_capability("rmcup");
-}
-
-void arm_rescue(bool armed) {
-  // The fields are written before the flag that lets the handler read them.
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  rescue.armed = armed ? 1 : 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-}
-
-enum Pair : short { HEALTH_PAIR = 1, REVENUE_PAIR, HOMES_PAIR, REFUSAL_PAIR };
-
-// The terminal in curses' hands for as long as this lives; given back on every way out of it.
-class Terminal {
- public:
-  Terminal() {
-    install_handlers();
-    if (::tcgetattr(STDIN_FILENO, &rescue.modes) != 0) {
-      restore_handlers();
-      throw std::runtime_error("cannot read the terminal's modes");
-    }
-    std::setlocale(LC_CTYPE, "");
-    {
-      // A signal while curses takes the terminal finds the rescue not yet armed, and would
-      // leave the terminal half set up: held off until it is armed.
-      const SignalBlock block(ENDING_SIGNALS);
-      screen = newterm(nullptr, stdout, stdin);
-      if (screen == nullptr) {
-        restore_handlers();
-        const char* term = std::getenv("TERM");
-        throw std::runtime_error("cannot use the terminal" +
-                                 (term != nullptr ? " of type '" + std::string(term) + "'"
-                                                  : std::string(" (TERM is not set)")));
-      }
-      set_term(screen);
-      cbreak();
-      noecho();
-      nonl();
-      intrflush(stdscr, FALSE);
-      keypad(stdscr, TRUE);
-      set_escdelay(25);
-      mouseinterval(0);
-      const bool mouse = mousemask(CLICKS, nullptr) != 0;
-      prepare_rescue(mouse);
-      arm_rescue(true);
-    }
-    colour = ScreenLayout::wants_colour(std::getenv("NO_COLOR"), std::getenv("TERM")) &&
-             has_colors() && start_color() == OK;
-    if (colour) {
-      const short background = use_default_colors() == OK ? -1 : COLOR_BLACK;
-      init_pair(HEALTH_PAIR, COLOR_GREEN, background);
-      init_pair(REVENUE_PAIR, COLOR_YELLOW, background);
-      init_pair(HOMES_PAIR, COLOR_CYAN, background);
-      init_pair(REFUSAL_PAIR, COLOR_RED, background);
-    }
-  }
-
-  ~Terminal() {
-    const SignalBlock block(ENDING_SIGNALS);
-    endwin();
-    delscreen(screen);
-    // Whatever curses left, the modes are those the game found.
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &rescue.modes);
-    arm_rescue(false);
-    restore_handlers();
-  }
-
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-
-  void draw(const ScreenFrame& frame) const {
-    for (int row = 0; row < LINES; ++row) {
-      move(row, 0);
-      if (static_cast<std::size_t>(row) < frame.lines.size()) {
-        draw_line(frame.lines[static_cast<std::size_t>(row)],
-                  frame.paint[static_cast<std::size_t>(row)]);
-      }
-      attrset(A_NORMAL);
-      clrtoeol();
-    }
-    if (frame.caret_row >= 0) {
-      curs_set(1);
-      move(frame.caret_row, frame.caret_column);
-    } else {
-      curs_set(0);
-    }
-    refresh();
-  }
-
- private:
-  // The line in runs of one paint each.
-  void draw_line(const std::string& line, const std::string& paint) const {
-    std::size_t start = 0;
-    while (start < line.size()) {
-      std::size_t end = start + 1;
-      while (end < line.size() && paint[end] == paint[start]) {
-        ++end;
-      }
-      attrset(attributes_of(paint[start]));
-      addnstr(line.data() + start, static_cast<int>(end - start));
-      start = end;
-    }
-  }
-
-  attr_t attributes_of(char paint) const {
-    switch (paint) {
-      case ScreenLayout::PAINT_CURSOR:
-        return A_REVERSE;
-      case ScreenLayout::PAINT_HEALTH:
-        return colour ? COLOR_PAIR(HEALTH_PAIR) | A_BOLD : A_NORMAL;
-      case ScreenLayout::PAINT_REVENUE:
-        return colour ? COLOR_PAIR(REVENUE_PAIR) | A_BOLD : A_NORMAL;
-      case ScreenLayout::PAINT_HOMES:
-        return colour ? COLOR_PAIR(HOMES_PAIR) | A_BOLD : A_NORMAL;
-      case ScreenLayout::PAINT_REFUSAL:
-        return colour ? COLOR_PAIR(REFUSAL_PAIR) | A_BOLD : A_BOLD;
-      default:
-        return A_NORMAL;
-    }
-  }
-
-  SCREEN* screen = nullptr;
-  bool colour = false;
-};
+// The signals the play loop takes as events, to act on outside any handler: the terminal's
+// job control and resizes, and those that end the game once the terminal is given back.
+constexpr std::array<int, 7> EVENT_SIGNALS{SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                                           SIGTSTP, SIGCONT, SIGWINCH};
+// Reads in a row that poll called ready and that brought nothing, taken for a terminal that
+// is no longer there rather than spun on for ever.
+constexpr int EMPTY_READS_LIMIT = 1000;
 
 // A character typed, in UTF-8; empty for one that cannot be written so.
 std::string utf8_of(wint_t character) {
@@ -301,58 +84,146 @@ std::optional<ScreenKey> key_of_character(wint_t character) {
   }
 }
 
-// Reads keys and draws until the game is over; false when the terminal went away first.
-bool play_on(const Terminal& terminal, ScreenGame& game) {
-  int interruptions = 0;
-  game.resize(LINES, COLS);
-  while (!game.is_done()) {
-    terminal.draw(ScreenLayout::compose(game));
-    wint_t got = 0;
-    errno = 0;
-    const int kind = get_wch(&got);
-    if (kind == ERR) {
-      // A signal that the game lives through (the window's size, a resume) interrupts a read;
-      // a terminal that is gone fails every read.
-      if (errno == EINTR && ++interruptions < INTERRUPTIONS_LIMIT) {
-        continue;
+// What the terminal sent, as curses gives it: a character or one of its function keys.
+struct Typed {
+  int kind;
+  wint_t code;
+};
+
+enum class Read { KEY, NOTHING, GONE };
+
+// One key, without waiting: NOTHING when none is there yet (keys are read once poll says the
+// terminal has some), GONE when the terminal fails.
+Read read_key(Typed& typed) {
+  errno = 0;
+  typed.kind = get_wch(&typed.code);
+  if (typed.kind != ERR) {
+    return Read::KEY;
+  }
+  return errno == EIO || errno == ENXIO || errno == EBADF ? Read::GONE : Read::NOTHING;
+}
+
+void act_on(const Typed& typed, ScreenGame& game) {
+  if (typed.kind == KEY_CODE_YES && typed.code == KEY_MOUSE) {
+    MEVENT event{};
+    if (getmouse(&event) == OK && (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0) {
+      if (const auto cell = ScreenLayout::cell_at(game, event.y, event.x)) {
+        game.press(ScreenKey::clicked(*cell));
       }
-      return false;
     }
-    interruptions = 0;
-    if (kind == KEY_CODE_YES && got == KEY_RESIZE) {
-      game.resize(LINES, COLS);
-    } else if (kind == KEY_CODE_YES && got == KEY_MOUSE) {
-      MEVENT event{};
-      if (getmouse(&event) == OK && (event.bstate & CLICKS) != 0) {
-        if (const auto cell = ScreenLayout::cell_at(game, event.y, event.x)) {
-          game.press(ScreenKey::clicked(*cell));
-        }
-      }
-    } else if (kind == KEY_CODE_YES) {
-      if (const auto key = key_of_function(got)) {
-        game.press(*key);
-      }
-    } else if (got == 0x0c) {
-      // Ctrl-L: the whole screen again, for a terminal that something else wrote on.
-      clearok(curscr, TRUE);
-    } else if (const auto key = key_of_character(got)) {
+  } else if (typed.kind == KEY_CODE_YES) {
+    if (const auto key = key_of_function(typed.code)) {
       game.press(*key);
     }
+  } else if (typed.code == 0x0c) {
+    // Ctrl-L: the whole screen again, for a terminal that something else wrote on.
+    clearok(curscr, TRUE);
+  } else if (const auto key = key_of_character(typed.code)) {
+    game.press(*key);
   }
-  return true;
+}
+
+// How the play ended: the game over, the terminal gone, or a signal that ends the game.
+struct Ending {
+  enum How { OVER, TERMINAL_GONE, SIGNAL } how = OVER;
+  int signal_number = 0;
+};
+
+// Acts on a signal taken as an event; gives the ending when it is one that ends the game.
+std::optional<Ending> act_on_signal(int signal_number, Terminal& terminal,
+                                    SignalChain::EventCatcher& events, ScreenGame& game) {
+  switch (signal_number) {
+    case SIGWINCH:
+      terminal.resize();
+      game.resize(terminal.rows(), terminal.columns());
+      return std::nullopt;
+    case SIGTSTP:
+      terminal.give_back();
+      events.suspend();
+      terminal.take_again();
+      game.resize(terminal.rows(), terminal.columns());
+      return std::nullopt;
+    case SIGCONT:
+      terminal.take_again();
+      return std::nullopt;
+    default:
+      return Ending{Ending::SIGNAL, signal_number};
+  }
+}
+
+// Reads keys and signals and draws until the game is over, the terminal goes away or a signal
+// ends the game.
+Ending play_on(Terminal& terminal, SignalChain::EventCatcher& events, ScreenGame& game) {
+  int empty_reads = 0;
+  bool hung_up = false;
+  game.resize(terminal.rows(), terminal.columns());
+  while (!game.is_done()) {
+    terminal.draw(ScreenLayout::compose(game));
+    // Curses may hold keys it has read already, which poll cannot see: they come first.
+    Typed typed{};
+    const Read read = read_key(typed);
+    if (read == Read::KEY) {
+      empty_reads = 0;
+      if (typed.kind == KEY_CODE_YES && typed.code == KEY_RESIZE) {
+        game.resize(terminal.rows(), terminal.columns());
+      } else {
+        act_on(typed, game);
+      }
+      continue;
+    }
+    if (read == Read::GONE || hung_up || empty_reads > EMPTY_READS_LIMIT) {
+      return Ending{Ending::TERMINAL_GONE};
+    }
+    std::array<pollfd, 2> ready{pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{events.fd(), POLLIN, 0}};
+    if (::poll(ready.data(), ready.size(), -1) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return Ending{Ending::TERMINAL_GONE};
+    }
+    while (const std::optional<int> signal_number = events.next()) {
+      if (const auto ending = act_on_signal(*signal_number, terminal, events, game)) {
+        return *ending;
+      }
+    }
+    // A terminal that hangs up reads as empty: one more read, then it is taken for gone.
+    hung_up = (ready[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    empty_reads = (ready[0].revents & POLLIN) != 0 ? empty_reads + 1 : 0;
+  }
+  return Ending{};
+}
+
+// The end by a signal (a hang-up, SIGTERM, Ctrl-C, Ctrl-\), with the terminal already given
+// back: the program ends as the signal would have ended it.
+[[noreturn]] void end_by_signal(int signal_number) {
+  SignalChain::end_as(signal_number);
 }
 
 }  // namespace
 
 int CursesScreen::play(const std::optional<std::string>& city_file, std::ostream& errors) {
   try {
-    ScreenGame game(city_file);
-    bool terminal_stayed = false;
-    {
-      const Terminal terminal;
-      terminal_stayed = play_on(terminal, game);
+    // Told before the screen is touched, so that such a terminal is left as it is.
+    if (!Terminal::can_place_cursor()) {
+      errors << "city: this terminal cannot show a full screen; city without --screen plays in "
+                "any terminal"
+             << std::endl;
+      return ScreenMode::EXIT_UNAVAILABLE;
     }
-    if (!terminal_stayed) {
+    ScreenGame game(city_file);
+    Ending ending;
+    {
+      // Before curses starts, which then leaves these signals to the game.
+      SignalChain::EventCatcher events(EVENT_SIGNALS);
+      {
+        Terminal terminal;
+        ending = play_on(terminal, events, game);
+      }
+      if (ending.how == Ending::SIGNAL) {
+        end_by_signal(ending.signal_number);
+      }
+    }
+    if (ending.how == Ending::TERMINAL_GONE) {
       errors << "city: the terminal went away; the game ended" << std::endl;
       return ScreenMode::EXIT_FAILED;
     }

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "FileKind.h"
 #include "SignalBlock.h"
+#include "SignalChain.h"
 
 // One file of the registry. The handler reads the rest only once `state` says the file exists,
 // and it is written only while it does not.
@@ -25,7 +27,7 @@ struct TemporaryFile::Slot {
 
 namespace {
 
-constexpr auto& SIGNALS = TemporaryFile::GUARDED_SIGNALS;
+constexpr auto& SIGNALS = SignalChain::ENDING_SIGNALS;
 // More saves at once than a game ever makes.
 constexpr std::size_t SLOT_COUNT = 16;
 // Taken names are skipped; this many in a row means something else is wrong.
@@ -33,43 +35,14 @@ constexpr int NAME_ATTEMPTS = 100;
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads without a lock");
 
-// The registry, and what the guarded signals did before the handler took them over. The
-// actions change only on the thread that saves, with the guarded signals held off.
+// The registry, and the chain's handle of its removal while a file exists. The count and the
+// handle change only on the thread that saves, with the ending signals held off.
 std::array<TemporaryFile::Slot, SLOT_COUNT>* slots() {
   static std::array<TemporaryFile::Slot, SLOT_COUNT> table;
   return &table;
 }
 std::size_t existing = 0;
-std::array<bool, SIGNALS.size()> taken_over{};
-std::array<struct sigaction, SIGNALS.size()> previous_actions{};
-
-// Only a signal at its default action would end the program: one it ignores stays ignored, and
-// one it handles stays with its handler.
-void install(void (*handler)(int, siginfo_t*, void*)) {
-  struct sigaction action {};
-  action.sa_sigaction = handler;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number : SIGNALS) {
-    sigaddset(&action.sa_mask, signal_number);
-  }
-  action.sa_flags = SA_SIGINFO | SA_RESTART;
-  for (std::size_t i = 0; i < SIGNALS.size(); ++i) {
-    sigaction(SIGNALS[i], nullptr, &previous_actions[i]);
-    taken_over[i] = (previous_actions[i].sa_flags & SA_SIGINFO) == 0 &&
-                    previous_actions[i].sa_handler == SIG_DFL;
-    if (taken_over[i]) {
-      sigaction(SIGNALS[i], &action, nullptr);
-    }
-  }
-}
-
-void restore() {
-  for (std::size_t i = 0; i < SIGNALS.size(); ++i) {
-    if (taken_over[i]) {
-      sigaction(SIGNALS[i], &previous_actions[i], nullptr);
-    }
-  }
-}
+std::optional<std::size_t> cleanup;
 
 // Six letters or digits. The name is claimed with O_EXCL, so they only need to differ often.
 void random_letters(char* out) {
@@ -96,7 +69,7 @@ void random_letters(char* out) {
 
 }  // namespace
 
-// The name is claimed with the guarded signals held off and known to the handler before they
+// The name is claimed with the ending signals held off and known to the handler before they
 // are let through, so no signal can leave the file behind.
 Result<std::unique_ptr<TemporaryFile>> TemporaryFile::create(int folder_fd, mode_t mode) {
   const SignalBlock block(SIGNALS);
@@ -131,7 +104,7 @@ Result<std::unique_ptr<TemporaryFile>> TemporaryFile::create(int folder_fd, mode
       file->fd_ = FileDescriptor(fd);
       file->exists_ = true;
       if (existing++ == 0) {
-        install(&TemporaryFile::on_signal);
+        cleanup = SignalChain::add_cleanup(&TemporaryFile::remove_all, nullptr);
       }
       slot->state.store(Slot::EXISTS);
       return file;
@@ -174,39 +147,24 @@ Result<void> TemporaryFile::rename_to(const std::string& target) {
   return {};
 }
 
-// Only while the guarded signals are held off.
+// Only while the ending signals are held off.
 void TemporaryFile::forget() {
   slot_.state.store(Slot::FREE);
   exists_ = false;
-  if (--existing == 0) {
-    restore();
+  if (--existing == 0 && cleanup) {
+    SignalChain::remove_cleanup(*cleanup);
+    cleanup.reset();
   }
 }
 
-void TemporaryFile::remove_all() {
+// A cleanup of the signal chain: it runs in the middle of anything, on any thread, so it only
+// calls what is safe there (getpid, unlinkat). A forked child has the parent's registry too, and
+// leaves the parent's files alone.
+void TemporaryFile::remove_all(void*) {
   const pid_t self = ::getpid();
   for (const Slot& slot : *slots()) {
     if (slot.state.load() == Slot::EXISTS && slot.owner == self) {
       ::unlinkat(slot.folder_fd, slot.name, 0);
     }
   }
-}
-
-// Runs in the middle of anything, on any thread, so it only calls what is safe there: getpid,
-// unlinkat, sigaction and raise. The signal is blocked while the handler runs; raised again at
-// its default action, it ends the program as soon as this handler returns.
-void TemporaryFile::on_signal(int signal_number, siginfo_t* info, void*) {
-  const int saved_errno = errno;
-  const pid_t self = ::getpid();
-  if (signal_number == SIGXFSZ && info != nullptr && info->si_code == SI_USER &&
-      info->si_pid == self) {
-    return;  // the file size limit, sent by the kernel on this process's behalf
-  }
-  remove_all();
-  struct sigaction usual {};
-  usual.sa_handler = SIG_DFL;
-  sigemptyset(&usual.sa_mask);
-  ::sigaction(signal_number, &usual, nullptr);
-  ::raise(signal_number);
-  errno = saved_errno;
 }

@@ -5,6 +5,7 @@
 
 #include "CommandLine.h"
 #include "ConsoleBuffer.h"
+#include "SignalChain.h"
 #include "StandardStreams.h"
 
 int main(int argc, char* argv[]) {
@@ -12,6 +13,9 @@ int main(int argc, char* argv[]) {
   if (!StandardStreams::fill_closed()) {
     return CommandLine::EXIT_FAILURE_TO_WRITE;
   }
+  // Before anything that a signal would have to undo. It also turns a reader that has gone away
+  // or a file size limit into a failed write, which the game reports below.
+  SignalChain::install();
   ConsoleBuffer input(STDIN_FILENO, ConsoleBuffer::READ);
   ConsoleBuffer output(STDOUT_FILENO, ConsoleBuffer::WRITE);
   std::istream in(&input);

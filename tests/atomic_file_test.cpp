@@ -16,6 +16,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "SignalChain.h"
 #include "TempDir.h"
 
 namespace {
@@ -170,6 +171,7 @@ TEST_P(InterruptedSaveTest, EndsAsTheSignalWouldAndLeavesNoTemporaryFile) {
     ::setrlimit(RLIMIT_CORE, &no_core);
     // A game started in the background may have been given the signal ignored.
     ::signal(signal_number, SIG_DFL);
+    SignalChain::install();
     Result<AtomicFile> file = AtomicFile::start(dir.file("city.txt"));
     // Two saves at once: both are cleaned up.
     Result<AtomicFile> other = AtomicFile::start(dir.file("sub/other.txt"));
@@ -221,6 +223,7 @@ TEST(AtomicFileTest, FileSizeLimitFailsTheSaveWithoutEndingTheGame) {
   write_file(dir.path() / "city.txt", OLD);
   const std::optional<std::string> outcome = run_in_child([&]() -> std::optional<std::string> {
     ::signal(SIGXFSZ, SIG_DFL);
+    SignalChain::install();
     const rlimit limit{4096, RLIM_INFINITY};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
       return std::nullopt;
@@ -233,10 +236,10 @@ TEST(AtomicFileTest, FileSizeLimitFailsTheSaveWithoutEndingTheGame) {
     for (int i = 0; i < 100 && file.write(std::string(1000, 'x')); ++i) {
     }
     const Result<void> committed = file.commit();
-    return committed.error() + (handler_of(SIGXFSZ) == SIG_DFL ? ", default action back" : "");
+    return committed.error() + (handler_of(SIGXFSZ) != SIG_DFL ? ", the game's handler kept" : "");
   });
   ASSERT_TRUE(outcome) << "the child died or failed";
-  EXPECT_EQ(*outcome, "file too large, default action back");
+  EXPECT_EQ(*outcome, "file too large, the game's handler kept");
   EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD);
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
@@ -252,7 +255,8 @@ TEST(AtomicFileTest, ForkedChildNeverRemovesItsParentsFile) {
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
-    ::raise(SIGTERM);  // under the handler the child has from its parent
+    SignalChain::install();
+    ::raise(SIGTERM);  // with the registry the child has from its parent
     ::_exit(1);
   }
   const int status = wait_for(child);
@@ -275,9 +279,10 @@ struct sigaction action_of(void (*handler)(int)) {
   return action;
 }
 
-// A save leaves the signals as it found them, committed or not: one at its default action, one
-// with the program's own handler and one ignored (both of which keep theirs throughout).
-TEST(AtomicFileTest, RestoresSignalActionsAfterTheSave) {
+// A save leaves the signals as it finds them, committed or not, since the program's handlers are
+// installed once, by the signal chain: one at its default action, one with the program's own
+// handler and one ignored all keep theirs throughout.
+TEST(AtomicFileTest, LeavesSignalActionsAlone) {
   const struct sigaction usual = action_of(SIG_DFL);
   const struct sigaction own = action_of(earlier_handler);
   const struct sigaction ignored = action_of(SIG_IGN);
@@ -293,7 +298,7 @@ TEST(AtomicFileTest, RestoresSignalActionsAfterTheSave) {
       Result<AtomicFile> started = AtomicFile::start(dir.file("city.txt"));
       ASSERT_TRUE(started) << started.error();
       AtomicFile& file = started.value();
-      EXPECT_NE(handler_of(SIGINT), SIG_DFL);
+      EXPECT_EQ(handler_of(SIGINT), SIG_DFL);
       EXPECT_EQ(handler_of(SIGTERM), earlier_handler);
       EXPECT_EQ(handler_of(SIGHUP), SIG_IGN);
       EXPECT_TRUE(file.write("content\n"));
@@ -325,6 +330,7 @@ TEST(AtomicFileTest, SignalsTheProgramDoesNotDieOf) {
     ::alarm(60);
     ::signal(SIGHUP, SIG_IGN);
     ::signal(SIGTERM, earlier_handler);
+    SignalChain::install();
     bool as_expected = true;
     {
       Result<AtomicFile> file = AtomicFile::start(dir.file("city.txt"));

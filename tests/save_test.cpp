@@ -23,6 +23,7 @@
 #include "LargeText.h"
 #include "NeighborCells.h"
 #include "SaveFile.h"
+#include "SignalChain.h"
 #include "SmallCity.h"
 #include "TempDir.h"
 
@@ -390,14 +391,15 @@ TEST(SaveTest, FailedWriteKeepsThePreviousSave) {
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
 
-// Under a file size limit, with SIGXFSZ at its default action as a game has it: the save fails
-// and says why, and the game goes on.
+// Under a file size limit, with SIGXFSZ at its default action and the game's signal chain
+// installed, as the game starts: the save fails and says why, and the game goes on.
 TEST(SaveTest, GameGoesOnPastTheFileSizeLimit) {
   TempDir dir;
   const std::string path = dir.file("city.txt");
   write_file(path, "old save\n");
   const std::optional<std::string> output = run_in_child([&]() -> std::optional<std::string> {
     std::signal(SIGXFSZ, SIG_DFL);
+    SignalChain::install();
     const rlimit limit{100, RLIM_INFINITY};  // a 10 by 10 city takes 209 bytes
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
       return std::nullopt;

@@ -447,5 +447,104 @@ scenario_help() {
   expect_no_errors
 }
 
+# The terminal's modes as the game has them while it plays, read from outside.
+playing_modes() {
+  stty -a <"$(tmux_ display-message -p -t game '#{pane_tty}')"
+}
+expect_game_modes() {
+  local modes
+  modes=$(playing_modes)
+  for mode in -icanon -echo -ixon; do
+    [[ " $(echo $modes) " == *" $mode "* ]] || fail "while playing, the terminal is not $mode: $modes"
+  done
+}
+new_city() {
+  start_game "n  found a new city" "$@"
+  keys n
+  type_text 10
+  keys Enter
+  wait_for "A new city of 10 by 10"
+}
+
+# SIGSTOP, then SIGCONT as a shell's fg sends it: the game sets its modes again and redraws,
+# whatever the shell did to the terminal meanwhile, and keys act as before.
+scenario_stop_and_continue() {
+  new_city
+  local game start=$SECONDS
+  game=$(game_pid)
+  kill -s STOP "$game"
+  until [[ "$(ps -o stat= -p "$game")" == T* ]]; do
+    [ $((SECONDS - start)) -lt "$deadline" ] || fail "the game did not stop"
+    sleep 0.05
+  done
+  # As a shell does when its job stops: its own modes back, the screen written over.
+  stty sane <"$(tmux_ display-message -p -t game '#{pane_tty}')"
+  tmux_ send-keys -t game C-l
+  kill -s CONT "$game"
+  wait_for "Budget: \$150"
+  keys Right e
+  wait_for "Built a House at (1,0) for \$50"
+  expect_game_modes
+  keys q n
+  expect_end 0
+  expect_no_errors
+}
+
+# A terminal that another program left non-blocking is waited on, not taken for gone.
+scenario_non_blocking_terminal() {
+  SCRIPT_PRELUDE="python3 -c 'import fcntl, os; fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)'" \
+    new_city
+  local flags
+  flags=$(awk '/^flags:/ {print $2}' "/proc/$(game_pid)/fdinfo/0")
+  (((8#$flags & 8#4000) != 0)) || fail "the terminal is not non-blocking: flags $flags"
+  keys e
+  wait_for "Built a House at (0,0) for \$50"
+  keys q n
+  expect_end 0
+  expect_no_errors
+}
+
+# A terminal that cannot place the cursor is refused before anything is written to it.
+scenario_dumb_terminal() {
+  GAME_ENV="TERM=dumb" start_game "GAME OVER"
+  expect_end 2
+  [ "$(cat "$work/err")" = "city: this terminal cannot show a full screen; city without --screen plays in any terminal" ] ||
+    fail "not the refusal expected"
+}
+
+# Flow control is off while the game plays: Ctrl-S freezes nothing, and is restored after.
+scenario_flow_control() {
+  new_city
+  keys C-s
+  keys e
+  wait_for "Built a House at (0,0) for \$50"
+  expect_game_modes
+  keys q n
+  expect_end 0
+  expect_no_errors
+  [[ " $(echo $(playing_modes)) " == *" ixon "* ]] || fail "flow control not restored"
+}
+
+# Every signal that ends the game gives the terminal back first (its modes, the main screen,
+# mouse reports off, the cursor shown) and leaves no temporary file; the game then ends as the
+# signal ends a program. Kept fast: a small city, the signal as soon as it stands.
+ending_signal_scenario() {
+  local signal=$1 number
+  number=$(kill -l "$signal")
+  SCRIPT_PRELUDE="ulimit -c 0" new_city
+  keys e
+  wait_for "Built a House"
+  if [ "$signal" = INT ]; then
+    keys C-c
+  else
+    kill -s "$signal" "$(game_pid)"
+  fi
+  expect_end $((128 + number))
+  [ -z "$(find "$work" -name 'city-save-*')" ] || fail "a temporary file is left"
+}
+for signal in INT TERM HUP QUIT PIPE USR1 USR2 ALRM XCPU XFSZ VTALRM PROF; do
+  eval "scenario_ending_${signal,,}() { ending_signal_scenario $signal; }"
+done
+
 "scenario_$scenario"
 echo "passed: $scenario"

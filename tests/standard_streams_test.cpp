@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "TempDir.h"
 
 #ifndef CITY_BINARY
 #error "CITY_BINARY must name the game's executable"
@@ -149,6 +151,62 @@ TEST(OutputTest, ReaderGoneEndsAGameWithEndlessInput) {
   EXPECT_EQ(finished.status, 1);
   EXPECT_EQ(finished.err, "city: cannot write to standard output: Broken pipe\n");
 }
+
+// The console's end when its output goes nowhere, with the signals that come with it at their
+// default action, as a shell gives them: a reader that has gone away (`city | head`) and a file
+// size limit (`ulimit -f`). The game says so in one line and exits 1 instead of dying of the
+// signal. A child whose signal is not at its default action exits 126 before the game starts.
+struct SignalledOutputCase {
+  const char* name;
+  int signal_number;
+  std::string error;
+};
+
+void PrintTo(const SignalledOutputCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SignalledOutputTest : public testing::TestWithParam<SignalledOutputCase> {};
+
+TEST_P(SignalledOutputTest, FailsWithOneLineInsteadOfTheSignal) {
+  const SignalledOutputCase& c = GetParam();
+  TempDir dir;
+  const std::string file = dir.file("out.txt");
+  const Finished finished = play(
+      {},
+      [&] {
+        ::signal(c.signal_number, SIG_DFL);
+        struct sigaction action {};
+        if (::sigaction(c.signal_number, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) {
+          ::_exit(126);
+        }
+        if (c.signal_number == SIGPIPE) {
+          int gone[2];
+          if (::pipe(gone) == 0) {
+            ::close(gone[0]);
+            ::dup2(gone[1], STDOUT_FILENO);
+            ::close(gone[1]);
+          }
+        } else {
+          const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+          ::dup2(fd, STDOUT_FILENO);
+          ::close(fd);
+          const rlimit limit{100, RLIM_INFINITY};
+          ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+      },
+      input(A_SHORT_GAME));
+  EXPECT_EQ(finished.status, 1);
+  EXPECT_EQ(finished.err, "city: cannot write to standard output: " + c.error + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledOutputTest,
+                         testing::Values(SignalledOutputCase{"ReaderGone", SIGPIPE, "Broken pipe"},
+                                         SignalledOutputCase{"FileSizeLimit", SIGXFSZ,
+                                                             "File too large"}),
+                         [](const testing::TestParamInfo<SignalledOutputCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(OutputTest, FailingStandardErrorChangesNothing) {
   const Finished expected = play(

@@ -10,9 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
+#include "ChildProcess.h"
+#include "SignalChain.h"
 #include "TempDir.h"
 
 namespace {
@@ -61,33 +64,63 @@ TEST(TemporaryFileTest, FolderThatTakesNoFileSaysWhy) {
   EXPECT_EQ(file.error(), "bad file descriptor");
 }
 
-void end_after_removing_temporary_files(int) {
-  TemporaryFile::remove_all();
-  ::_exit(7);
-}
+// Who may remove a file: only the process that made it, when it ends by a signal (the chain's
+// cleanup) or destroys the object. A child forked while the file exists has a copy of both, and
+// must leave the file to its parent.
+struct EndingCase {
+  const char* name;
+  bool in_child;   // the child ends, not the process that made the file
+  bool by_signal;  // by a signal (else by destroying its copy of the object, then _exit)
+};
 
-// A signal the program handles itself is left to its handler, which may end the program: it
-// removes the files first, as the registry's own handler would.
-TEST(TemporaryFileTest, ProgramsOwnHandlerRemovesThemBeforeEnding) {
+class TemporaryFileEndingTest : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(TemporaryFileEndingTest, OnlyTheMakerRemovesTheFile) {
+  const EndingCase& c = GetParam();
   TempDir dir;
-  const pid_t child = ::fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    ::alarm(60);
-    ::signal(SIGTERM, end_after_removing_temporary_files);
+  // The process that makes the file is a child of the test program, which keeps its signals.
+  const std::optional<std::string> left = run_in_child([&]() -> std::optional<std::string> {
+    SignalChain::install();
     const int folder = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     Result<std::unique_ptr<TemporaryFile>> file = TemporaryFile::create(folder, 0666);
-    if (!file || ::write(file.value()->fd(), "x", 1) != 1) {
-      ::_exit(1);
+    if (!file) {
+      return std::nullopt;
     }
-    ::raise(SIGTERM);
-    ::_exit(2);
+    const pid_t ending = c.in_child ? ::fork() : 0;
+    if (ending == 0) {
+      if (c.by_signal) {
+        ::kill(::getpid(), SIGTERM);
+      }
+      file.value().reset();
+      ::_exit(0);
+    }
+    int status = 0;
+    if (ending < 0 || ::waitpid(ending, &status, 0) != ending) {
+      return std::nullopt;
+    }
+    const bool ended_as_expected =
+        c.by_signal ? WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM : WIFEXITED(status);
+    std::string names;
+    for (const std::string& name : dir.names()) {
+      names += name;
+    }
+    return ended_as_expected ? std::optional(names) : std::nullopt;
+  });
+  if (c.in_child) {
+    ASSERT_TRUE(left) << "the process that made the file failed";
+    EXPECT_FALSE(left->empty()) << "the child removed its parent's file";
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 7);
+  // The maker itself has ended by now, and its own end removed the file in every case.
   EXPECT_EQ(dir.names(), std::set<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, TemporaryFileEndingTest,
+                         testing::Values(EndingCase{"ChildDestroysItsCopy", true, false},
+                                         EndingCase{"ChildEndsBySignal", true, true},
+                                         EndingCase{"MakerEndsBySignal", false, true},
+                                         EndingCase{"MakerDestroysIt", false, false}),
+                         [](const testing::TestParamInfo<EndingCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

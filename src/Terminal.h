@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "ScreenLayout.h"
+
+struct screen;
+
+// The terminal in curses' hands for as long as this lives: the game's modes (no echo, keys as
+// they are typed, no flow control, so that Ctrl-S is a key like any other), the alternate screen,
+// the keypad's keys and mouse reports. It is given back as it was found on every way out: the
+// destructor, and a signal that ends the program, since its rescue (the modes found and the
+// bytes that undo the rest) is a cleanup of the signal chain.
+class Terminal {
+ public:
+  // Whether the terminal that TERM names can place the cursor, which a full screen needs; asks
+  // the terminal nothing and writes nothing to it.
+  static bool can_place_cursor();
+
+  // Throws std::runtime_error when curses cannot take the terminal.
+  Terminal();
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  int rows() const;
+  int columns() const;
+  void draw(const ScreenFrame& frame) const;
+
+  // Gives the terminal back as it was found, before the program stops (Ctrl-Z).
+  void give_back();
+  // Sets the game's modes again and redraws all of the screen: after a stop, whatever the
+  // shell or another program did to the terminal meanwhile.
+  void take_again();
+  // Takes the terminal's new size, after a resize.
+  void resize();
+
+ private:
+  void arm(bool armed);
+
+  screen* screen_ = nullptr;
+  bool colour_ = false;
+  std::optional<std::size_t> cleanup_;
+};
