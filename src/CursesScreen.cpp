@@ -324,9 +324,7 @@ bool play_on(const Terminal& terminal, ScreenGame& game) {
     } else if (kind == KEY_CODE_YES && got == KEY_MOUSE) {
       MEVENT event{};
       if (getmouse(&event) == OK && (event.bstate & CLICKS) != 0) {
-        if (const auto cell = ScreenLayout::cell_at(game, event.y, event.x)) {
-          game.press(ScreenKey::clicked(*cell));
-        }
+        game.press(ScreenKey::mouse_at(ScreenKey::Button::LEFT, true, event.y, event.x));
       }
     } else if (kind == KEY_CODE_YES) {
       if (const auto key = key_of_function(got)) {
