@@ -45,6 +45,9 @@ class KeyDecoder {
   }
   // Whether bytes are held that the next ones may complete.
   bool is_waiting() const { return state != State::GROUND || !character.empty(); }
+  // Whether an escape sequence or a paste is being read: the next byte belongs to it, and can
+  // be no key of its own.
+  bool is_in_sequence() const { return state != State::GROUND; }
   // The input went quiet: decides what is held (see above).
   void flush(std::vector<ScreenKey>& keys);
   std::vector<ScreenKey> flush() {
