@@ -75,6 +75,11 @@ void press(ScreenGame& game, const Key& key, bool from_sequence) {
   const bool fits = game.fits();
   const bool saving_to_quit = game.saves_before_quitting();
   game.press(key);
+  if (game.get_answer().find('/') != std::string::npos) {
+    // The keypad types a slash too: an answer holding one could name a file outside the
+    // scratch folder, so the question is cancelled before it can be answered.
+    game.press(Key::pressed(Key::ESCAPE));
+  }
   if (game.is_done() && !may_end_game(key, mode, fits, saving_to_quit)) {
     fuzz::fail("the game ended on a key that does not quit");
   }
@@ -116,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   if (input.empty() || input.find('/') != std::string_view::npos) {
     // A file name with a slash could save over any file of the machine (the fuzzer may run as
-    // root): such inputs are not played.
+    // root): such inputs are not played, and an answer given a slash otherwise is cancelled.
     return 0;
   }
   KeyDecoder decoder((input[0] & 1) != 0);
