@@ -7,13 +7,12 @@
 
 #include <array>
 #include <cerrno>
-#include <climits>
-#include <cstring>
-#include <cwchar>
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "KeyDecoder.h"
 #include "ScreenGame.h"
 #include "ScreenLayout.h"
 #include "ScreenMode.h"
@@ -26,100 +25,43 @@ namespace {
 // job control and resizes, and those that end the game once the terminal is given back.
 constexpr std::array<int, 7> EVENT_SIGNALS{SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
                                            SIGTSTP, SIGCONT, SIGWINCH};
-// Reads in a row that poll called ready and that brought nothing, taken for a terminal that
-// is no longer there rather than spun on for ever.
-constexpr int EMPTY_READS_LIMIT = 1000;
 
-// A character typed, in UTF-8; empty for one that cannot be written so.
-std::string utf8_of(wint_t character) {
-  std::array<char, MB_LEN_MAX> bytes{};
-  std::mbstate_t state{};
-  const std::size_t length = std::wcrtomb(bytes.data(), static_cast<wchar_t>(character), &state);
-  return length == static_cast<std::size_t>(-1) ? std::string() : std::string(bytes.data(), length);
-}
+// How much to read at once: a paste of several kilobytes arrives in few reads.
+constexpr std::size_t READ_SIZE = 4096;
+// How long the input must stay quiet before a lone ESC counts as the Escape key, and a sequence
+// cut short is dropped. Terminals send a sequence in one write, so its bytes arrive together.
+constexpr int QUIET_MILLISECONDS = 30;
 
-// The key that a function key of curses stands for; nullopt for one the game does not use.
-std::optional<ScreenKey> key_of_function(wint_t code) {
-  switch (code) {
-    case KEY_UP:
-      return ScreenKey::pressed(ScreenKey::UP);
-    case KEY_DOWN:
-      return ScreenKey::pressed(ScreenKey::DOWN);
-    case KEY_LEFT:
-      return ScreenKey::pressed(ScreenKey::LEFT);
-    case KEY_RIGHT:
-      return ScreenKey::pressed(ScreenKey::RIGHT);
-    case KEY_PPAGE:
-      return ScreenKey::pressed(ScreenKey::PAGE_UP);
-    case KEY_NPAGE:
-      return ScreenKey::pressed(ScreenKey::PAGE_DOWN);
-    case KEY_HOME:
-      return ScreenKey::pressed(ScreenKey::HOME);
-    case KEY_END:
-      return ScreenKey::pressed(ScreenKey::END);
-    case KEY_ENTER:
-      return ScreenKey::pressed(ScreenKey::ENTER);
-    case KEY_BACKSPACE:
-      return ScreenKey::pressed(ScreenKey::BACKSPACE);
-    default:
-      return std::nullopt;
+enum class Read { BYTES, NOTHING, GONE };
+
+// What the terminal has sent, without waiting: NOTHING when none is there yet (the terminal is
+// read once poll says it has something, and one that another program left non-blocking may still
+// say "not yet"), GONE when it fails or has hung up.
+Read read_bytes(std::string& bytes) {
+  bytes.resize(READ_SIZE);
+  const ssize_t got = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+  if (got > 0) {
+    bytes.resize(static_cast<std::size_t>(got));
+    return Read::BYTES;
   }
-}
-
-std::optional<ScreenKey> key_of_character(wint_t character) {
-  switch (character) {
-    case 0x1b:
-      return ScreenKey::pressed(ScreenKey::ESCAPE);
-    case '\r':
-    case '\n':
-      return ScreenKey::pressed(ScreenKey::ENTER);
-    case 0x7f:
-    case 0x08:
-      return ScreenKey::pressed(ScreenKey::BACKSPACE);
-    default:
-      if (character < 0x20) {
-        return std::nullopt;
-      }
-      return ScreenKey::typed(utf8_of(character));
+  bytes.clear();
+  if (got == 0) {
+    return Read::GONE;
   }
+  return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Read::NOTHING : Read::GONE;
 }
 
-// What the terminal sent, as curses gives it: a character or one of its function keys.
-struct Typed {
-  int kind;
-  wint_t code;
-};
-
-enum class Read { KEY, NOTHING, GONE };
-
-// One key, without waiting: NOTHING when none is there yet (keys are read once poll says the
-// terminal has some), GONE when the terminal fails.
-Read read_key(Typed& typed) {
-  errno = 0;
-  typed.kind = get_wch(&typed.code);
-  if (typed.kind != ERR) {
-    return Read::KEY;
-  }
-  return errno == EIO || errno == ENXIO || errno == EBADF ? Read::GONE : Read::NOTHING;
-}
-
-void act_on(const Typed& typed, ScreenGame& game) {
-  if (typed.kind == KEY_CODE_YES && typed.code == KEY_MOUSE) {
-    MEVENT event{};
-    if (getmouse(&event) == OK && (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0) {
-      if (const auto cell = ScreenLayout::cell_at(game, event.y, event.x)) {
-        game.press(ScreenKey::clicked(*cell));
-      }
+void press_all(const std::vector<ScreenKey>& keys, ScreenGame& game) {
+  for (const ScreenKey& key : keys) {
+    if (key.code == ScreenKey::CONTROL && key.text == "l") {
+      // Ctrl-L: the whole screen again, for a terminal that something else wrote on.
+      clearok(curscr, TRUE);
+    } else {
+      game.press(key);
     }
-  } else if (typed.kind == KEY_CODE_YES) {
-    if (const auto key = key_of_function(typed.code)) {
-      game.press(*key);
+    if (game.is_done()) {
+      return;
     }
-  } else if (typed.code == 0x0c) {
-    // Ctrl-L: the whole screen again, for a terminal that something else wrote on.
-    clearok(curscr, TRUE);
-  } else if (const auto key = key_of_character(typed.code)) {
-    game.press(*key);
   }
 }
 
@@ -146,49 +88,53 @@ std::optional<Ending> act_on_signal(int signal_number, Terminal& terminal,
     case SIGCONT:
       terminal.take_again();
       return std::nullopt;
+    case SIGINT:
+      // Ctrl-C asks as `q` does, and a second one at the question quits.
+      game.press(ScreenKey::pressed(ScreenKey::INTERRUPT));
+      return std::nullopt;
     default:
       return Ending{Ending::SIGNAL, signal_number};
   }
 }
 
 // Reads keys and signals and draws until the game is over, the terminal goes away or a signal
-// ends the game.
+// ends the game. The terminal's bytes are cut into keys by the game's own decoder, so that every
+// sequence is read whole, whatever the terminal's description lists.
 Ending play_on(Terminal& terminal, SignalChain::EventCatcher& events, ScreenGame& game) {
-  int empty_reads = 0;
-  bool hung_up = false;
+  KeyDecoder decoder(terminal.is_utf8());
+  std::vector<ScreenKey> keys;
+  std::string bytes;
   game.resize(terminal.rows(), terminal.columns());
   while (!game.is_done()) {
     terminal.draw(ScreenLayout::compose(game));
-    // Curses may hold keys it has read already, which poll cannot see: they come first.
-    Typed typed{};
-    const Read read = read_key(typed);
-    if (read == Read::KEY) {
-      empty_reads = 0;
-      if (typed.kind == KEY_CODE_YES && typed.code == KEY_RESIZE) {
-        game.resize(terminal.rows(), terminal.columns());
-      } else {
-        act_on(typed, game);
-      }
-      continue;
-    }
-    if (read == Read::GONE || hung_up || empty_reads > EMPTY_READS_LIMIT) {
-      return Ending{Ending::TERMINAL_GONE};
-    }
     std::array<pollfd, 2> ready{pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{events.fd(), POLLIN, 0}};
-    if (::poll(ready.data(), ready.size(), -1) < 0) {
+    const int waited =
+        ::poll(ready.data(), ready.size(), decoder.is_waiting() ? QUIET_MILLISECONDS : -1);
+    if (waited < 0) {
       if (errno == EINTR) {
         continue;
       }
       return Ending{Ending::TERMINAL_GONE};
+    }
+    keys.clear();
+    if (waited == 0) {
+      decoder.flush(keys);
+      press_all(keys, game);
+      continue;
     }
     while (const std::optional<int> signal_number = events.next()) {
       if (const auto ending = act_on_signal(*signal_number, terminal, events, game)) {
         return *ending;
       }
     }
-    // A terminal that hangs up reads as empty: one more read, then it is taken for gone.
-    hung_up = (ready[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-    empty_reads = (ready[0].revents & POLLIN) != 0 ? empty_reads + 1 : 0;
+    if ((ready[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      const Read read = read_bytes(bytes);
+      if (read == Read::GONE) {
+        return Ending{Ending::TERMINAL_GONE};
+      }
+      decoder.feed(bytes, keys);
+      press_all(keys, game);
+    }
   }
   return Ending{};
 }

@@ -7,23 +7,21 @@
 #include "BuildingKind.h"
 #include "CityView.h"
 #include "SaveFile.h"
-#include "ScreenLayout.h"
+#include "ScreenGeometry.h"
+#include "ScreenKeys.h"
 
 namespace {
 
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The key's letter in lower case, or 0 for anything but a single ASCII character.
 char letter_of(const ScreenKey& key) {
-  return key.code == ScreenKey::TEXT && key.text.size() == 1 ? lower(key.text[0]) : '\0';
+  return key.code == ScreenKey::TEXT && key.text.size() == 1 ? ScreenKeys::lower(key.text[0])
+                                                             : '\0';
 }
 
 // The kind whose map letter this is, in either case; null for no kind.
 const BuildingKind* kind_of_letter(char letter) {
   for (const BuildingKind& kind : BuildingKind::ALL) {
-    if (lower(kind.map_letter) == letter) {
+    if (ScreenKeys::lower(kind.map_letter) == letter) {
       return &kind;
     }
   }
@@ -79,15 +77,28 @@ void ScreenGame::resize(int new_rows, int new_columns) {
 }
 
 bool ScreenGame::fits() const {
-  return ScreenLayout::fits(rows, columns);
+  return ScreenGeometry::fits(rows, columns);
 }
 
 int ScreenGame::get_view_columns() const {
-  return city ? ScreenLayout::map_geometry(city->get_grid_size(), rows, columns).view_columns : 0;
+  return city ? ScreenGeometry::map(city->get_grid_size(), rows, columns).view_columns : 0;
 }
 
 int ScreenGame::get_view_rows() const {
-  return city ? ScreenLayout::map_geometry(city->get_grid_size(), rows, columns).view_rows : 0;
+  return city ? ScreenGeometry::map(city->get_grid_size(), rows, columns).view_rows : 0;
+}
+
+std::optional<City::Coordinates> ScreenGame::cell_at(int row, int column) const {
+  if (city == nullptr || mode != Mode::PLAY || !fits()) {
+    return std::nullopt;
+  }
+  const ScreenGeometry::Map geometry = ScreenGeometry::map(city->get_grid_size(), rows, columns);
+  const int i = column - (geometry.label_width + 1);
+  const int j = row - (geometry.label_width + 1);
+  if (i < 0 || i >= geometry.view_columns || j < 0 || j >= geometry.view_rows) {
+    return std::nullopt;
+  }
+  return City::Coordinates{view_origin.x + i, view_origin.y + j};
 }
 
 std::string ScreenGame::get_prompt() const {
@@ -107,7 +118,21 @@ std::string ScreenGame::get_prompt() const {
 }
 
 void ScreenGame::press(const ScreenKey& key) {
-  if (!fits()) {
+  if (!fits() && mode != Mode::QUIT_QUESTION && !saves_before_quitting()) {
+    // Nothing can be seen but the words that say so: only the keys that quit work, from
+    // wherever the game stood, and what they ask is answered as usual.
+    if (key.code != ScreenKey::INTERRUPT && letter_of(key) != 'q') {
+      return;
+    }
+    if (mode == Mode::ASK) {
+      mode = asked_from;
+      message.clear();
+    }
+    if (mode == Mode::START) {
+      mode = Mode::DONE;
+    } else {
+      ask_to_quit();
+    }
     return;
   }
   switch (mode) {
@@ -125,6 +150,9 @@ void ScreenGame::press(const ScreenKey& key) {
       break;
     case Mode::HELP:
       mode = Mode::PLAY;
+      if (key.code == ScreenKey::INTERRUPT) {
+        ask_to_quit();
+      }
       break;
     case Mode::DONE:
       break;
@@ -132,6 +160,10 @@ void ScreenGame::press(const ScreenKey& key) {
 }
 
 void ScreenGame::press_at_start(const ScreenKey& key) {
+  if (key.code == ScreenKey::INTERRUPT) {
+    mode = Mode::DONE;
+    return;
+  }
   switch (letter_of(key)) {
     case 'n':
       ask(Question::GRID_SIZE, "");
@@ -148,15 +180,10 @@ void ScreenGame::press_at_start(const ScreenKey& key) {
 }
 
 void ScreenGame::press_in_play(const ScreenKey& key) {
+  if (const std::optional<ScreenKeys::Move> move = ScreenKeys::move_of(key)) {
+    return move_cursor(move->dx, move->dy);
+  }
   switch (key.code) {
-    case ScreenKey::UP:
-      return move_cursor(0, -1);
-    case ScreenKey::DOWN:
-      return move_cursor(0, 1);
-    case ScreenKey::LEFT:
-      return move_cursor(-1, 0);
-    case ScreenKey::RIGHT:
-      return move_cursor(1, 0);
     case ScreenKey::PAGE_UP:
       return move_cursor(0, -get_view_rows());
     case ScreenKey::PAGE_DOWN:
@@ -165,42 +192,77 @@ void ScreenGame::press_in_play(const ScreenKey& key) {
       return place_cursor({0, cursor.y});
     case ScreenKey::END:
       return place_cursor({city->get_grid_size() - 1, cursor.y});
-    case ScreenKey::CLICK:
-      return place_cursor(key.cell);
-    case ScreenKey::TEXT:
+    case ScreenKey::MOUSE:
+      return press_on_mouse(key.mouse);
+    case ScreenKey::INTERRUPT:
+      return ask_to_quit();
+    case ScreenKey::PASTE:
+      // A paste holds letters that would build, demolish and play turns by the hundred.
+      return refuse("Pasted text is not played as keys: type the keys one by one");
+    case ScreenKey::ENTER:
+    case ScreenKey::ESCAPE:
+      return;
+    case ScreenKey::CONTROL:
+      if (key.text == "l") {
+        return;  // Ctrl-L redraws, which is the terminal's business
+      }
+      break;
+    case ScreenKey::KEYPAD:
+      if (key.text == "5" || key.text == "\r") {
+        return;  // the keypad's middle and its Enter have nothing to do on the map
+      }
       break;
     default:
-      return;
+      break;
   }
-  const char letter = letter_of(key);
-  if (const BuildingKind* kind = kind_of_letter(letter)) {
+  if (const BuildingKind* kind = kind_of_letter(letter_of(key))) {
     return construct(*kind);
   }
-  switch (letter) {
-    case 'd':
+  const ScreenKeys::Command* command = ScreenKeys::command_of(key);
+  if (command == nullptr) {
+    return refuse("No such key: ? shows the keys");
+  }
+  switch (command->action) {
+    case ScreenKeys::Action::DEMOLISH:
       return demolish();
-    case 'n':
+    case ScreenKeys::Action::NEXT_TURN:
       return next_turn();
-    case 'l':
+    case ScreenKeys::Action::INFORMATION:
       long_information = !long_information;
       return;
-    case 'w':
+    case ScreenKeys::Action::SAVE:
       return ask(Question::SAVE, file_name);
-    case 'j':
+    case ScreenKeys::Action::JUMP:
       return ask(Question::JUMP, "");
-    case '?':
+    case ScreenKeys::Action::HELP:
       mode = Mode::HELP;
       return;
-    case 'q':
-      if (unsaved_changes) {
-        mode = Mode::QUIT_QUESTION;
-      } else {
-        mode = Mode::DONE;
+    case ScreenKeys::Action::QUIT:
+      return ask_to_quit();
+  }
+}
+
+void ScreenGame::press_on_mouse(const ScreenKey::Mouse& mouse) {
+  if (!mouse.pressed) {
+    return;
+  }
+  switch (mouse.button) {
+    case ScreenKey::Button::LEFT:
+      if (const auto cell = cell_at(mouse.row, mouse.column)) {
+        place_cursor(*cell);
       }
       return;
+    case ScreenKey::Button::WHEEL_UP:
+      return move_cursor(0, -1);
+    case ScreenKey::Button::WHEEL_DOWN:
+      return move_cursor(0, 1);
     default:
-      return refuse("No such key: ? shows the keys");
+      return;
   }
+}
+
+void ScreenGame::ask_to_quit() {
+  mode = unsaved_changes ? Mode::QUIT_QUESTION : Mode::DONE;
 }
 
 void ScreenGame::press_in_answer(const ScreenKey& key) {
@@ -208,6 +270,31 @@ void ScreenGame::press_in_answer(const ScreenKey& key) {
     case ScreenKey::TEXT:
       if (is_printable(key.text) && answer.size() + key.text.size() <= ANSWER_LIMIT) {
         answer += key.text;
+      }
+      return;
+    case ScreenKey::KEYPAD:
+      // The keypad types as the main keys do, and its Enter answers.
+      if (key.text == "\r") {
+        return answer_question();
+      }
+      return press_in_answer(ScreenKey::typed(key.text));
+    case ScreenKey::PASTE:
+      for (std::size_t at = 0; at < key.text.size();) {
+        // Whole characters, as far as the answer has room; controls (a pasted line's end) go.
+        std::size_t length = 1;
+        while (at + length < key.text.size() &&
+               (static_cast<unsigned char>(key.text[at + length]) & 0xC0) == 0x80) {
+          ++length;
+        }
+        const std::string character = key.text.substr(at, length);
+        at += length;
+        if (!is_printable(character)) {
+          continue;
+        }
+        if (answer.size() + character.size() > ANSWER_LIMIT) {
+          break;
+        }
+        answer += character;
       }
       return;
     case ScreenKey::BACKSPACE:
@@ -222,6 +309,9 @@ void ScreenGame::press_in_answer(const ScreenKey& key) {
     case ScreenKey::ENTER:
       return answer_question();
     case ScreenKey::ESCAPE:
+    case ScreenKey::INTERRUPT:
+      // Ctrl-C in a prompt cancels the question only: the city stays, and a second Ctrl-C asks
+      // about it before anything is lost.
       mode = asked_from;
       quit_after_save = false;
       message.clear();
@@ -234,7 +324,13 @@ void ScreenGame::press_in_answer(const ScreenKey& key) {
 void ScreenGame::press_at_quit_question(const ScreenKey& key) {
   if (key.code == ScreenKey::ESCAPE) {
     mode = Mode::PLAY;
+    quit_after_save = false;
     message.clear();
+    return;
+  }
+  if (key.code == ScreenKey::INTERRUPT) {
+    // Ctrl-C twice: the player means it.
+    mode = Mode::DONE;
     return;
   }
   switch (letter_of(key)) {

@@ -8,34 +8,7 @@
 
 #include "City.h"
 #include "SaveFile.h"
-
-// A key as the full-screen game understands it, whatever the terminal sent.
-struct ScreenKey {
-  enum Code {
-    TEXT,  // a character the player typed, in `text`
-    UP,
-    DOWN,
-    LEFT,
-    RIGHT,
-    PAGE_UP,
-    PAGE_DOWN,
-    HOME,
-    END,
-    ENTER,
-    ESCAPE,
-    BACKSPACE,
-    CLICK,  // a click on the map's cell `cell`
-  };
-
-  Code code;
-  // TEXT: one character, in UTF-8.
-  std::string text;
-  City::Coordinates cell{0, 0};
-
-  static ScreenKey pressed(Code code) { return {code, {}, {0, 0}}; }
-  static ScreenKey typed(std::string character) { return {TEXT, std::move(character), {0, 0}}; }
-  static ScreenKey clicked(const City::Coordinates& at) { return {CLICK, {}, at}; }
-};
+#include "ScreenKey.h"
 
 // The full-screen game without the screen: the city, the cursor, the part of the map in view,
 // the question being asked and the message line, and what each key does to them. The layout
@@ -62,7 +35,8 @@ class ScreenGame {
 
   // The terminal's size, in characters; decides how much of the map is in view.
   void resize(int rows, int columns);
-  // Does what the key asks. While the terminal is too small for the game, keys do nothing.
+  // Does what the key asks. While the terminal is too small for the game, only the keys that
+  // quit work (and the question they ask); the others do nothing.
   void press(const ScreenKey& key);
 
   Mode get_mode() const { return mode; }
@@ -70,6 +44,8 @@ class ScreenGame {
   int get_rows() const { return rows; }
   int get_columns() const { return columns; }
   bool fits() const;
+  // The cell that the map shows at a place of the terminal, if it shows one there.
+  std::optional<City::Coordinates> cell_at(int row, int column) const;
 
   // The city; null at the start screen.
   const City* get_city() const { return city.get(); }
@@ -84,6 +60,8 @@ class ScreenGame {
   bool shows_long_information() const { return long_information; }
   // Whether the city changed since it was founded, loaded or saved.
   bool has_unsaved_changes() const { return unsaved_changes; }
+  // Whether the save being asked for is the one offered before quitting.
+  bool saves_before_quitting() const { return mode == Mode::ASK && quit_after_save; }
 
   // The message line: what the last request did, or why it was refused.
   const std::string& get_message() const { return message; }
@@ -100,6 +78,9 @@ class ScreenGame {
   void press_in_play(const ScreenKey& key);
   void press_in_answer(const ScreenKey& key);
   void press_at_quit_question(const ScreenKey& key);
+  void press_on_mouse(const ScreenKey::Mouse& mouse);
+  // Quits at once, or asks first when the city changed since it was last saved.
+  void ask_to_quit();
 
   void ask(Question asked, std::string offered);
   void answer_question();

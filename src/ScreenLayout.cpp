@@ -8,6 +8,8 @@
 #include "BuildingKind.h"
 #include "CityView.h"
 #include "ScreenGame.h"
+#include "ScreenGeometry.h"
+#include "ScreenKeys.h"
 
 namespace {
 
@@ -158,14 +160,6 @@ std::string building_keys() {
   return keys;
 }
 
-int digits_of(int number) {
-  int digits = 1;
-  for (; number >= 10; number /= 10) {
-    ++digits;
-  }
-  return digits;
-}
-
 int power_of_ten(int exponent) {
   int power = 1;
   while (exponent-- > 0) {
@@ -176,7 +170,7 @@ int power_of_ten(int exponent) {
 
 // The map: a header line per digit of the column numbers, the frame, a row per line with its
 // number, the frame again; only the cells in view, with their real numbers.
-void draw_map(Canvas& canvas, const ScreenGame& game, const ScreenLayout::MapGeometry& geometry) {
+void draw_map(Canvas& canvas, const ScreenGame& game, const ScreenGeometry::Map& geometry) {
   const City& city = *game.get_city();
   const CityView view(city);
   const City::Coordinates origin = game.get_view_origin();
@@ -253,7 +247,7 @@ std::string hints_of(const ScreenGame& game) {
     case Mode::START:
       return "n new city  l load a city  q quit";
     case Mode::PLAY:
-      return building_keys() + "build  d demolish  n next turn  w save  l info  ? keys  q quit";
+      return ScreenLayout::map_hints();
     case Mode::ASK:
       return "Enter accepts  Esc cancels  Backspace erases";
     case Mode::QUIT_QUESTION:
@@ -301,28 +295,23 @@ void draw_start(Canvas& canvas) {
 
 }  // namespace
 
-ScreenLayout::MapGeometry ScreenLayout::map_geometry(int grid_size, int rows, int columns) {
-  MapGeometry geometry{};
-  geometry.label_width = std::max(2, digits_of(std::max(grid_size - 1, 0)));
-  // Left of the cells the labels and a frame; right of them a frame, a gap and the panel.
-  const int room_across = columns - geometry.label_width - 2 - 2 - PANEL_WIDTH;
-  // Above the cells a header line per digit and a frame; below them a frame, the message line
-  // and the hints.
-  const int room_down = rows - geometry.label_width - 2 - 2;
-  geometry.view_columns = std::clamp(room_across, 0, grid_size);
-  geometry.view_rows = std::clamp(room_down, 0, grid_size);
-  return geometry;
-}
-
 ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
   const int rows = game.get_rows();
   const int columns = game.get_columns();
   Canvas canvas(rows, columns);
-  if (!fits(rows, columns)) {
+  if (!game.fits()) {
     canvas.put(0, 0, "The terminal is too small.");
     canvas.put(1, 0,
                std::to_string(columns) + " x " + std::to_string(rows) + ", needs " +
-                   std::to_string(MIN_COLUMNS) + " x " + std::to_string(MIN_ROWS));
+                   std::to_string(ScreenGeometry::MIN_COLUMNS) + " x " +
+                   std::to_string(ScreenGeometry::MIN_ROWS));
+    // Quitting still works, and says what it asks where there is a line for it.
+    const bool quitting = game.get_mode() == Mode::QUIT_QUESTION || game.saves_before_quitting();
+    if (quitting) {
+      draw_message(canvas, game, 2, columns);
+    } else {
+      canvas.put(2, 0, "q quits");
+    }
     return std::move(canvas).finish();
   }
   const bool on_map = game.get_city() != nullptr && game.get_mode() != Mode::START;
@@ -334,7 +323,8 @@ ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
       }
     }
   } else if (on_map) {
-    const MapGeometry geometry = map_geometry(game.get_city()->get_grid_size(), rows, columns);
+    const ScreenGeometry::Map geometry =
+        ScreenGeometry::map(game.get_city()->get_grid_size(), rows, columns);
     draw_map(canvas, game, geometry);
     draw_panel(canvas, game, geometry.label_width + geometry.view_columns + 4, rows - 2, columns);
   } else {
@@ -347,22 +337,19 @@ ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
   return std::move(canvas).finish();
 }
 
-std::optional<City::Coordinates> ScreenLayout::cell_at(const ScreenGame& game, int row,
-                                                       int column) {
-  if (game.get_city() == nullptr || game.get_mode() != Mode::PLAY || !game.fits()) {
-    return std::nullopt;
+std::string ScreenLayout::map_hints() {
+  std::string hints = building_keys() + "build";
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    if (!command.hint.empty()) {
+      hints.append("  ").append(1, command.key).append(" ").append(command.hint);
+    }
   }
-  const MapGeometry geometry =
-      map_geometry(game.get_city()->get_grid_size(), game.get_rows(), game.get_columns());
-  const int i = column - (geometry.label_width + 1);
-  const int j = row - (geometry.label_width + 1);
-  if (i < 0 || i >= geometry.view_columns || j < 0 || j >= geometry.view_rows) {
-    return std::nullopt;
-  }
-  return City::Coordinates{game.get_view_origin().x + i, game.get_view_origin().y + j};
+  return hints;
 }
 
 std::vector<std::string> ScreenLayout::help_lines(int columns) {
+  // Where the keys' descriptions start.
+  constexpr std::size_t KEY_WIDTH = 17;
   const std::string building = building_keys();
   std::vector<std::string> lines{
       "Keys",
@@ -370,17 +357,16 @@ std::vector<std::string> ScreenLayout::help_lines(int columns) {
       "  PgUp PgDn      move it a screenful up or down",
       "  Home End       move it to the first or the last column",
       "  " + building + "   build that kind at the cursor (either case)",
-      "  d              demolish the building under the cursor",
-      "  n              play the next turn",
-      "  l              show or hide the long information",
-      "  w              save: Enter accepts the name, Esc cancels",
-      "  j              jump to a cell, given as x y",
-      "  ?              show this help",
-      "  q              quit; a changed city is offered a save first",
-      "  a click        move the cursor to the cell",
-      "",
-      "Buildings        price  what it does",
   };
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    std::string line = "  ";
+    line += command.key;
+    line.resize(KEY_WIDTH, ' ');
+    lines.push_back(line.append(command.help));
+  }
+  lines.emplace_back("  a click        move the cursor to the cell");
+  lines.emplace_back();
+  lines.emplace_back("Buildings        price  what it does");
   constexpr std::size_t NAME_WIDTH = 12;
   constexpr std::size_t PRICE_WIDTH = 5;
   for (const BuildingKind& kind : BuildingKind::ALL) {

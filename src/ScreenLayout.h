@@ -1,10 +1,7 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
-
-#include "City.h"
 
 class ScreenGame;
 
@@ -31,28 +28,11 @@ class ScreenLayout {
   static constexpr char PAINT_CURSOR = '#';
   static constexpr char PAINT_REFUSAL = '!';
 
-  // The smallest terminal the game is played on; a smaller one is told so.
-  static constexpr int MIN_ROWS = 16;
-  static constexpr int MIN_COLUMNS = 60;
-  // The room kept right of the map for the status and the building's information.
-  static constexpr int PANEL_WIDTH = 44;
-
-  // Where the map stands on a terminal of this size: the width of the row labels (as many
-  // header lines label the columns), and how many columns and rows of cells are in view.
-  struct MapGeometry {
-    int label_width;
-    int view_columns;
-    int view_rows;
-  };
-  static MapGeometry map_geometry(int grid_size, int rows, int columns);
-  static bool fits(int rows, int columns) { return rows >= MIN_ROWS && columns >= MIN_COLUMNS; }
-
   static ScreenFrame compose(const ScreenGame& game);
-  // The cell shown at a position of the terminal, if the map shows one there.
-  static std::optional<City::Coordinates> cell_at(const ScreenGame& game, int row, int column);
-
   // The help screen: the keys, then each kind's letter, price and rule, broken to the width.
   static std::vector<std::string> help_lines(int columns);
+  // The hint line of the map: the kinds' letters, then each command's key and word.
+  static std::string map_hints();
   // Whether to paint in colour: not when NO_COLOR is set to anything but the empty string,
   // nor on a dumb terminal. Either may be null, for a variable that is not set.
   static bool wants_colour(const char* no_color, const char* term);

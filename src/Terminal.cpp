@@ -1,6 +1,7 @@
 #include "Terminal.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -24,9 +26,27 @@
 
 namespace {
 
-// The mouse reports the game asks for: a press of the first button is enough to place the
-// cursor, and is reported at once.
-constexpr mmask_t CLICKS = BUTTON1_PRESSED | BUTTON1_CLICKED;
+// What the game asks of the terminal beyond curses, and the bytes that undo it: pastes marked
+// as such, so that pasted text is never taken for keys; and, where the terminal has a mouse,
+// reports of its buttons and wheel in the form that gives any column (SGR), or in the oldest
+// form where the terminal knows no other. The game reads both itself.
+constexpr std::string_view PASTES_ON = "\x1b[?2004h";
+constexpr std::string_view PASTES_OFF = "\x1b[?2004l";
+constexpr std::string_view MOUSE_ON = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view MOUSE_OFF = "\x1b[?1000l\x1b[?1002l\x1b[?1006l";
+
+void send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written <= 0) {
+      if (written < 0 && errno == EINTR) {
+        continue;
+      }
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
 
 // What a signal needs to give the terminal back: the modes it had before the game, and the
 // bytes that undo what the game asked of it. Filled before `armed` is set and left alone while
@@ -79,8 +99,9 @@ void prepare_rescue(bool mouse) {
   add_reset("\x18");
   add_capability("sgr0");
   if (mouse) {
-    add_reset("\x1b[?1000l\x1b[?1002l\x1b[?1006l");
+    add_reset(MOUSE_OFF);
   }
+  add_reset(PASTES_OFF);
   add_capability("rmkx");
   add_capability("cnorm");
   add_capability("rmcup");
@@ -132,17 +153,18 @@ Terminal::Terminal() {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
+    // The keypad in its application mode, where it tells its keys from the main ones. The game
+    // reads the terminal itself, so curses never waits on it for the rest of a key.
     keypad(stdscr, TRUE);
-    // Keys are read only once poll says the terminal has some, and a terminal that another
-    // program left non-blocking answers "not yet" all the same.
-    nodelay(stdscr, TRUE);
-    set_escdelay(25);
-    mouseinterval(0);
+    typeahead(-1);
     no_flow_control();
-    const bool mouse = mousemask(CLICKS, nullptr) != 0;
-    prepare_rescue(mouse);
+    mouse_ = has_capability(tigetstr("kmous"));
+    utf8_ = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+    prepare_rescue(mouse_);
     cleanup_ = SignalChain::add_cleanup(&rescue_terminal, nullptr);
     arm(true);
+    refresh();
+    ask_for_reports(true);
   }
   colour_ = ScreenLayout::wants_colour(std::getenv("NO_COLOR"), std::getenv("TERM")) &&
             has_colors() && start_color() == OK;
@@ -157,6 +179,7 @@ Terminal::Terminal() {
 
 Terminal::~Terminal() {
   const SignalBlock block(SignalChain::ENDING_SIGNALS);
+  ask_for_reports(false);
   endwin();
   delscreen(screen_);
   // Whatever curses left, the modes are those the game found.
@@ -190,6 +213,7 @@ void Terminal::give_back() {
   static constexpr std::array<int, 1> BACKGROUND_OUTPUT{SIGTTOU};
   const SignalBlock from_background(BACKGROUND_OUTPUT);
   arm(false);
+  ask_for_reports(false);
   endwin();
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &rescue.modes);
 }
@@ -204,7 +228,15 @@ void Terminal::take_again() {
   }
   clearok(curscr, TRUE);
   refresh();
+  ask_for_reports(true);
   arm(true);
+}
+
+void Terminal::ask_for_reports(bool on) const {
+  send(on ? PASTES_ON : PASTES_OFF);
+  if (mouse_) {
+    send(on ? MOUSE_ON : MOUSE_OFF);
+  }
 }
 
 void Terminal::resize() {

@@ -9,9 +9,9 @@ struct screen;
 
 // The terminal in curses' hands for as long as this lives: the game's modes (no echo, keys as
 // they are typed, no flow control, so that Ctrl-S is a key like any other), the alternate screen,
-// the keypad's keys and mouse reports. It is given back as it was found on every way out: the
-// destructor, and a signal that ends the program, since its rescue (the modes found and the
-// bytes that undo the rest) is a cleanup of the signal chain.
+// the keypad's keys, marked pastes and mouse reports. It is given back as it was found on every way
+// out: the destructor, and a signal that ends the program, since its rescue (the modes found and
+// the bytes that undo the rest) is a cleanup of the signal chain.
 class Terminal {
  public:
   // Whether the terminal that TERM names can place the cursor, which a full screen needs; asks
@@ -24,6 +24,8 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
+  // Whether the terminal's characters come in UTF-8, as the locale says.
+  bool is_utf8() const { return utf8_; }
   int rows() const;
   int columns() const;
   void draw(const ScreenFrame& frame) const;
@@ -38,8 +40,12 @@ class Terminal {
 
  private:
   void arm(bool armed);
+  // Turns the reports of pastes and of the mouse on or off.
+  void ask_for_reports(bool on) const;
 
   screen* screen_ = nullptr;
   bool colour_ = false;
+  bool mouse_ = false;
+  bool utf8_ = false;
   std::optional<std::size_t> cleanup_;
 };

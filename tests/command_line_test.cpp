@@ -5,11 +5,15 @@
 
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "BuildingKind.h"
 #include "CommandLine.h"
+#include "GameEngine.h"
+#include "ScreenKeys.h"
 
 namespace {
 
@@ -181,6 +185,30 @@ TEST(CommandLineArgvTest, LeavesOutTheProgramName) {
   const char* const no_arguments[] = {"city", nullptr};
   EXPECT_EQ(CommandLine(1, no_arguments).get_city_file(), std::nullopt);
   EXPECT_EQ(CommandLine(0, no_arguments + 1).get_request(), CommandLine::PLAY);
+}
+
+// The usage's words for --screen are written out, but every key of the map is among them.
+TEST(CommandLineUsageTest, NamesEveryKeyOfTheScreen) {
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream errors;
+  ASSERT_EQ(CommandLine(std::vector<std::string>{"--help"}).run(Console{in, out}, errors), 0);
+  const std::string usage = out.str();
+  const std::size_t start = usage.find("--screen");
+  const std::size_t end = usage.find("-h, --help");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const std::string screen = usage.substr(start, end - start);
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    EXPECT_NE(screen.find(" " + std::string(1, command.key) + " "), std::string::npos)
+        << command.key;
+  }
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    EXPECT_NE(screen.find(" " + std::string(1, ScreenKeys::lower(kind.map_letter)) + " "),
+              std::string::npos)
+        << kind.name;
+    EXPECT_NE(screen.find(kind.name), std::string::npos) << kind.name;
+  }
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "BuildingKind.h"
 #include "CityGenerator.h"
 #include "GameEngine.h"
 #include "SaveFile.h"
 #include "ScreenGame.h"
+#include "ScreenKeys.h"
 #include "SmallCity.h"
 #include "TempDir.h"
 
@@ -200,10 +202,11 @@ TEST(ScreenGameTest, CursorStaysOnTheGrid) {
   press(*game, Key::HOME);
   EXPECT_EQ(game->get_cursor().x, 0);
   EXPECT_EQ(game->get_cursor().y, 9);
-  game->press(Key::clicked({4, 7}));
+  // A small city's map starts at the terminal's fourth row and column.
+  game->press(Key::mouse_at(Key::Button::LEFT, true, 3 + 7, 3 + 4));
   EXPECT_EQ(game->get_cursor().x, 4);
   EXPECT_EQ(game->get_cursor().y, 7);
-  game->press(Key::clicked({10, 7}));
+  game->press(Key::mouse_at(Key::Button::LEFT, true, 3 + 7, 3 + 10));  // the frame
   EXPECT_EQ(game->get_cursor().x, 4);
 }
 
@@ -402,6 +405,209 @@ TEST(ScreenGameTest, SavesTheSameFileAsTheConsole) {
   GameEngine console({in, out});
   console.run();
   EXPECT_EQ(read_file(folder.file("screen.sav")), read_file(folder.file("console.sav")));
+}
+
+// The keys that move the cursor without a letter, from (5,5) on a 20 by 20 city; the far moves
+// stop at the map's edge.
+TEST(ScreenGameTest, MovesForEveryMoveKey) {
+  struct Case {
+    const char* what;
+    Key key;
+    int x;
+    int y;
+  };
+  const Case cases[] = {
+      {"Shift or Ctrl Up", Key::pressed(Key::UP_FAR), 5, 0},
+      {"Shift or Ctrl Down", Key::pressed(Key::DOWN_FAR), 5, 15},
+      {"Shift or Ctrl Left", Key::pressed(Key::LEFT_FAR), 0, 5},
+      {"Shift or Ctrl Right", Key::pressed(Key::RIGHT_FAR), 15, 5},
+      {"keypad 8", Key::keypad('8'), 5, 4},
+      {"keypad 2", Key::keypad('2'), 5, 6},
+      {"keypad 4", Key::keypad('4'), 4, 5},
+      {"keypad 6", Key::keypad('6'), 6, 5},
+      {"keypad 7", Key::keypad('7'), 4, 4},
+      {"keypad 9", Key::keypad('9'), 6, 4},
+      {"keypad 1", Key::keypad('1'), 4, 6},
+      {"keypad 3", Key::keypad('3'), 6, 6},
+      {"keypad 5", Key::keypad('5'), 5, 5},
+      {"keypad Enter", Key::keypad('\r'), 5, 5},
+      {"wheel up", Key::mouse_at(Key::Button::WHEEL_UP, true, 0, 0), 5, 4},
+      {"wheel down", Key::mouse_at(Key::Button::WHEEL_DOWN, true, 0, 0), 5, 6},
+      {"a release", Key::mouse_at(Key::Button::ANY, false, 3, 3), 5, 5},
+  };
+  for (const Case& c : cases) {
+    const auto game = new_game(20);
+    jump(*game, 5, 5);
+    game->press(c.key);
+    EXPECT_EQ(game->get_cursor().x, c.x) << c.what;
+    EXPECT_EQ(game->get_cursor().y, c.y) << c.what;
+    EXPECT_EQ(game->get_message(), "") << c.what;
+    EXPECT_TRUE(game->get_city()->is_empty_at(5, 5)) << c.what;
+  }
+}
+
+// No key that the game does not know changes the city: each says so and does nothing else.
+TEST(ScreenGameTest, UnknownKeysChangeNothingAndSaySo) {
+  const Key keys[] = {Key::pressed(Key::UNKNOWN), Key::function(5),      Key::pressed(Key::TAB),
+                      Key::pressed(Key::DELETE),  Key::control('a'),     Key::keypad('.'),
+                      Key::keypad('+'),           Key::typed("\xc3\xa9")};
+  for (const Key& key : keys) {
+    const auto game = new_game();
+    game->press(key);
+    EXPECT_EQ(game->get_message(), "No such key: ? shows the keys") << key.text;
+    EXPECT_TRUE(game->message_is_refusal());
+    EXPECT_FALSE(game->has_unsaved_changes());
+    EXPECT_EQ(game->get_mode(), Mode::PLAY);
+    EXPECT_EQ(game->get_city()->get_turn(), 1);
+  }
+}
+
+TEST(ScreenGameTest, APasteOnTheMapIsNotPlayed) {
+  const auto game = new_game();
+  game->press(Key::pasted("hello\rqnnd"));
+  EXPECT_EQ(game->get_message(), "Pasted text is not played as keys: type the keys one by one");
+  EXPECT_TRUE(game->message_is_refusal());
+  EXPECT_EQ(game->get_mode(), Mode::PLAY);
+  EXPECT_EQ(game->get_city()->get_turn(), 1);
+  EXPECT_FALSE(game->has_unsaved_changes());
+}
+
+TEST(ScreenGameTest, APasteIntoAnAnswerDropsControlsAndKeepsToTheLimit) {
+  const TempDir folder;
+  const auto game = new_game();
+  type(*game, "j");
+  game->press(Key::pasted("3\t \xc3\xa9\x1b[A\r\n"));
+  EXPECT_EQ(game->get_answer(), "3 \xc3\xa9[A");
+  press(*game, Key::ESCAPE);
+
+  type(*game, "w");
+  const std::string offered = game->get_answer();
+  game->press(Key::pasted(std::string(ScreenGame::ANSWER_LIMIT, 'x') + "y"));
+  EXPECT_EQ(game->get_answer().size(), ScreenGame::ANSWER_LIMIT);
+  EXPECT_EQ(game->get_answer().back(), 'x');
+  press(*game, Key::ESCAPE);
+  // A character of several bytes that does not fit whole is left out whole.
+  type(*game, "w");
+  type(*game, std::string(ScreenGame::ANSWER_LIMIT - 1, 'x'));
+  game->press(Key::pasted("\xc3\xa9"));
+  EXPECT_EQ(game->get_answer(), std::string(ScreenGame::ANSWER_LIMIT - 1, 'x'));
+}
+
+TEST(ScreenGameTest, TheKeypadTypesInAnAnswer) {
+  const auto game = new_game(20);
+  type(*game, "j");
+  for (const char c : std::string("12.")) {
+    game->press(Key::keypad(c));
+  }
+  EXPECT_EQ(game->get_answer(), "12.");
+  press(*game, Key::BACKSPACE);
+  type(*game, " ");
+  game->press(Key::keypad('7'));
+  game->press(Key::keypad('\r'));
+  EXPECT_EQ(game->get_mode(), Mode::PLAY);
+  EXPECT_EQ(game->get_cursor().x, 12);
+  EXPECT_EQ(game->get_cursor().y, 7);
+}
+
+TEST(ScreenGameTest, CtrlCAsksAsQDoes) {
+  // Nothing changed: it quits at once, from the start screen too.
+  auto game = new_game();
+  press(*game, Key::INTERRUPT);
+  EXPECT_TRUE(game->is_done());
+  ScreenGame start(std::nullopt);
+  start.resize(24, 80);
+  start.press(Key::pressed(Key::INTERRUPT));
+  EXPECT_TRUE(start.is_done());
+
+  // A changed city is asked about; a second Ctrl-C quits without saving.
+  game = new_game();
+  type(*game, "e");
+  press(*game, Key::INTERRUPT);
+  ASSERT_EQ(game->get_mode(), Mode::QUIT_QUESTION);
+  press(*game, Key::INTERRUPT);
+  EXPECT_TRUE(game->is_done());
+
+  // From the help, it asks as well.
+  game = new_game();
+  type(*game, "e?");
+  press(*game, Key::INTERRUPT);
+  EXPECT_EQ(game->get_mode(), Mode::QUIT_QUESTION);
+}
+
+TEST(ScreenGameTest, CtrlCInAnAnswerCancelsItAndKeepsTheCity) {
+  for (const char* opened : {"w", "j", "qy"}) {
+    const auto game = new_game();
+    type(*game, "e");
+    type(*game, opened);
+    ASSERT_EQ(game->get_mode(), Mode::ASK) << opened;
+    press(*game, Key::INTERRUPT);
+    EXPECT_EQ(game->get_mode(), Mode::PLAY) << opened;
+    EXPECT_TRUE(game->has_unsaved_changes()) << opened;
+    EXPECT_FALSE(game->get_city()->is_empty_at(0, 0)) << opened;
+  }
+}
+
+TEST(ScreenGameTest, EscapeAtTheQuestionForgetsTheQuit) {
+  const TempDir folder;
+  const auto game = new_game();
+  type(*game, "e");
+  type(*game, "q");
+  press(*game, Key::ESCAPE);
+  type(*game, "w");
+  answer(*game, folder.file("city.sav"));
+  EXPECT_EQ(game->get_mode(), Mode::PLAY);
+  EXPECT_FALSE(game->is_done());
+  // And after a save offered at the question was cancelled.
+  press(*game, Key::RIGHT);
+  type(*game, "eqy");
+  ASSERT_EQ(game->get_mode(), Mode::ASK);
+  press(*game, Key::ESCAPE);
+  type(*game, "w");
+  answer(*game, folder.file("city.sav"));
+  EXPECT_FALSE(game->is_done());
+}
+
+TEST(ScreenGameTest, OnATerminalTooSmallOnlyQuittingWorks) {
+  const TempDir folder;
+  // Nothing changed: q quits at once, and so does Ctrl-C.
+  for (const Key& quit : {Key::typed("q"), Key::pressed(Key::INTERRUPT)}) {
+    const auto game = new_game();
+    game->resize(10, 40);
+    press(*game, Key::DOWN);
+    type(*game, "nw");
+    EXPECT_EQ(game->get_mode(), Mode::PLAY);
+    EXPECT_EQ(game->get_city()->get_turn(), 1);
+    EXPECT_EQ(game->get_cursor().y, 0);
+    game->press(quit);
+    EXPECT_TRUE(game->is_done());
+  }
+  // A changed city is asked about first, and the question is answered as usual: here a save.
+  const auto game = new_game();
+  type(*game, "e");
+  type(*game, "j");
+  game->resize(10, 40);
+  type(*game, "q");
+  ASSERT_EQ(game->get_mode(), Mode::QUIT_QUESTION);
+  type(*game, "y");
+  ASSERT_EQ(game->get_mode(), Mode::ASK);
+  EXPECT_TRUE(game->saves_before_quitting());
+  answer(*game, folder.file("small.sav"));
+  EXPECT_TRUE(game->is_done());
+  EXPECT_EQ(read_file(folder.file("small.sav")), SaveFile::text(*game->get_city()));
+}
+
+// The command keys and the kinds' letters share the map's keys: a letter may do one thing only.
+TEST(ScreenGameTest, NoKindLetterTakesACommandKey) {
+  std::string letters;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    letters += ScreenKeys::lower(kind.map_letter);
+  }
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    EXPECT_EQ(letters.find(letters[i]), i) << letters[i] << " names two kinds";
+  }
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    EXPECT_EQ(letters.find(ScreenKeys::lower(command.key)), std::string::npos) << command.key;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "CityGenerator.h"
 #include "CityView.h"
 #include "ScreenGame.h"
+#include "ScreenGeometry.h"
+#include "ScreenKeys.h"
 #include "ScreenLayout.h"
 #include "SmallCity.h"
 #include "TempDir.h"
@@ -109,7 +111,7 @@ TEST(ScreenLayoutTest, LabelsTheFarCornerOfTheLargestCity) {
   const auto game = game_of(folder, CityGenerator::save_text(options));
   jump(*game, 999, 999);
   const ScreenFrame frame = ScreenLayout::compose(*game);
-  const ScreenLayout::MapGeometry geometry = ScreenLayout::map_geometry(1000, 24, 80);
+  const ScreenGeometry::Map geometry = ScreenGeometry::map(1000, 24, 80);
   ASSERT_EQ(geometry.label_width, 3);
   const int first_column = 1000 - geometry.view_columns;
   const int first_row = 1000 - geometry.view_rows;
@@ -142,13 +144,13 @@ TEST(ScreenLayoutTest, ClicksFindTheCellsShown) {
   options.grid_size = 150;
   const auto game = game_of(folder, CityGenerator::save_text(options));
   jump(*game, 120, 130);
-  const ScreenLayout::MapGeometry geometry = ScreenLayout::map_geometry(150, 24, 80);
+  const ScreenGeometry::Map geometry = ScreenGeometry::map(150, 24, 80);
   const ScreenFrame frame = ScreenLayout::compose(*game);
   const CityView view(*game->get_city());
   int found = 0;
   for (int row = 0; row < 24; ++row) {
     for (int column = 0; column < 80; ++column) {
-      const std::optional<City::Coordinates> cell = ScreenLayout::cell_at(*game, row, column);
+      const std::optional<City::Coordinates> cell = game->cell_at(row, column);
       if (cell) {
         ++found;
         EXPECT_EQ(frame.lines[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)],
@@ -157,7 +159,7 @@ TEST(ScreenLayoutTest, ClicksFindTheCellsShown) {
     }
   }
   EXPECT_EQ(found, geometry.view_columns * geometry.view_rows);
-  const auto corner = ScreenLayout::cell_at(*game, 4, 4);
+  const auto corner = game->cell_at(4, 4);
   ASSERT_TRUE(corner.has_value());
   EXPECT_EQ(corner->x, game->get_view_origin().x);
   EXPECT_EQ(corner->y, game->get_view_origin().y);
@@ -169,8 +171,18 @@ TEST(ScreenLayoutTest, TellsATerminalThatIsTooSmall) {
   const ScreenFrame frame = ScreenLayout::compose(*game);
   EXPECT_EQ(frame.lines[0], "The terminal is too small.");
   EXPECT_EQ(frame.lines[1], "80 x 15, needs 60 x 16");
+  EXPECT_EQ(frame.lines[2], "q quits");
+  // A changed city is asked about there.
+  game->resize(24, 80);
+  type(*game, "e");
+  game->resize(15, 80);
+  type(*game, "q");
+  EXPECT_EQ(ScreenLayout::compose(*game).lines[2], "Save before quitting? (y/n/Esc)");
+  type(*game, "y");
+  EXPECT_EQ(ScreenLayout::compose(*game).lines[2], "Save to: " + folder.file("city.sav"));
+  game->press(Key::pressed(Key::ESCAPE));
   game->resize(16, 60);
-  EXPECT_EQ(ScreenLayout::compose(*game).lines[1], "   0123456789   Budget: $150");
+  EXPECT_EQ(ScreenLayout::compose(*game).lines[1], "   0123456789   Budget: $100");
 }
 
 TEST(ScreenLayoutTest, NoLineIsWiderThanTheTerminal) {
@@ -263,6 +275,40 @@ TEST(ScreenLayoutTest, HelpListsEveryKeyAndKind) {
   for (const BuildingKind& kind : BuildingKind::ALL) {
     EXPECT_NE(text.find(CityView::kind_rule(kind).substr(0, 20)), std::string::npos);
   }
+}
+
+// The hints and the help come from the table of keys: every command is on both, with its words.
+TEST(ScreenLayoutTest, HintsAndHelpFollowTheTableOfKeys) {
+  const std::string hints = ScreenLayout::map_hints();
+  std::string help;
+  for (const std::string& line : ScreenLayout::help_lines(80)) {
+    help += line + "\n";
+  }
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    if (!command.hint.empty()) {
+      EXPECT_NE(hints.find("  " + std::string(1, command.key) + " " + std::string(command.hint)),
+                std::string::npos)
+          << command.key;
+    }
+    std::string line = "\n  " + std::string(1, command.key);
+    line.resize(18, ' ');
+    EXPECT_NE(help.find(line + std::string(command.help) + "\n"), std::string::npos) << command.key;
+  }
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    EXPECT_NE(hints.find(ScreenKeys::lower(kind.map_letter)), std::string::npos) << kind.name;
+  }
+}
+
+// The caret stands after the answer's last character, however many bytes its letters take.
+TEST(ScreenLayoutTest, CaretCountsCharactersNotBytes) {
+  const TempDir folder;
+  const auto game = game_of(folder, SmallCity::save_text(10, {}));
+  type(*game, "j");
+  game->press(Key::typed("\xc3\xa9"));
+  game->press(Key::typed("\xe2\x82\xac"));
+  const ScreenFrame frame = ScreenLayout::compose(*game);
+  EXPECT_EQ(frame.lines[22], "Jump to x y: \xc3\xa9\xe2\x82\xac");
+  EXPECT_EQ(frame.caret_column, 15);
 }
 
 TEST(ScreenLayoutTest, ColourOnlyWhenNotRefused) {

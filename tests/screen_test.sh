@@ -355,16 +355,24 @@ signal_scenario() {
   wait_for "A new city of 10 by 10"
   keys e
   wait_for "Built a House"
-  if [ "$signal" = INT ]; then
-    keys C-c
-  else
-    kill -s "$signal" "$(game_pid)"
-  fi
+  kill -s "$signal" "$(game_pid)"
   expect_end "$status"
 }
 scenario_sigterm() { signal_scenario TERM 143; }
 scenario_sighup() { signal_scenario HUP 129; }
-scenario_ctrl_c() { signal_scenario INT 130; }
+
+# Ctrl-C is a key of the game, as q is: it asks before a changed city is lost, and a second
+# Ctrl-C at that question quits without saving.
+scenario_ctrl_c() {
+  new_city
+  keys e
+  wait_for "Built a House"
+  keys C-c
+  wait_for "Save before quitting? (y/n/Esc)"
+  keys C-c
+  expect_end 0
+  expect_no_errors
+}
 
 # A terminal that goes away ends the game.
 scenario_terminal_gone() {
@@ -534,12 +542,15 @@ ending_signal_scenario() {
   SCRIPT_PRELUDE="ulimit -c 0" new_city
   keys e
   wait_for "Built a House"
+  kill -s "$signal" "$(game_pid)"
   if [ "$signal" = INT ]; then
-    keys C-c
-  else
+    # SIGINT is Ctrl-C, a key of the game: it asks first, and a second one quits.
+    wait_for "Save before quitting? (y/n/Esc)"
     kill -s "$signal" "$(game_pid)"
+    expect_end 0
+  else
+    expect_end $((128 + number))
   fi
-  expect_end $((128 + number))
   [ -z "$(find "$work" -name 'city-save-*')" ] || fail "a temporary file is left"
 }
 for signal in INT TERM HUP QUIT PIPE USR1 USR2 ALRM XCPU XFSZ VTALRM PROF; do

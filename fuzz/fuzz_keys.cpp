@@ -1,0 +1,172 @@
+// The terminal's bytes decoded into keys and played on the full screen, with a new city: the
+// fuzzer's input is cut into pieces, each fed to the decoder in one go, and after some of them
+// the input is taken to have gone quiet (the decoder is flushed) or the terminal to have
+// changed size. Besides what the sanitizers catch, each key is checked:
+// - the game ends only on a key that quits: q, Ctrl-C, n at the question before quitting, or
+//   the Enter that accepts the save offered there;
+// - no key read while an escape sequence or a paste was under way builds, demolishes or plays
+//   a turn, and neither does any key but a typed character.
+//
+// Each piece is a header byte and up to 63 bytes: the header's low six bits give the piece's
+// length, bit 6 flushes after it, bit 7 toggles the terminal between a size that fits the game
+// and one that is too small. The first byte of the input chooses the locale: UTF-8 when odd.
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "City.h"
+#include "FuzzSupport.h"
+#include "KeyDecoder.h"
+#include "ScreenGame.h"
+
+namespace {
+
+using Key = ScreenKey;
+using Mode = ScreenGame::Mode;
+
+// What a key may change of the city, read before and after it.
+struct Figures {
+  int turn;
+  int budget;
+  int buildings;
+  bool operator==(const Figures&) const = default;
+};
+
+Figures figures_of(const City& city) {
+  int buildings = 0;
+  for (int x = 0; x < city.get_grid_size(); ++x) {
+    for (int y = 0; y < city.get_grid_size(); ++y) {
+      buildings += city.is_empty_at(x, y) ? 0 : 1;
+    }
+  }
+  return {city.get_turn(), city.get_budget(), buildings};
+}
+
+char letter_of(const Key& key) {
+  return key.code == Key::TEXT && key.text.size() == 1 ? key.text[0] : '\0';
+}
+
+// Whether a key pressed in this state may end the game.
+bool may_end_game(const Key& key, Mode mode, bool fits, bool saves_before_quitting) {
+  const char letter = letter_of(key);
+  if (key.code == Key::INTERRUPT) {
+    return true;
+  }
+  if ((letter == 'q' || letter == 'Q') && (mode != Mode::ASK || !fits)) {
+    return true;
+  }
+  if ((letter == 'n' || letter == 'N') && mode == Mode::QUIT_QUESTION) {
+    return true;
+  }
+  const bool enter = key.code == Key::ENTER || (key.code == Key::KEYPAD && key.text == "\r");
+  return enter && saves_before_quitting;
+}
+
+void press(ScreenGame& game, const Key& key, bool from_sequence) {
+  const Figures before = figures_of(*game.get_city());
+  const Mode mode = game.get_mode();
+  const bool fits = game.fits();
+  const bool saving_to_quit = game.saves_before_quitting();
+  game.press(key);
+  if (game.get_answer().find('/') != std::string::npos) {
+    // The keypad types a slash too: an answer holding one could name a file outside the
+    // scratch folder, so the question is cancelled before it can be answered.
+    game.press(Key::pressed(Key::ESCAPE));
+  }
+  if (game.is_done() && !may_end_game(key, mode, fits, saving_to_quit)) {
+    fuzz::fail("the game ended on a key that does not quit");
+  }
+  if ((from_sequence || key.code != Key::TEXT) && !(figures_of(*game.get_city()) == before)) {
+    fuzz::fail(from_sequence ? "a key read inside an escape sequence changed the city"
+                             : "a key other than a typed character changed the city");
+  }
+}
+
+// The saves a game made go, so that every input starts from the same empty folder.
+void empty_scratch_folder() {
+  std::vector<std::string> doomed;
+  DIR* folder = ::opendir(".");
+  if (folder == nullptr) {
+    fuzz::fail("cannot read the scratch folder");
+  }
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") {
+      doomed.emplace_back(name);
+    }
+  }
+  ::closedir(folder);
+  for (const std::string& name : doomed) {
+    if (::unlink(name.c_str()) != 0) {
+      fuzz::fail("cannot remove " + name + " from the scratch folder");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::enter_scratch_folder(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (input.empty() || input.find('/') != std::string_view::npos) {
+    // A file name with a slash could save over any file of the machine (the fuzzer may run as
+    // root): such inputs are not played, and an answer given a slash otherwise is cancelled.
+    return 0;
+  }
+  KeyDecoder decoder((input[0] & 1) != 0);
+  ScreenGame game(std::nullopt);
+  game.resize(24, 80);
+  game.press(Key::typed("n"));
+  for (const char digit : std::string_view("10\r")) {
+    game.press(digit == '\r' ? Key::pressed(Key::ENTER) : Key::typed(std::string(1, digit)));
+  }
+  if (game.get_city() == nullptr) {
+    fuzz::fail("no city was founded");
+  }
+  bool small = false;
+  std::vector<Key> keys;
+  std::size_t at = 1;
+  while (at < input.size() && !game.is_done()) {
+    const auto header = static_cast<unsigned char>(input[at++]);
+    const std::string_view piece = input.substr(at, header & 0x3f);
+    at += piece.size();
+    // Byte by byte within the piece, so that each key is known with the byte that made it.
+    for (const char byte : piece) {
+      const bool in_sequence = decoder.is_in_sequence();
+      keys.clear();
+      decoder.feed(std::string_view(&byte, 1), keys);
+      for (const Key& key : keys) {
+        if (!game.is_done()) {
+          press(game, key, in_sequence);
+        }
+      }
+    }
+    if ((header & 0x40) != 0) {
+      const bool in_sequence = decoder.is_in_sequence();
+      keys.clear();
+      decoder.flush(keys);
+      for (const Key& key : keys) {
+        if (!game.is_done()) {
+          press(game, key, in_sequence);
+        }
+      }
+    }
+    if ((header & 0x80) != 0) {
+      small = !small;
+      game.resize(small ? 10 : 24, small ? 40 : 80);
+    }
+  }
+  empty_scratch_folder();
+  return 0;
+}

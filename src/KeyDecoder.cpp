@@ -1,0 +1,644 @@
+#include "KeyDecoder.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr unsigned char ESC = 0x1b;
+constexpr unsigned char BEL = 0x07;
+// Cancel and Substitute end any sequence unfinished.
+constexpr unsigned char CAN = 0x18;
+constexpr unsigned char SUB = 0x1a;
+constexpr std::string_view PASTE_END = "\x1b[201~";
+
+using Key = ScreenKey;
+
+bool is_parameter(unsigned char byte) {
+  return byte >= 0x30 && byte <= 0x3f;
+}
+bool is_intermediate(unsigned char byte) {
+  return byte >= 0x20 && byte <= 0x2f;
+}
+bool is_final(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0x7e;
+}
+
+// A sequence's parameters: an optional private marker ('<' '=' '>' '?') first, then numbers
+// separated by ';'. A parameter left out reads as 0.
+struct Parameters {
+  char marker = '\0';
+  std::vector<int> numbers;
+  bool plain = true;  // nothing but digits and ';'
+
+  explicit Parameters(std::string_view text) {
+    if (!text.empty() && text.front() >= '<' && text.front() <= '?') {
+      marker = text.front();
+      text.remove_prefix(1);
+    }
+    if (text.empty()) {
+      return;
+    }
+    numbers.push_back(0);
+    for (const char c : text) {
+      if (c == ';') {
+        numbers.push_back(0);
+      } else if (c >= '0' && c <= '9') {
+        numbers.back() = std::min(numbers.back() * 10 + (c - '0'), 100000);
+      } else {
+        plain = false;
+      }
+    }
+  }
+
+  int at(std::size_t index, int absent) const {
+    return index < numbers.size() && numbers[index] != 0 ? numbers[index] : absent;
+  }
+};
+
+// The modifiers the game takes for "ten cells": Shift, Ctrl or both, and nothing else. A
+// modifier parameter m stands for the bits m - 1: 1 Shift, 2 Alt, 4 Ctrl, 8 Meta.
+bool moves_far(int modifier) {
+  const int bits = modifier - 1;
+  return bits > 0 && (bits & ~(1 | 4)) == 0;
+}
+
+std::optional<Key::Code> arrow_of(char final_byte) {
+  switch (final_byte) {
+    case 'A':
+      return Key::UP;
+    case 'B':
+      return Key::DOWN;
+    case 'C':
+      return Key::RIGHT;
+    case 'D':
+      return Key::LEFT;
+    default:
+      return std::nullopt;
+  }
+}
+
+Key::Code far_arrow(Key::Code arrow) {
+  switch (arrow) {
+    case Key::UP:
+      return Key::UP_FAR;
+    case Key::DOWN:
+      return Key::DOWN_FAR;
+    case Key::RIGHT:
+      return Key::RIGHT_FAR;
+    default:
+      return Key::LEFT_FAR;
+  }
+}
+
+// An arrow with its modifier parameter (1 for none).
+Key arrow_key(Key::Code arrow, int modifier) {
+  if (modifier == 1) {
+    return Key::pressed(arrow);
+  }
+  return Key::pressed(moves_far(modifier) ? far_arrow(arrow) : Key::UNKNOWN);
+}
+
+// The keys of the "ESC [ n ~" form; rxvt sends the same numbers ending in $ ^ @ when modified.
+std::optional<Key> tilde_key(int number) {
+  switch (number) {
+    case 1:
+    case 7:
+      return Key::pressed(Key::HOME);
+    case 2:
+      return Key::pressed(Key::INSERT);
+    case 3:
+      return Key::pressed(Key::DELETE);
+    case 4:
+    case 8:
+      return Key::pressed(Key::END);
+    case 5:
+      return Key::pressed(Key::PAGE_UP);
+    case 6:
+      return Key::pressed(Key::PAGE_DOWN);
+    default:
+      break;
+  }
+  // F1 to F12 skip 16 and 22, as the first terminals' keyboards did.
+  if (number >= 11 && number <= 15) {
+    return Key::function(number - 10);
+  }
+  if (number >= 17 && number <= 21) {
+    return Key::function(number - 11);
+  }
+  if (number == 23 || number == 24) {
+    return Key::function(number - 12);
+  }
+  return std::nullopt;
+}
+
+// A mouse report's button code (the same in both forms, without the X10 form's 32) and place;
+// nothing for motion and for buttons the game has no use for.
+std::optional<Key> mouse_key(int code, bool pressed, int row, int column) {
+  if ((code & 32) != 0 || row < 0 || column < 0) {
+    return std::nullopt;
+  }
+  Key::Button button = Key::Button::ANY;
+  if ((code & 64) != 0) {
+    switch (code & 3) {
+      case 0:
+        button = Key::Button::WHEEL_UP;
+        break;
+      case 1:
+        button = Key::Button::WHEEL_DOWN;
+        break;
+      default:
+        return std::nullopt;  // the wheel tilted sideways
+    }
+  } else if ((code & 128) != 0) {
+    return std::nullopt;  // the extra buttons
+  } else {
+    switch (code & 3) {
+      case 0:
+        button = Key::Button::LEFT;
+        break;
+      case 1:
+        button = Key::Button::MIDDLE;
+        break;
+      case 2:
+        button = Key::Button::RIGHT;
+        break;
+      default:
+        pressed = false;  // the X10 form's release, of whichever button
+        break;
+    }
+  }
+  return Key::mouse_at(button, pressed, row, column);
+}
+
+// How many bytes a UTF-8 character takes that begins with this byte; 0 for a byte that cannot
+// begin one (a continuation byte, the overlong leads C0 and C1, and F5 to FF).
+std::size_t utf8_length(unsigned char lead) {
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    return 2;
+  }
+  if (lead >= 0xe0 && lead <= 0xef) {
+    return 3;
+  }
+  if (lead >= 0xf0 && lead <= 0xf4) {
+    return 4;
+  }
+  return 0;
+}
+
+// Whether the byte may follow the bytes of a character begun: the second byte's range rules out
+// the overlong forms, the surrogates and what lies past U+10FFFF.
+bool continues(std::string_view begun, unsigned char byte) {
+  if (begun.size() == 1) {
+    switch (static_cast<unsigned char>(begun[0])) {
+      case 0xe0:
+        return byte >= 0xa0 && byte <= 0xbf;
+      case 0xed:
+        return byte >= 0x80 && byte <= 0x9f;
+      case 0xf0:
+        return byte >= 0x90 && byte <= 0xbf;
+      case 0xf4:
+        return byte >= 0x80 && byte <= 0x8f;
+      default:
+        break;
+    }
+  }
+  return byte >= 0x80 && byte <= 0xbf;
+}
+
+// The text with every byte dropped that is not part of a whole character of the locale.
+std::string valid_text(std::string_view text, bool utf8) {
+  std::string valid;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      valid += text[i++];
+      continue;
+    }
+    const std::size_t length = utf8 ? utf8_length(lead) : 0;
+    std::size_t end = i + 1;
+    while (length != 0 && end < i + length && end < text.size() &&
+           continues(text.substr(i, end - i), static_cast<unsigned char>(text[end]))) {
+      ++end;
+    }
+    if (length != 0 && end == i + length) {
+      valid.append(text.substr(i, length));
+    }
+    i = end;
+  }
+  return valid;
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, std::vector<ScreenKey>& keys) {
+  if (!bytes.empty()) {
+    quiet_flushes = 0;
+  }
+  for (const char byte : bytes) {
+    read(static_cast<unsigned char>(byte), keys);
+  }
+}
+
+void KeyDecoder::flush(std::vector<ScreenKey>& keys) {
+  after_cr = false;
+  // A character cut short is dropped; the input after it starts afresh.
+  character.clear();
+  switch (state) {
+    case State::GROUND:
+      return;
+    case State::ESCAPE:
+      keys.push_back(Key::pressed(Key::ESCAPE));
+      break;
+    case State::PASTE:
+      if (++quiet_flushes < PASTE_PATIENCE) {
+        return;
+      }
+      // The end marker was lost: what came is still a paste, never keys.
+      finish_paste(keys);
+      break;
+    default:
+      keys.push_back(Key::pressed(Key::UNKNOWN));
+      break;
+  }
+  state = State::GROUND;
+}
+
+void KeyDecoder::begin(State next) {
+  state = next;
+  sequence.clear();
+  sequence_too_long = false;
+}
+
+void KeyDecoder::read(unsigned char byte, std::vector<ScreenKey>& keys) {
+  switch (state) {
+    case State::GROUND:
+      return read_ground(byte, keys);
+    case State::ESCAPE:
+      return read_escape(byte, keys);
+    case State::PASTE:
+      return read_paste(byte, keys);
+    default:
+      return read_sequence(byte, keys);
+  }
+}
+
+void KeyDecoder::read_ground(unsigned char byte, std::vector<ScreenKey>& keys) {
+  if (!character.empty() || byte >= 0x80) {
+    return read_text(byte, keys);
+  }
+  const bool lf_after_cr = after_cr && byte == '\n';
+  after_cr = byte == '\r';
+  if (lf_after_cr) {
+    return;  // CR LF is one line's end, as a program or a paste without markers writes it
+  }
+  switch (byte) {
+    case ESC:
+      return begin(State::ESCAPE);
+    case '\r':
+    case '\n':
+      return keys.push_back(Key::pressed(Key::ENTER));
+    case 0x7f:
+    case 0x08:
+      // Terminals differ in what Backspace sends; Ctrl-H is the other one.
+      return keys.push_back(Key::pressed(Key::BACKSPACE));
+    case '\t':
+      return keys.push_back(Key::pressed(Key::TAB));
+    case 0x03:
+      return keys.push_back(Key::pressed(Key::INTERRUPT));
+    case 0x11:
+    case 0x13:
+      // Ctrl-Q and Ctrl-S are flow control, for the terminal: never a key of the game.
+      return;
+    default:
+      break;
+  }
+  if (byte >= 0x01 && byte <= 0x1a) {
+    return keys.push_back(Key::control(static_cast<char>('a' + byte - 1)));
+  }
+  if (byte >= 0x20) {
+    return keys.push_back(Key::typed(std::string(1, static_cast<char>(byte))));
+  }
+  // NUL and the controls past Ctrl-Z are dropped.
+}
+
+void KeyDecoder::read_text(unsigned char byte, std::vector<ScreenKey>& keys) {
+  if (!utf8) {
+    return;  // no byte from 0x80 up is text in a locale of single bytes that are all ASCII
+  }
+  if (character.empty()) {
+    character_length = utf8_length(byte);
+    if (character_length != 0) {
+      character += static_cast<char>(byte);
+    }
+    return;
+  }
+  if (!continues(character, byte)) {
+    // The character is cut short: it goes, and the byte that cut it is read on its own.
+    character.clear();
+    return read_ground(byte, keys);
+  }
+  character += static_cast<char>(byte);
+  if (character.size() == character_length) {
+    after_cr = false;
+    keys.push_back(Key::typed(std::move(character)));
+    character.clear();
+  }
+}
+
+void KeyDecoder::read_escape(unsigned char byte, std::vector<ScreenKey>& keys) {
+  switch (byte) {
+    case '[':
+      return begin(State::CSI);
+    case 'O':
+      return begin(State::SS3);
+    case ']':
+    case 'P':
+    case 'X':
+    case '^':
+    case '_':
+      return begin(State::CONTROL_STRING);
+    case CAN:
+    case SUB:
+      state = State::GROUND;
+      return;
+    case ESC:
+      // Escape pressed twice: the first is a key of its own.
+      keys.push_back(Key::pressed(Key::ESCAPE));
+      return begin(State::ESCAPE);
+    default:
+      break;
+  }
+  state = State::GROUND;
+  if (byte < 0x20) {
+    // ESC and a control: Escape, then the control, as a terminal's Alt sends neither.
+    keys.push_back(Key::pressed(Key::ESCAPE));
+    return read_ground(byte, keys);
+  }
+  // Alt and a key. A character of several bytes loses its first byte here, and the rest is
+  // dropped as bytes that begin no character.
+  keys.push_back(Key::pressed(Key::UNKNOWN));
+}
+
+void KeyDecoder::read_sequence(unsigned char byte, std::vector<ScreenKey>& keys) {
+  if (state == State::MOUSE_X10) {
+    // Three raw bytes, whatever they are: each a value plus 32, up to 0xFF.
+    sequence += static_cast<char>(byte);
+    if (sequence.size() == 3) {
+      finish_x10_mouse(keys);
+    }
+    return;
+  }
+  if (state == State::CONTROL_STRING || state == State::STRING_ESCAPE) {
+    const bool after_escape = state == State::STRING_ESCAPE;
+    state = State::CONTROL_STRING;
+    if (byte == BEL || (after_escape && byte == '\\')) {
+      state = State::GROUND;  // a reply to a query: no key
+    } else if (byte == CAN || byte == SUB) {
+      state = State::GROUND;
+    } else if (after_escape) {
+      // An ESC that is not a terminator ends the string and starts something new.
+      begin(State::ESCAPE);
+      read_escape(byte, keys);
+    } else if (byte == ESC) {
+      state = State::STRING_ESCAPE;
+    }
+    return;
+  }
+  if (byte == CAN || byte == SUB) {
+    state = State::GROUND;
+    return;
+  }
+  if (byte == ESC) {
+    // A sequence cut by the start of another: it goes whole.
+    keys.push_back(Key::pressed(Key::UNKNOWN));
+    return begin(State::ESCAPE);
+  }
+  if (byte < 0x20 || byte == 0x7f) {
+    return;  // a control inside a sequence is no key of its own
+  }
+  if (byte > 0x7f) {
+    // No sequence holds these: the sequence is broken off, and the byte read for itself.
+    keys.push_back(Key::pressed(Key::UNKNOWN));
+    state = State::GROUND;
+    return read_ground(byte, keys);
+  }
+  if (state == State::LINUX_FUNCTION) {
+    state = State::GROUND;
+    return keys.push_back(byte >= 'A' && byte <= 'E' ? Key::function(byte - 'A' + 1)
+                                                     : Key::pressed(Key::UNKNOWN));
+  }
+  const bool rxvt_modified =
+      state == State::CSI && byte == '$' && !sequence.empty() &&
+      std::all_of(sequence.begin(), sequence.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (is_final(byte) || rxvt_modified) {
+    const State read_so_far = state;
+    state = State::GROUND;
+    if (sequence_too_long) {
+      return keys.push_back(Key::pressed(Key::UNKNOWN));
+    }
+    if (read_so_far == State::SS3) {
+      return finish_ss3(static_cast<char>(byte), keys);
+    }
+    return finish_csi(static_cast<char>(byte), keys);
+  }
+  if (is_parameter(byte) || is_intermediate(byte)) {
+    if (sequence.size() < SEQUENCE_LIMIT) {
+      sequence += static_cast<char>(byte);
+    } else {
+      sequence_too_long = true;
+    }
+  }
+}
+
+void KeyDecoder::finish_csi(char final_byte, std::vector<ScreenKey>& keys) {
+  const Parameters parameters(sequence);
+  const bool has_intermediate = std::any_of(sequence.begin(), sequence.end(), [](char c) {
+    return is_intermediate(static_cast<unsigned char>(c));
+  });
+  if (parameters.marker == '<' && (final_byte == 'M' || final_byte == 'm') &&
+      parameters.numbers.size() == 3 && parameters.plain) {
+    // The SGR mouse form: button; column; row, counted from 1; M a press, m a release.
+    if (auto key = mouse_key(parameters.numbers[0], final_byte == 'M', parameters.numbers[2] - 1,
+                             parameters.numbers[1] - 1)) {
+      keys.push_back(std::move(*key));
+    }
+    return;
+  }
+  if (parameters.marker != '\0' || has_intermediate || !parameters.plain) {
+    return;  // the terminal's replies to queries, in their private forms: no key
+  }
+  if (sequence.empty()) {
+    switch (final_byte) {
+      case 'M':
+        return begin(State::MOUSE_X10);
+      case '[':
+        return begin(State::LINUX_FUNCTION);
+      case 'I':
+      case 'O':
+        return;  // the terminal gained or lost the focus
+      default:
+        break;
+    }
+  }
+  const int first = parameters.at(0, 1);
+  const int modifier = parameters.at(1, 1);
+  const bool unmodified = parameters.numbers.size() <= 1 || modifier == 1;
+  if (const auto arrow = arrow_of(final_byte)) {
+    return keys.push_back(first == 1 && parameters.numbers.size() <= 2
+                              ? arrow_key(*arrow, modifier)
+                              : Key::pressed(Key::UNKNOWN));
+  }
+  switch (final_byte) {
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':
+      // rxvt's arrows with Shift; a device's attributes otherwise.
+      if (sequence.empty()) {
+        return keys.push_back(
+            Key::pressed(far_arrow(*arrow_of(static_cast<char>(final_byte - 'a' + 'A')))));
+      }
+      if (final_byte == 'c') {
+        return;
+      }
+      break;
+    case 'H':
+    case 'F':
+      if (first == 1 && unmodified) {
+        return keys.push_back(Key::pressed(final_byte == 'H' ? Key::HOME : Key::END));
+      }
+      break;
+    case 'E':
+    case 'G':
+      // The keypad's 5, on terminals that send it whatever mode the keypad is in.
+      if (sequence.empty()) {
+        return keys.push_back(Key::keypad('5'));
+      }
+      break;
+    case 'R':
+      // F3 with modifiers looks like a report of the cursor on the first row; any other is one.
+      if (first != 1 || parameters.numbers.size() != 2) {
+        return;
+      }
+      break;
+    case 'n':
+    case 't':
+      return;  // replies about the terminal and its window
+    case '~':
+    case '$':
+    case '^':
+    case '@':
+      if (final_byte == '~' && first == 200) {
+        paste.clear();
+        paste_end_matched = 0;
+        state = State::PASTE;
+        return;
+      }
+      if (final_byte == '~' && first == 201) {
+        return;  // the end of a paste whose start was lost
+      }
+      if (const auto key = tilde_key(first);
+          key && final_byte == '~' && unmodified && parameters.numbers.size() <= 2) {
+        return keys.push_back(*key);
+      }
+      break;
+    default:
+      break;
+  }
+  keys.push_back(Key::pressed(Key::UNKNOWN));
+}
+
+void KeyDecoder::finish_ss3(char final_byte, std::vector<ScreenKey>& keys) {
+  const Parameters parameters(sequence);
+  const int modifier = parameters.at(0, 1);
+  if (parameters.marker != '\0' || !parameters.plain || parameters.numbers.size() > 1) {
+    return keys.push_back(Key::pressed(Key::UNKNOWN));
+  }
+  if (const auto arrow = arrow_of(final_byte)) {
+    return keys.push_back(arrow_key(*arrow, modifier));
+  }
+  if (modifier != 1) {
+    return keys.push_back(Key::pressed(Key::UNKNOWN));
+  }
+  if (final_byte >= 'p' && final_byte <= 'y') {
+    return keys.push_back(Key::keypad(static_cast<char>('0' + final_byte - 'p')));
+  }
+  if (final_byte >= 'a' && final_byte <= 'd') {
+    // rxvt's arrows with Ctrl.
+    return keys.push_back(
+        Key::pressed(far_arrow(*arrow_of(static_cast<char>(final_byte - 'a' + 'A')))));
+  }
+  switch (final_byte) {
+    case 'H':
+      return keys.push_back(Key::pressed(Key::HOME));
+    case 'F':
+      return keys.push_back(Key::pressed(Key::END));
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return keys.push_back(Key::function(final_byte - 'P' + 1));
+    case 'E':
+      return keys.push_back(Key::keypad('5'));
+    case 'M':
+      return keys.push_back(Key::keypad('\r'));
+    case 'n':
+      return keys.push_back(Key::keypad('.'));
+    case 'l':
+      return keys.push_back(Key::keypad(','));
+    case 'k':
+      return keys.push_back(Key::keypad('+'));
+    case 'm':
+      return keys.push_back(Key::keypad('-'));
+    case 'j':
+      return keys.push_back(Key::keypad('*'));
+    case 'o':
+      return keys.push_back(Key::keypad('/'));
+    case 'X':
+      return keys.push_back(Key::keypad('='));
+    default:
+      return keys.push_back(Key::pressed(Key::UNKNOWN));
+  }
+}
+
+void KeyDecoder::finish_x10_mouse(std::vector<ScreenKey>& keys) {
+  const auto value = [this](std::size_t index) {
+    return static_cast<int>(static_cast<unsigned char>(sequence[index])) - 32;
+  };
+  state = State::GROUND;
+  // The place is counted from 1.
+  if (auto key = mouse_key(value(0), true, value(2) - 1, value(1) - 1)) {
+    keys.push_back(std::move(*key));
+  }
+}
+
+void KeyDecoder::read_paste(unsigned char byte, std::vector<ScreenKey>& keys) {
+  // The end marker begins with the only ESC it holds, so a mismatch restarts the match at this
+  // byte: the bytes matched so far were text after all.
+  if (static_cast<char>(byte) == PASTE_END[paste_end_matched]) {
+    if (++paste_end_matched == PASTE_END.size()) {
+      return finish_paste(keys);
+    }
+    return;
+  }
+  const auto keep = [this](std::string_view text) {
+    paste.append(text.substr(0, PASTE_LIMIT - std::min(paste.size(), PASTE_LIMIT)));
+  };
+  keep(PASTE_END.substr(0, paste_end_matched));
+  paste_end_matched = 0;
+  if (byte == ESC) {
+    paste_end_matched = 1;
+  } else {
+    keep(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+  }
+}
+
+void KeyDecoder::finish_paste(std::vector<ScreenKey>& keys) {
+  state = State::GROUND;
+  paste_end_matched = 0;
+  keys.push_back(Key::pasted(valid_text(paste, utf8)));
+  paste.clear();
+  paste.shrink_to_fit();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// Where the parts of the full-screen game stand on a terminal of a given size: whether the game
+// fits at all, and how much of the map is in view. Both the game (which scrolls the map and
+// finds the cell a click lands on) and the layout (which draws it) read it here.
+class ScreenGeometry {
+ public:
+  // The smallest terminal the game is played on; a smaller one is told so.
+  static constexpr int MIN_ROWS = 16;
+  static constexpr int MIN_COLUMNS = 60;
+  // The room kept right of the map for the status and the building's information.
+  static constexpr int PANEL_WIDTH = 44;
+
+  // Where the map stands: the width of the row labels (as many header lines label the
+  // columns), and how many columns and rows of cells are in view.
+  struct Map {
+    int label_width;
+    int view_columns;
+    int view_rows;
+  };
+  static Map map(int grid_size, int rows, int columns);
+  static bool fits(int rows, int columns) { return rows >= MIN_ROWS && columns >= MIN_COLUMNS; }
+};

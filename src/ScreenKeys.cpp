@@ -1,0 +1,54 @@
+#include "ScreenKeys.h"
+
+const ScreenKeys::Command* ScreenKeys::command_of(const ScreenKey& key) {
+  if (key.code != ScreenKey::TEXT || key.text.size() != 1) {
+    return nullptr;
+  }
+  for (const Command& command : COMMANDS) {
+    if (command.key == lower(key.text[0])) {
+      return &command;
+    }
+  }
+  return nullptr;
+}
+
+std::optional<ScreenKeys::Move> ScreenKeys::move_of(const ScreenKey& key) {
+  ScreenKey::Code code = key.code;
+  if (code == ScreenKey::KEYPAD && key.text.size() == 1) {
+    // The keypad as the arrows are drawn on it.
+    switch (key.text[0]) {
+      case '8':
+        code = ScreenKey::UP;
+        break;
+      case '2':
+        code = ScreenKey::DOWN;
+        break;
+      case '4':
+        code = ScreenKey::LEFT;
+        break;
+      case '6':
+        code = ScreenKey::RIGHT;
+        break;
+      case '7':
+        code = ScreenKey::UP_LEFT;
+        break;
+      case '9':
+        code = ScreenKey::UP_RIGHT;
+        break;
+      case '1':
+        code = ScreenKey::DOWN_LEFT;
+        break;
+      case '3':
+        code = ScreenKey::DOWN_RIGHT;
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  for (const Move& move : MOVES) {
+    if (move.code == code) {
+      return move;
+    }
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "ScreenKey.h"
+
+// The keys of the map, one row each: what the key does, its word on the hint line and its line
+// in the help. The game dispatches on these rows, and the hints and the help are drawn from
+// them, so a new key is one row and neither can forget it. The kinds' own letters build, and
+// live with the kinds (BuildingKind::ALL).
+class ScreenKeys {
+ public:
+  enum class Action { DEMOLISH, NEXT_TURN, SAVE, INFORMATION, JUMP, HELP, QUIT };
+
+  struct Command {
+    char key;  // in lower case; either case does it
+    Action action;
+    // The word on the hint line; empty for a key left off it.
+    std::string_view hint;
+    std::string_view help;
+  };
+
+  // In the order of the hint line and of the help.
+  static constexpr std::array<Command, 7> COMMANDS{{
+      {'d', Action::DEMOLISH, "demolish", "demolish the building under the cursor"},
+      {'n', Action::NEXT_TURN, "next turn", "play the next turn"},
+      {'w', Action::SAVE, "save", "save: Enter accepts the name, Esc cancels"},
+      {'l', Action::INFORMATION, "info", "show or hide the long information"},
+      {'j', Action::JUMP, "", "jump to a cell, given as x y"},
+      {'?', Action::HELP, "keys", "show this help"},
+      {'q', Action::QUIT, "quit", "quit; a changed city is offered a save first"},
+  }};
+
+  // A move of the cursor by a fixed number of cells.
+  struct Move {
+    ScreenKey::Code code;
+    int dx;
+    int dy;
+  };
+  static constexpr int FAR = 10;
+  static constexpr std::array<Move, 12> MOVES{{
+      {ScreenKey::UP, 0, -1},
+      {ScreenKey::DOWN, 0, 1},
+      {ScreenKey::LEFT, -1, 0},
+      {ScreenKey::RIGHT, 1, 0},
+      {ScreenKey::UP_FAR, 0, -FAR},
+      {ScreenKey::DOWN_FAR, 0, FAR},
+      {ScreenKey::LEFT_FAR, -FAR, 0},
+      {ScreenKey::RIGHT_FAR, FAR, 0},
+      {ScreenKey::UP_LEFT, -1, -1},
+      {ScreenKey::UP_RIGHT, 1, -1},
+      {ScreenKey::DOWN_LEFT, -1, 1},
+      {ScreenKey::DOWN_RIGHT, 1, 1},
+  }};
+
+  // The command of a key, in either case; null for none.
+  static const Command* command_of(const ScreenKey& key);
+  // The move of a key: the arrows and their kin, and the keypad's digits on the map (8 2 4 6 as
+  // arrows, 7 9 1 3 as the corners); nothing for any other key.
+  static std::optional<Move> move_of(const ScreenKey& key);
+  // Lower case of an ASCII letter; anything else as it is.
+  static constexpr char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+};
+
+// Two commands on one key would leave one of them out of reach.
+static_assert([] {
+  for (std::size_t i = 0; i < ScreenKeys::COMMANDS.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (ScreenKeys::COMMANDS[i].key == ScreenKeys::COMMANDS[j].key ||
+          ScreenKeys::lower(ScreenKeys::COMMANDS[i].key) != ScreenKeys::COMMANDS[i].key) {
+        return false;
+      }
+    }
+  }
+  return true;
+}());

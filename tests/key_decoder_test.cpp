@@ -1,0 +1,318 @@
+// The decoder of the terminal's bytes, against the bytes that real terminals send: each row of
+// the table is fed whole and then one byte at a time, and must give the same keys both ways.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "KeyDecoder.h"
+
+// How a key shows in a failure: its code's number and what it carries.
+void PrintTo(const ScreenKey& key, std::ostream* out) {
+  *out << "{code " << static_cast<int>(key.code);
+  if (!key.text.empty()) {
+    *out << " text \"";
+    for (const char c : key.text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x20 && byte < 0x7f) {
+        *out << c;
+      } else {
+        *out << "\\x" << std::hex << static_cast<int>(byte) << std::dec;
+      }
+    }
+    *out << '"';
+  }
+  if (key.number != 0) {
+    *out << " number " << key.number;
+  }
+  if (key.code == ScreenKey::MOUSE) {
+    *out << " button " << static_cast<int>(key.mouse.button)
+         << (key.mouse.pressed ? " down" : " up") << " at " << key.mouse.row << ","
+         << key.mouse.column;
+  }
+  *out << '}';
+}
+
+namespace {
+
+using Key = ScreenKey;
+using Keys = std::vector<Key>;
+using Button = Key::Button;
+
+Key pressed(Key::Code code) {
+  return Key::pressed(code);
+}
+Key typed(const std::string& text) {
+  return Key::typed(text);
+}
+
+struct Row {
+  const char* terminal;
+  const char* what;
+  std::string bytes;
+  Keys keys;
+};
+
+// Feeds all the bytes, then says the input went quiet.
+Keys decode_whole(const std::string& bytes, bool utf8 = true) {
+  KeyDecoder decoder(utf8);
+  Keys keys = decoder.feed(bytes);
+  decoder.flush(keys);
+  return keys;
+}
+
+Keys decode_bytewise(const std::string& bytes, bool utf8 = true) {
+  KeyDecoder decoder(utf8);
+  Keys keys;
+  for (const char byte : bytes) {
+    decoder.feed(std::string(1, byte), keys);
+  }
+  decoder.flush(keys);
+  return keys;
+}
+
+const Key UNKNOWN = pressed(Key::UNKNOWN);
+
+const std::vector<Row>& rows() {
+  static const std::vector<Row> table{
+      {"any", "plain letters", "cq", {typed("c"), typed("q")}},
+      {"any", "Enter as CR", "\r", {pressed(Key::ENTER)}},
+      {"any", "Enter as LF", "\n", {pressed(Key::ENTER)}},
+      {"any", "CR LF is one Enter", "\r\n\r", {pressed(Key::ENTER), pressed(Key::ENTER)}},
+      {"any", "DEL is Backspace", "\x7f", {pressed(Key::BACKSPACE)}},
+      {"any", "Ctrl-H is Backspace", "\x08", {pressed(Key::BACKSPACE)}},
+      {"any", "Tab", "\t", {pressed(Key::TAB)}},
+      {"any", "Ctrl-C", "\x03", {pressed(Key::INTERRUPT)}},
+      {"any",
+       "control letters",
+       std::string("\x01\x05\x0b\x15\x17\x0c"),
+       {Key::control('a'), Key::control('e'), Key::control('k'), Key::control('u'),
+        Key::control('w'), Key::control('l')}},
+      {"any", "flow control is no key", "\x13x\x11", {typed("x")}},
+      {"any", "NUL is no key", std::string("\0y", 2), {typed("y")}},
+      {"any", "a lone ESC, once quiet", "\x1b", {pressed(Key::ESCAPE)}},
+      {"any", "ESC twice", "\x1b\x1b", {pressed(Key::ESCAPE), pressed(Key::ESCAPE)}},
+      {"any",
+       "Alt and a letter is one unknown key",
+       "\x1b"
+       "c",
+       {UNKNOWN}},
+      {"any",
+       "UTF-8 text",
+       "\xc3\xa9\xe2\x82\xac\xf0\x9f\x8f\xa0",
+       {typed("\xc3\xa9"), typed("\xe2\x82\xac"), typed("\xf0\x9f\x8f\xa0")}},
+      {"any",
+       "0xFF swallows nothing",
+       "\xff"
+       "\x1b[C",
+       {pressed(Key::RIGHT)}},
+      {"any", "a lead byte cut by ASCII", "\xc3n", {typed("n")}},
+      {"any", "a lead byte cut by an arrow", "\xe2\x82\x1b[A", {pressed(Key::UP)}},
+      {"any", "a lone continuation byte", "\xa9q", {typed("q")}},
+      {"any", "an overlong slash", "\xc0\xaf/", {typed("/")}},
+      {"any", "an overlong three-byte form", "\xe0\x80\xafx", {typed("x")}},
+      {"any", "a surrogate", "\xed\xa0\x80z", {typed("z")}},
+      {"any", "past U+10FFFF", "\xf4\x90\x80\x80z", {typed("z")}},
+      {"any", "a character cut by the quiet", "\xe2\x82", {}},
+
+      {"xterm",
+       "arrows, cursor keys normal",
+       "\x1b[A\x1b[B\x1b[C\x1b[D",
+       {pressed(Key::UP), pressed(Key::DOWN), pressed(Key::RIGHT), pressed(Key::LEFT)}},
+      {"xterm",
+       "arrows, cursor keys application",
+       "\x1bOA\x1bOB\x1bOC\x1bOD",
+       {pressed(Key::UP), pressed(Key::DOWN), pressed(Key::RIGHT), pressed(Key::LEFT)}},
+      {"xterm",
+       "Home End",
+       "\x1b[H\x1b[F\x1bOH\x1bOF",
+       {pressed(Key::HOME), pressed(Key::END), pressed(Key::HOME), pressed(Key::END)}},
+      {"xterm",
+       "editing keys",
+       "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+       {pressed(Key::INSERT), pressed(Key::DELETE), pressed(Key::PAGE_UP),
+        pressed(Key::PAGE_DOWN)}},
+      {"xterm",
+       "F1 to F4",
+       "\x1bOP\x1bOQ\x1bOR\x1bOS",
+       {Key::function(1), Key::function(2), Key::function(3), Key::function(4)}},
+      {"xterm",
+       "F5 to F12",
+       "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+       {Key::function(5), Key::function(6), Key::function(7), Key::function(8), Key::function(9),
+        Key::function(10), Key::function(11), Key::function(12)}},
+      {"xterm",
+       "Shift and Ctrl arrows",
+       "\x1b[1;2A\x1b[1;5B\x1b[1;6C\x1b[1;5D",
+       {pressed(Key::UP_FAR), pressed(Key::DOWN_FAR), pressed(Key::RIGHT_FAR),
+        pressed(Key::LEFT_FAR)}},
+      {"xterm", "Alt arrow is unknown", "\x1b[1;3A", {UNKNOWN}},
+      {"xterm", "Ctrl-PgUp and Shift-F3 are unknown", "\x1b[5;5~\x1b[1;2R", {UNKNOWN, UNKNOWN}},
+      {"xterm", "an unknown key", "\x1b[99~\x1b[Z", {UNKNOWN, UNKNOWN}},
+      {"xterm",
+       "a long sequence is read to its end",
+       "\x1b[" + std::string(500, '1') + "~n",
+       {UNKNOWN, typed("n")}},
+      {"xterm",
+       "X10 mouse press and release",
+       "\x1b[M !!\x1b[M#+%",
+       {Key::mouse_at(Button::LEFT, true, 0, 0), Key::mouse_at(Button::ANY, false, 4, 10)}},
+      {"xterm",
+       "X10 mouse far out, bytes past 0x7F",
+       "\x1b[M \xff\xc3",
+       {Key::mouse_at(Button::LEFT, true, 162, 222)}},
+      {"xterm",
+       "X10 wheel",
+       "\x1b[M`!!\x1b[Ma!!",
+       {Key::mouse_at(Button::WHEEL_UP, true, 0, 0),
+        Key::mouse_at(Button::WHEEL_DOWN, true, 0, 0)}},
+      {"xterm",
+       "SGR mouse press, release, wheel",
+       "\x1b[<0;12;5M\x1b[<2;12;5m\x1b[<65;1;1M",
+       {Key::mouse_at(Button::LEFT, true, 4, 11), Key::mouse_at(Button::RIGHT, false, 4, 11),
+        Key::mouse_at(Button::WHEEL_DOWN, true, 0, 0)}},
+      {"xterm", "SGR mouse motion is no key", "\x1b[<35;3;3M", {}},
+      {"xterm", "device attributes", "\x1b[?1;2c\x1b[>0;276;0c", {}},
+      {"xterm", "cursor position report", "\x1b[12;40R", {}},
+      {"xterm", "focus in and out", "\x1b[I\x1b[O", {}},
+      {"xterm", "an OSC reply with BEL", "\x1b]11;rgb:0000/0000/0000\x07x", {typed("x")}},
+      {"xterm", "a DCS reply with ST, holding ESC-like bytes", "\x1bP1$r0m\x1b\\y", {typed("y")}},
+      {"xterm", "a mode report", "\x1b[?1049;1$y", {}},
+      {"xterm", "paste", "\x1b[200~hello\x1b[201~", {Key::pasted("hello")}},
+      {"xterm",
+       "paste holding newlines and escape bytes",
+       "\x1b[200~a\r\nb\x1b[A\x1b[201\x1b[201~q",
+       {Key::pasted("a\r\nb\x1b[A\x1b[201"), typed("q")}},
+      {"xterm",
+       "paste drops what is not UTF-8",
+       "\x1b[200~\xffok\xc3\xa9\x1b[201~",
+       {Key::pasted("ok\xc3\xa9")}},
+      {"xterm",
+       "CAN cancels a sequence",
+       "\x1b[1;\x18"
+       "d",
+       {typed("d")}},
+      {"xterm", "a sequence cut by another", "\x1b[1\x1b[B", {UNKNOWN, pressed(Key::DOWN)}},
+      {"xterm", "a control inside a sequence is no key", "\x1b[1\r;5A", {pressed(Key::UP_FAR)}},
+      {"xterm", "a sequence cut short, then quiet", "\x1b[1;5", {UNKNOWN}},
+      {"xterm", "SS3 cut short, then quiet", "\x1bO", {UNKNOWN}},
+
+      {"tmux",
+       "keypad digits, application mode",
+       "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt",
+       {Key::keypad('0'), Key::keypad('1'), Key::keypad('2'), Key::keypad('3'), Key::keypad('4')}},
+      {"tmux",
+       "keypad digits 5 to 9",
+       "\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy",
+       {Key::keypad('5'), Key::keypad('6'), Key::keypad('7'), Key::keypad('8'), Key::keypad('9')}},
+      {"tmux",
+       "keypad point, Enter and operators",
+       "\x1bOn\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo",
+       {Key::keypad('.'), Key::keypad('\r'), Key::keypad('+'), Key::keypad('-'), Key::keypad('*'),
+        Key::keypad('/')}},
+      {"tmux", "Ctrl arrow", "\x1b[1;5A", {pressed(Key::UP_FAR)}},
+
+      {"linux",
+       "F1 to F5",
+       "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+       {Key::function(1), Key::function(2), Key::function(3), Key::function(4), Key::function(5)}},
+      {"linux", "Home End", "\x1b[1~\x1b[4~", {pressed(Key::HOME), pressed(Key::END)}},
+      {"linux", "keypad 5", "\x1b[G", {Key::keypad('5')}},
+      {"linux", "an unknown letter after ESC [ [", "\x1b[[zq", {UNKNOWN, typed("q")}},
+
+      {"vt100", "arrows", "\x1bOA\x1bOD", {pressed(Key::UP), pressed(Key::LEFT)}},
+      {"vt100", "PF1 to PF4", "\x1bOP\x1bOS", {Key::function(1), Key::function(4)}},
+      {"vt220", "keypad comma and Enter", "\x1bOl\x1bOM", {Key::keypad(','), Key::keypad('\r')}},
+
+      {"rxvt",
+       "Shift arrows",
+       "\x1b[a\x1b[b\x1b[c\x1b[d",
+       {pressed(Key::UP_FAR), pressed(Key::DOWN_FAR), pressed(Key::RIGHT_FAR),
+        pressed(Key::LEFT_FAR)}},
+      {"rxvt",
+       "Ctrl arrows",
+       "\x1bOa\x1bOb\x1bOc\x1bOd",
+       {pressed(Key::UP_FAR), pressed(Key::DOWN_FAR), pressed(Key::RIGHT_FAR),
+        pressed(Key::LEFT_FAR)}},
+      {"rxvt", "Home End", "\x1b[7~\x1b[8~", {pressed(Key::HOME), pressed(Key::END)}},
+      {"rxvt",
+       "modified keys end in $ ^ @, and take no letter after them",
+       "\x1b[5$c\x1b[7^h\x1b[3@a",
+       {UNKNOWN, typed("c"), UNKNOWN, typed("h"), UNKNOWN, typed("a")}},
+
+      {"PuTTY",
+       "keypad, application mode",
+       "\x1bOw\x1bOy\x1bOq\x1bOs",
+       {Key::keypad('7'), Key::keypad('9'), Key::keypad('1'), Key::keypad('3')}},
+      {"PuTTY", "Home End", "\x1b[1~\x1b[4~", {pressed(Key::HOME), pressed(Key::END)}},
+  };
+  return table;
+}
+
+class KeyDecoderTableTest : public testing::TestWithParam<Row> {};
+
+TEST_P(KeyDecoderTableTest, DecodesWholeAndBytewise) {
+  const Row& row = GetParam();
+  EXPECT_EQ(decode_whole(row.bytes), row.keys) << row.terminal << ": " << row.what;
+  EXPECT_EQ(decode_bytewise(row.bytes), row.keys) << row.terminal << ": " << row.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, KeyDecoderTableTest, testing::ValuesIn(rows()));
+
+TEST(KeyDecoderTest, ATerminalOutsideUtf8DropsEveryHighByte) {
+  EXPECT_EQ(decode_whole("\xc3\xa9"
+                         "e\xff\x1b[A"),
+            Keys({typed("\xc3\xa9"), typed("e"), pressed(Key::UP)}));
+  EXPECT_EQ(decode_whole("\xc3\xa9"
+                         "e\xff\x1b[A",
+                         false),
+            Keys({typed("e"), pressed(Key::UP)}));
+  EXPECT_EQ(decode_whole("\x1b[200~a\xe9"
+                         "b\x1b[201~",
+                         false),
+            Keys({Key::pasted("ab")}));
+}
+
+TEST(KeyDecoderTest, WaitsForTheRestOfAKeyUntilFlushed) {
+  KeyDecoder decoder(true);
+  EXPECT_FALSE(decoder.is_waiting());
+  for (const std::string piece : {"\x1b", "\x1b[", "\x1b[1;", "\xe2\x82", "\x1b[M!"}) {
+    KeyDecoder fresh(true);
+    EXPECT_TRUE(fresh.feed(piece).empty()) << piece;
+    EXPECT_TRUE(fresh.is_waiting()) << piece;
+    fresh.flush();
+    EXPECT_FALSE(fresh.is_waiting()) << piece;
+  }
+  // An ESC followed soon enough by the rest is the arrow, not Escape.
+  EXPECT_TRUE(decoder.feed("\x1b").empty());
+  EXPECT_EQ(decoder.feed("[D"), Keys{pressed(Key::LEFT)});
+  EXPECT_FALSE(decoder.is_waiting());
+}
+
+TEST(KeyDecoderTest, APasteOutlivesShortPausesAndIsBounded) {
+  KeyDecoder decoder(true);
+  EXPECT_TRUE(decoder.feed("\x1b[200~abc").empty());
+  // Pauses in the middle of a paste keep it going.
+  for (int pause = 0; pause + 1 < KeyDecoder::PASTE_PATIENCE; ++pause) {
+    EXPECT_TRUE(decoder.flush().empty());
+  }
+  EXPECT_TRUE(decoder.feed(std::string(3 * KeyDecoder::PASTE_LIMIT, 'x')).empty());
+  const Keys keys = decoder.feed("\x1b[201~n");
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].code, Key::PASTE);
+  EXPECT_EQ(keys[0].text.size(), KeyDecoder::PASTE_LIMIT);
+  EXPECT_EQ(keys[0].text.substr(0, 4), "abcx");
+  EXPECT_EQ(keys[1], typed("n"));
+  // A paste whose end never comes ends after a long quiet, still as a paste.
+  decoder.feed("\x1b[200~dq");
+  Keys ended;
+  for (int pause = 0; pause < KeyDecoder::PASTE_PATIENCE; ++pause) {
+    decoder.flush(ended);
+  }
+  EXPECT_EQ(ended, Keys{Key::pasted("dq")});
+  EXPECT_FALSE(decoder.is_waiting());
+}
+
+}  // namespace
