@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
+#include "ExitStatus.h"
 #include "ScreenGame.h"
 #include "ScreenLayout.h"
-#include "ScreenMode.h"
 #include "SignalBlock.h"
 #include "TemporaryFile.h"
 
@@ -354,11 +354,11 @@ int CursesScreen::play(const std::optional<std::string>& city_file, std::ostream
     }
     if (!terminal_stayed) {
       errors << "city: the terminal went away; the game ended" << std::endl;
-      return ScreenMode::EXIT_FAILED;
+      return ExitStatus::FAILED;
     }
-    return ScreenMode::EXIT_OK;
+    return ExitStatus::OK;
   } catch (const std::exception& error) {
     errors << "city: " << error.what() << std::endl;
-    return ScreenMode::EXIT_FAILED;
+    return ExitStatus::FAILED;
   }
 }
