@@ -18,7 +18,7 @@ class CommandLine {
 
   // The exit statuses: a game that ran or a question answered, what the game wrote failing to
   // reach standard output, and a command line refused.
-  static constexpr int EXIT_OK = ExitStatus::OK;
+  static constexpr int EXIT_OK = ExitStatus::DONE;
   static constexpr int EXIT_FAILURE_TO_WRITE = ExitStatus::FAILED;
   static constexpr int EXIT_MISUSE = ExitStatus::REFUSED;
 

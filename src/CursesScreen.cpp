@@ -356,7 +356,7 @@ int CursesScreen::play(const std::optional<std::string>& city_file, std::ostream
       errors << "city: the terminal went away; the game ended" << std::endl;
       return ExitStatus::FAILED;
     }
-    return ExitStatus::OK;
+    return ExitStatus::DONE;
   } catch (const std::exception& error) {
     errors << "city: " << error.what() << std::endl;
     return ExitStatus::FAILED;

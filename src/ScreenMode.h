@@ -10,7 +10,7 @@
 // output, and a build that has the terminal layer (which needs ncursesw).
 class ScreenMode {
  public:
-  static constexpr int EXIT_OK = ExitStatus::OK;
+  static constexpr int EXIT_OK = ExitStatus::DONE;
   // The game ended on an error; one line on standard error says which.
   static constexpr int EXIT_FAILED = ExitStatus::FAILED;
   // No terminal to play on, or no full-screen mode in this build.
