@@ -48,7 +48,7 @@ LayerTable read_table(std::istream& text) {
     if (word == "layer") {
       std::string name;
       std::getline(words >> std::ws, name);
-      table.layers.push_back(name);
+      table.layers.push_back(name.substr(0, name.find_last_not_of(" \t") + 1));
     } else if (word == "circle") {
       std::string from, arrow, to, rest;
       if (!(words >> from >> arrow >> to) || arrow != "->" || (words >> rest)) {
@@ -209,6 +209,10 @@ struct Case {
   std::vector<std::string> upward;
   std::vector<std::vector<std::string>> circles;
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class LayersCheckTest : public testing::TestWithParam<Case> {};
 
