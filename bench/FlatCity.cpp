@@ -5,12 +5,38 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <limits>
 
 namespace {
+
+// What the yardstick knows of each code a saved cell can hold, read from the rules on its own:
+// the row of a code is its place. A code with no row is refused when loading, so that a kind of
+// building added to the game stops the benchmarks with a message, rather than pass for a kind it
+// happens to follow.
+struct KnownKind {
+  bool health;
+  bool gold_mine;
+  bool home;
+  // For a home, the inhabitants it holds with no neighbouring home.
+  int room;
+};
+constexpr std::array<KnownKind, 7> KNOWN_KINDS{{
+    {false, false, false, 0},   // an empty cell
+    {true, false, false, 0},    // Clinic
+    {true, false, false, 0},    // Hospital
+    {false, false, false, 0},   // Silver Mine
+    {false, true, false, 0},    // Gold Mine
+    {false, false, true, 50},   // House
+    {false, false, true, 250},  // Apartment
+}};
+
+bool is_home(std::uint8_t kind) {
+  return KNOWN_KINDS[kind].home;
+}
 
 int saturated(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
@@ -84,11 +110,15 @@ std::string FlatCity::load(const std::string& file) {
   populations.assign(cells, 0);
   for (std::size_t cell = 0; cell < cells; ++cell) {
     int kind = 0;
-    if (!numbers.read(kind) || kind < EMPTY || kind > APARTMENT) {
-      return file + ": a cell is missing or of no known kind";
+    if (!numbers.read(kind)) {
+      return file + ": a cell is missing";
+    }
+    if (kind < 0 || static_cast<std::size_t>(kind) >= KNOWN_KINDS.size()) {
+      return file + ": a cell holds code " + std::to_string(kind) +
+             ", a kind the yardstick does not know";
     }
     kinds[cell] = static_cast<Kind>(kind);
-    if (kind >= HOUSE && !numbers.read(populations[cell])) {
+    if (is_home(kinds[cell]) && !numbers.read(populations[cell])) {
       return file + ": a home has no population";
     }
   }
@@ -103,9 +133,9 @@ std::string FlatCity::load(const std::string& file) {
     if (kind == EMPTY) {
       continue;
     }
-    const int health = kind == CLINIC || kind == HOSPITAL;
-    const int gold = kind == GOLD_MINE;
-    const int home = kind >= HOUSE;
+    const int health = KNOWN_KINDS[kind].health;
+    const int gold = KNOWN_KINDS[kind].gold_mine;
+    const int home = KNOWN_KINDS[kind].home;
     const auto tell = [&](std::size_t neighbour) {
       health_neighbours[neighbour] += health;
       gold_neighbours[neighbour] += gold;
@@ -177,7 +207,7 @@ int FlatCity::mine_revenue(std::size_t cell, int population) const {
 }
 
 int FlatCity::max_population(std::size_t cell) const {
-  return saturated(std::int64_t{kinds[cell] == HOUSE ? 50 : 250} * (1 + home_neighbours[cell]));
+  return saturated(std::int64_t{KNOWN_KINDS[kinds[cell]].room} * (1 + home_neighbours[cell]));
 }
 
 int FlatCity::growth(std::size_t cell, int growth_rate) const {
@@ -194,7 +224,7 @@ void FlatCity::move_to_next_turn() {
   // A home's growth depends on its own population and the growth rate alone, both taken before
   // anyone grows, so each home can grow as soon as its growth is known.
   for (std::size_t cell = 0; cell < kinds.size(); ++cell) {
-    if (kinds[cell] >= HOUSE) {
+    if (is_home(kinds[cell])) {
       const std::int64_t grown = std::int64_t{populations[cell]} + growth(cell, before.growth_rate);
       populations[cell] = static_cast<std::int32_t>(
           std::max<std::int64_t>(0, std::min<std::int64_t>(grown, max_population(cell))));
@@ -208,7 +238,7 @@ FlatCity::Status FlatCity::status() const {
   std::int64_t max_total = 0;
   std::int64_t change = 0;
   for (std::size_t cell = 0; cell < kinds.size(); ++cell) {
-    if (kinds[cell] >= HOUSE) {
+    if (is_home(kinds[cell])) {
       max_total += max_population(cell);
       change += growth(cell, now.growth_rate);
     } else {
@@ -237,7 +267,7 @@ std::string FlatCity::save(const std::string& file) const {
   put(budget, '\n');
   put(turn, '\n');
   for (std::size_t cell = 0; cell < kinds.size(); ++cell) {
-    if (kinds[cell] >= HOUSE) {
+    if (is_home(kinds[cell])) {
       put(kinds[cell], ' ');
       put(populations[cell], '\n');
     } else {

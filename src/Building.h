@@ -18,7 +18,14 @@ class City;
 // build reports one that does.
 class Building {
  public:
-  enum Type { CLINIC = 1, HOSPITAL = 2, SILVER_MINE = 3, GOLD_MINE = 4, HOUSE = 5, APARTMENT = 6 };
+  enum Type : int {
+    CLINIC = 1,
+    HOSPITAL = 2,
+    SILVER_MINE = 3,
+    GOLD_MINE = 4,
+    HOUSE = 5,
+    APARTMENT = 6
+  };
   // The codes run from 1 to the last one: a new kind takes the next code and is named here.
   static constexpr std::size_t TYPE_COUNT = APARTMENT;
   enum Category : std::uint8_t { HEALTH = 0, REVENUE = 1, RESIDENTIAL = 2 };

@@ -12,16 +12,14 @@
 #include "Building.h"
 #include "BuildingArena.h"
 #include "BuildingKind.h"
+#include "Coordinates.h"
 #include "Saturation.h"
 
 // The city: a square grid of cells, each empty or holding one building it owns, with the
 // budget, the turn counter and the city-wide totals that its buildings read.
 class City {
  public:
-  struct Coordinates {
-    int x;
-    int y;
-  };
+  using Coordinates = ::Coordinates;
 
   static constexpr int STARTING_BUDGET = 150;
   static constexpr int FIRST_TURN = 1;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ExitStatus.h"
 #include "GameEngine.h"
 
 // What the player asked for when starting the program: a game (at the start menu, or with a
@@ -17,9 +18,9 @@ class CommandLine {
 
   // The exit statuses: a game that ran or a question answered, what the game wrote failing to
   // reach standard output, and a command line refused.
-  static constexpr int EXIT_OK = 0;
-  static constexpr int EXIT_FAILURE_TO_WRITE = 1;
-  static constexpr int EXIT_MISUSE = 2;
+  static constexpr int EXIT_OK = ExitStatus::DONE;
+  static constexpr int EXIT_FAILURE_TO_WRITE = ExitStatus::FAILED;
+  static constexpr int EXIT_MISUSE = ExitStatus::REFUSED;
 
   // `arguments` are the words that follow the program's name.
   explicit CommandLine(const std::vector<std::string>& arguments);

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "ExitStatus.h"
 #include "KeyDecoder.h"
 #include "ScreenGame.h"
 #include "ScreenLayout.h"
-#include "ScreenMode.h"
 #include "SignalChain.h"
 #include "Terminal.h"
 
@@ -154,7 +154,7 @@ int CursesScreen::play(const std::optional<std::string>& city_file, std::ostream
       errors << "city: this terminal cannot show a full screen; city without --screen plays in "
                 "any terminal"
              << std::endl;
-      return ScreenMode::EXIT_UNAVAILABLE;
+      return ExitStatus::REFUSED;
     }
     ScreenGame game(city_file);
     Ending ending;
@@ -171,11 +171,11 @@ int CursesScreen::play(const std::optional<std::string>& city_file, std::ostream
     }
     if (ending.how == Ending::TERMINAL_GONE) {
       errors << "city: the terminal went away; the game ended" << std::endl;
-      return ScreenMode::EXIT_FAILED;
+      return ExitStatus::FAILED;
     }
-    return ScreenMode::EXIT_OK;
+    return ExitStatus::DONE;
   } catch (const std::exception& error) {
     errors << "city: " << error.what() << std::endl;
-    return ScreenMode::EXIT_FAILED;
+    return ExitStatus::FAILED;
   }
 }

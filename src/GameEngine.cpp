@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BuildingKind.h"
+#include "City.h"
 #include "CityView.h"
 #include "SaveFile.h"
 
@@ -107,13 +108,17 @@ std::optional<std::array<int, N>> ask_numbers(const Console& console, Show show_
   }
 }
 
+// What every menu shows above its lines and after them.
+constexpr std::string_view MENU_TITLE = "Please select:";
+constexpr std::string_view MENU_PROMPT = "> ";
+
 std::optional<int> ask_menu(const Console& console, std::span<const std::string> entries) {
   auto show = [&](std::ostream& out) {
-    out << "Please select:" << std::endl;
+    out << MENU_TITLE << std::endl;
     for (const std::string& entry : entries) {
       out << entry << std::endl;
     }
-    out << "> ";
+    out << MENU_PROMPT;
   };
   auto in_menu = [&](const std::array<int, 1>& answer) {
     return answer[0] >= 1 && static_cast<std::size_t>(answer[0]) <= entries.size();
@@ -137,13 +142,13 @@ std::optional<Building::Type> prompt_for_building_type(const Console& console) {
   return code ? std::optional(static_cast<Building::Type>(*code)) : std::nullopt;
 }
 
-std::optional<City::Coordinates> prompt_for_coordinates(const Console& console, int grid_size) {
+std::optional<Coordinates> prompt_for_coordinates(const Console& console, int grid_size) {
   auto show = [](std::ostream& out) { out << "Please enter x y:" << std::endl << "> "; };
   auto inside = [grid_size](const std::array<int, 2>& answer) {
     return answer[0] >= 0 && answer[0] < grid_size && answer[1] >= 0 && answer[1] < grid_size;
   };
   const auto answer = ask_numbers<2>(console, show, inside);
-  return answer ? std::optional(City::Coordinates{(*answer)[0], (*answer)[1]}) : std::nullopt;
+  return answer ? std::optional(Coordinates{(*answer)[0], (*answer)[1]}) : std::nullopt;
 }
 
 std::optional<int> prompt_for_grid_size(const Console& console) {
@@ -234,6 +239,22 @@ GameEngine::GameEngine(Console console, const std::optional<std::string>& city_f
     : console(console), city(start_city(this->console, city_file)) {
   // The main menu's lines are made now, while a lack of memory costs no city.
   main_menu_lines();
+}
+
+// Here, where the city is known whole: the header only names it.
+GameEngine::~GameEngine() = default;
+
+std::string GameEngine::main_menu_text() {
+  std::string text(MENU_TITLE);
+  text += '\n';
+  for (const std::string& line : main_menu_lines()) {
+    text += line + '\n';
+  }
+  return text + std::string(MENU_PROMPT);
+}
+
+std::size_t GameEngine::main_menu_size() {
+  return MAIN_MENU.size();
 }
 
 void GameEngine::run() {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "Building.h"
-#include "City.h"
+#include "Coordinates.h"
+
+class City;
 
 // Where the game talks to the player: answers come from `in`, everything else goes to `out`.
 struct Console {
@@ -28,10 +31,15 @@ class GameEngine {
  public:
   explicit GameEngine(Console console = {std::cin, std::cout},
                       const std::optional<std::string>& city_file = std::nullopt);
+  ~GameEngine();
   GameEngine(const GameEngine&) = delete;
   GameEngine& operator=(const GameEngine&) = delete;
 
   void run();
+
+  // The main menu as the player sees it, and the number of its options.
+  static std::string main_menu_text();
+  static std::size_t main_menu_size();
 
   // The menu actions. Each reads what more it needs through the prompts below.
   void construct() const;
@@ -59,6 +67,6 @@ std::unique_ptr<City> prompt_for_city(const Console& console);
 std::optional<int> prompt_for_start_option(const Console& console);
 std::optional<int> prompt_for_game_option(const Console& console);
 std::optional<Building::Type> prompt_for_building_type(const Console& console);
-std::optional<City::Coordinates> prompt_for_coordinates(const Console& console, int grid_size);
+std::optional<Coordinates> prompt_for_coordinates(const Console& console, int grid_size);
 std::optional<int> prompt_for_grid_size(const Console& console);
 std::optional<std::string> prompt_for_filename(const Console& console);

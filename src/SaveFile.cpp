@@ -11,6 +11,7 @@
 
 #include "AtomicFile.h"
 #include "BuildingKind.h"
+#include "City.h"
 #include "InputFile.h"
 
 namespace {

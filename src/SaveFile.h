@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "City.h"
 #include "Result.h"
+
+class City;
 
 // A saved city: the grid size, the budget and the turn, each on a line of its own, then one line
 // per cell, column by column: 0 for an empty cell, otherwise the code of the building's kind,

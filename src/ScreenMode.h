@@ -4,15 +4,17 @@
 #include <ostream>
 #include <string>
 
+#include "ExitStatus.h"
+
 // The way into the full-screen game: it needs a terminal on both standard input and standard
 // output, and a build that has the terminal layer (which needs ncursesw).
 class ScreenMode {
  public:
-  static constexpr int EXIT_OK = 0;
+  static constexpr int EXIT_OK = ExitStatus::DONE;
   // The game ended on an error; one line on standard error says which.
-  static constexpr int EXIT_FAILED = 1;
+  static constexpr int EXIT_FAILED = ExitStatus::FAILED;
   // No terminal to play on, or no full-screen mode in this build.
-  static constexpr int EXIT_UNAVAILABLE = 2;
+  static constexpr int EXIT_UNAVAILABLE = ExitStatus::REFUSED;
 
   // Whether this build has the full-screen mode.
   static bool is_available();

@@ -7,6 +7,9 @@
 #   CASE.out     the whole standard output (none: nothing)
 #   CASE.err     the whole standard error (none: nothing; the sanitizers report there)
 #   CASE.status  the exit status (none: 0)
+# In CASE.in, {NO_SUCH_KIND} and {NO_SUCH_OPTION} stand for an answer one past the last kind of
+# building and the last option of the main menu, as transcript_sentinels (built beside the game)
+# gives them: a refused choice stays refused when the game gains one.
 # Usage: run_transcript.sh CITY_BINARY CASE.in|CASE.args [--record]
 # --record writes what the game did as the expected files, to be checked by hand.
 set -u
@@ -23,6 +26,22 @@ arguments=()
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/run"
+if grep -q '{NO_SUCH_[A-Z_]*}' "$input"; then
+  sentinels=$("$(dirname "$city")/transcript_sentinels") || {
+    echo "cannot run transcript_sentinels beside $city"
+    exit 1
+  }
+  script=
+  while IFS== read -r name value; do
+    script+="s/{$name}/$value/g;"
+  done <<<"$sentinels"
+  sed "$script" "$input" >"$work/in"
+  if grep -q '{NO_SUCH_[A-Z_]*}' "$work/in"; then
+    echo "$input names a choice that transcript_sentinels does not give"
+    exit 1
+  fi
+  input="$work/in"
+fi
 if [ -d "$fixtures" ]; then
   cp -R "$fixtures/." "$work/run/"
 fi

@@ -196,10 +196,7 @@ constexpr uid_t OTHER_USER = 1234;
 constexpr gid_t OTHER_GROUP = 5678;
 
 const std::string START_MENU = "Please select:\n1. New Game\n2. Load Game\n> ";
-const std::string MAIN_MENU =
-    "Please select:\n1. Construct a Building\n2. Demolish a Building\n"
-    "3. Show Building Short Info\n4. Show Building Long Info\n5. Show City Status\n"
-    "6. Show City Map\n7. Go to Next Turn\n8. Save Game\n9. Quit\n> ";
+const std::string MAIN_MENU = GameEngine::main_menu_text();
 const std::string BEFORE_SAVE = START_MENU +
                                 "Please enter grid size (Even number in 10 - 20): " + MAIN_MENU +
                                 "Please enter the filename: ";

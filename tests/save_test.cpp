@@ -42,10 +42,7 @@ std::string play(const std::string& input) {
 
 const std::string START_MENU = "Please select:\n1. New Game\n2. Load Game\n> ";
 const std::string FILENAME_PROMPT = "Please enter the filename: ";
-const std::string MAIN_MENU =
-    "Please select:\n1. Construct a Building\n2. Demolish a Building\n"
-    "3. Show Building Short Info\n4. Show Building Long Info\n5. Show City Status\n"
-    "6. Show City Map\n7. Go to Next Turn\n8. Save Game\n9. Quit\n> ";
+const std::string MAIN_MENU = GameEngine::main_menu_text();
 
 // The file of a city: header lines, then the cell lines column by column, "0" for every cell
 // not listed.

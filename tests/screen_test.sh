@@ -20,7 +20,9 @@ work=$(mktemp -d)
 # scenario can start a second game after the first one's terminal is gone.
 terminals=0
 socket="$work/tmux-0"
-# The deadline of each wait, in seconds.
+# The deadline of each wait, in seconds: long enough for a sanitized game on a loaded machine,
+# where each step is only slower; the quick loop sets a shorter one (CMakePresets.json), so that
+# a scenario that fails does so at once.
 deadline=${SCREEN_TEST_DEADLINE:-60}
 
 tmux_() {
@@ -125,6 +127,13 @@ start_game() {
 # The game's process.
 game_pid() {
   pgrep -P "$(cat "$work/script.pid")" || fail "the game's process is not found"
+}
+# The state of a process as one letter (T: stopped), without what ps adds after it, such as N
+# for a process run under nice.
+process_state() {
+  local state
+  state=$(ps -o stat= -p "$1")
+  printf '%s' "${state:0:1}"
 }
 
 # Waits for the game to end and checks the exit status and what it leaves behind.
@@ -329,7 +338,7 @@ scenario_suspend() {
   keys C-z
   # The shell's "Stopped" may land on the game's screen, which leaves with the game: the game
   # is known stopped by its process state, and the window's modes must be back by then.
-  until [ "$(ps -o stat= -p "$game")" = T ] && [ "$(window_modes)" = "$modes_before" ]; do
+  until [ "$(process_state "$game")" = T ] && [ "$(window_modes)" = "$modes_before" ]; do
     [ $((SECONDS - start)) -lt "$deadline" ] ||
       fail "suspended, the game is '$(ps -o stat= -p "$game")', the window's modes $(window_modes)"
     sleep 0.05

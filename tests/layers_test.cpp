@@ -1,0 +1,296 @@
+// The sources keep their layers: tests/layers.txt places every unit of src/ in a layer, and the
+// #include lines of src/ may only go down or sideways, never round in a circle but for the
+// model's own (a building reading its city). The checks are tried on small made-up tables
+// first, so that a check that finds nothing is known to be able to find something.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Edge = std::pair<std::string, std::string>;
+// For each unit, the units its files include (its own header left out).
+using Includes = std::map<std::string, std::set<std::string>>;
+
+struct LayerTable {
+  std::vector<std::string> layers;
+  std::map<std::string, std::size_t> layer_of;
+  // Includes allowed to close a circle.
+  std::set<Edge> circle_edges;
+  // Lines the table cannot read, and units placed twice.
+  std::vector<std::string> errors;
+};
+
+LayerTable read_table(std::istream& text) {
+  LayerTable table;
+  std::string line;
+  int number = 0;
+  while (std::getline(text, line)) {
+    ++number;
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string word;
+    if (!(words >> word)) {
+      continue;
+    }
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (word == "layer") {
+      std::string name;
+      std::getline(words >> std::ws, name);
+      table.layers.push_back(name.substr(0, name.find_last_not_of(" \t") + 1));
+    } else if (word == "circle") {
+      std::string from, arrow, to, rest;
+      if (!(words >> from >> arrow >> to) || arrow != "->" || (words >> rest)) {
+        table.errors.push_back(where + "not `circle UNIT -> UNIT`");
+      } else {
+        table.circle_edges.emplace(from, to);
+      }
+    } else if (table.layers.empty()) {
+      table.errors.push_back(where + word + " comes before any layer");
+    } else {
+      do {
+        if (!table.layer_of.emplace(word, table.layers.size() - 1).second) {
+          table.errors.push_back(where + word + " is placed twice");
+        }
+      } while (words >> word);
+    }
+  }
+  return table;
+}
+
+// The unit of a file or of an included name: its name without folder or extension.
+std::string unit_of(const fs::path& file) {
+  return file.stem().string();
+}
+
+Includes read_includes(const fs::path& folder) {
+  static const std::regex include_line(R"(^\s*#\s*include\s*"([^"]+)\")");
+  Includes includes;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const fs::path& file = entry.path();
+    if (file.extension() != ".h" && file.extension() != ".cpp") {
+      continue;
+    }
+    const std::string unit = unit_of(file);
+    std::set<std::string>& used = includes[unit];
+    std::ifstream source(file);
+    std::string line;
+    std::smatch match;
+    while (std::getline(source, line)) {
+      if (std::regex_search(line, match, include_line) && unit_of(match[1].str()) != unit) {
+        used.insert(unit_of(match[1].str()));
+      }
+    }
+  }
+  return includes;
+}
+
+std::vector<std::string> units_without_row(const LayerTable& table, const Includes& includes) {
+  std::vector<std::string> found;
+  for (const auto& [unit, used] : includes) {
+    if (!table.layer_of.contains(unit)) {
+      found.push_back(unit);
+    }
+  }
+  return found;
+}
+
+// Rows that name no unit of src/: a unit removed or renamed.
+std::vector<std::string> rows_without_unit(const LayerTable& table, const Includes& includes) {
+  std::vector<std::string> found;
+  for (const auto& [unit, layer] : table.layer_of) {
+    if (!includes.contains(unit)) {
+      found.push_back(unit);
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> upward_includes(const LayerTable& table, const Includes& includes) {
+  std::vector<std::string> found;
+  for (const auto& [unit, used] : includes) {
+    const auto from = table.layer_of.find(unit);
+    for (const std::string& other : used) {
+      const auto to = table.layer_of.find(other);
+      if (from != table.layer_of.end() && to != table.layer_of.end() && to->second > from->second) {
+        found.push_back(unit + " (" + table.layers[from->second] + ") includes " + other + " (" +
+                        table.layers[to->second] + ")");
+      }
+    }
+  }
+  return found;
+}
+
+// The groups of units that include one another, round in a circle, once the allowed edges are
+// left out: the strongly connected components of more than one unit, each sorted.
+std::vector<std::vector<std::string>> circles(const LayerTable& table, const Includes& includes) {
+  std::map<std::string, int> index;
+  std::map<std::string, int> lowest;
+  std::vector<std::string> stack;
+  std::set<std::string> on_stack;
+  std::vector<std::vector<std::string>> found;
+  int next = 0;
+  std::function<void(const std::string&)> visit = [&](const std::string& unit) {
+    index[unit] = lowest[unit] = next++;
+    stack.push_back(unit);
+    on_stack.insert(unit);
+    const auto used = includes.find(unit);
+    if (used != includes.end()) {
+      for (const std::string& other : used->second) {
+        if (table.circle_edges.contains({unit, other})) {
+          continue;
+        }
+        if (!index.contains(other)) {
+          visit(other);
+          lowest[unit] = std::min(lowest[unit], lowest[other]);
+        } else if (on_stack.contains(other)) {
+          lowest[unit] = std::min(lowest[unit], index[other]);
+        }
+      }
+    }
+    if (lowest[unit] == index[unit]) {
+      std::vector<std::string> group;
+      std::string member;
+      do {
+        member = stack.back();
+        stack.pop_back();
+        on_stack.erase(member);
+        group.push_back(member);
+      } while (member != unit);
+      if (group.size() > 1) {
+        std::sort(group.begin(), group.end());
+        found.push_back(group);
+      }
+    }
+  };
+  for (const auto& [unit, used] : includes) {
+    if (!index.contains(unit)) {
+      visit(unit);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) {
+    text += (text.empty() ? "" : ", ") + word;
+  }
+  return text;
+}
+
+// A made-up table of three layers, and what each case's includes should be found to break.
+const char* const SMALL_TABLE = R"(
+layer base   # the bottom
+  Words
+layer model
+  City Home Mine
+layer program
+  Main
+circle Home -> City
+)";
+
+struct Case {
+  const char* name;
+  Includes includes;
+  std::vector<std::string> without_row;
+  std::vector<std::string> upward;
+  std::vector<std::vector<std::string>> circles;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LayersCheckTest : public testing::TestWithParam<Case> {};
+
+TEST_P(LayersCheckTest, FindsWhatTheIncludesBreak) {
+  std::istringstream text(SMALL_TABLE);
+  const LayerTable table = read_table(text);
+  ASSERT_EQ(table.errors, std::vector<std::string>{});
+  const Case& c = GetParam();
+  EXPECT_EQ(units_without_row(table, c.includes), c.without_row);
+  EXPECT_EQ(upward_includes(table, c.includes), c.upward);
+  EXPECT_EQ(circles(table, c.includes), c.circles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayersCheckTest,
+    testing::Values(
+        Case{"Down", {{"Main", {"City", "Words"}}, {"City", {"Home", "Words"}}}, {}, {}, {}},
+        Case{"TheAllowedCircle", {{"City", {"Home"}}, {"Home", {"City"}}}, {}, {}, {}},
+        Case{"NoRow", {{"Main", {"Park"}}, {"Park", {}}}, {"Park"}, {}, {}},
+        Case{"Up",
+             {{"Words", {"City"}}, {"City", {"Main"}}},
+             {},
+             {"City (model) includes Main (program)", "Words (base) includes City (model)"},
+             {}},
+        Case{
+            "CircleInALayer", {{"City", {"Mine"}}, {"Mine", {"City"}}}, {}, {}, {{"City", "Mine"}}},
+        // The allowed edge breaks a longer circle that it closes too.
+        Case{"LongerCircleClosedByTheAllowedEdge",
+             {{"City", {"Mine"}}, {"Mine", {"Home"}}, {"Home", {"City"}}},
+             {},
+             {},
+             {}},
+        Case{"CircleBeside",
+             {{"City", {"Mine", "Home"}}, {"Mine", {"Home"}}, {"Home", {"Mine", "City"}}},
+             {},
+             {},
+             {{"Home", "Mine"}}}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(LayersTableTest, RefusesWhatItCannotRead) {
+  std::istringstream text("Words\nlayer base\n  Words Words\ncircle A B\n");
+  EXPECT_EQ(read_table(text).errors,
+            (std::vector<std::string>{"line 1: Words comes before any layer",
+                                      "line 3: Words is placed twice",
+                                      "line 4: not `circle UNIT -> UNIT`"}));
+}
+
+class LayersTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::ifstream text(fs::path(CITY_SOURCE_DIR) / "tests/layers.txt");
+    ASSERT_TRUE(text) << "tests/layers.txt cannot be read";
+    table = read_table(text);
+    includes = read_includes(fs::path(CITY_SOURCE_DIR) / "src");
+    ASSERT_FALSE(includes.empty());
+  }
+  LayerTable table;
+  Includes includes;
+};
+
+TEST_F(LayersTest, EveryUnitHasOneRow) {
+  EXPECT_EQ(joined(table.errors), "");
+  EXPECT_EQ(joined(units_without_row(table, includes)), "")
+      << "place each new unit in tests/layers.txt";
+  EXPECT_EQ(joined(rows_without_unit(table, includes)), "")
+      << "tests/layers.txt names units that src/ no longer has";
+}
+
+TEST_F(LayersTest, NoIncludeGoesUp) {
+  EXPECT_EQ(joined(upward_includes(table, includes)), "");
+}
+
+TEST_F(LayersTest, NoCircleButTheModelsOwn) {
+  std::vector<std::string> found;
+  for (const std::vector<std::string>& group : circles(table, includes)) {
+    found.push_back("{" + joined(group) + "}");
+  }
+  EXPECT_EQ(joined(found), "");
+}
+
+}  // namespace
