@@ -329,7 +329,7 @@ scenario_suspend() {
   keys C-z
   # The shell's "Stopped" may land on the game's screen, which leaves with the game: the game
   # is known stopped by its process state, and the window's modes must be back by then.
-  until [ "$(ps -o stat= -p "$game")" = T ] && [ "$(window_modes)" = "$modes_before" ]; do
+  until [[ "$(ps -o stat= -p "$game")" == T* ]] && [ "$(window_modes)" = "$modes_before" ]; do
     [ $((SECONDS - start)) -lt "$deadline" ] ||
       fail "suspended, the game is '$(ps -o stat= -p "$game")', the window's modes $(window_modes)"
     sleep 0.05
