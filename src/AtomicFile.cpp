@@ -39,9 +39,20 @@ Result<void> write_all(int fd, std::string_view bytes) {
 }  // namespace
 
 Result<AtomicFile> AtomicFile::start(const std::string& path) {
+  return start(path, false);
+}
+
+Result<AtomicFile> AtomicFile::start_new(const std::string& path) {
+  return start(path, true);
+}
+
+Result<AtomicFile> AtomicFile::start(const std::string& path, bool only_new) {
   Result<SaveTarget> target = SaveTarget::resolve(path);
   if (!target) {
     return Failure{target.error()};
+  }
+  if (only_new && target.value().exists()) {
+    return system_failure(EEXIST);
   }
   std::optional<FileAttributes> attributes;
   if (target.value().exists()) {
@@ -57,14 +68,16 @@ Result<AtomicFile> AtomicFile::start(const std::string& path) {
     return Failure{"cannot create a temporary file in " + target.value().folder() + ": " +
                    created.error()};
   }
-  return AtomicFile(std::move(target).value(), std::move(attributes), std::move(created).value());
+  return AtomicFile(std::move(target).value(), std::move(attributes), std::move(created).value(),
+                    only_new);
 }
 
 AtomicFile::AtomicFile(SaveTarget target, std::optional<FileAttributes> attributes,
-                       std::unique_ptr<TemporaryFile> temporary)
+                       std::unique_ptr<TemporaryFile> temporary, bool only_new)
     : target_(std::move(target)),
       attributes_(std::move(attributes)),
-      temporary_(std::move(temporary)) {}
+      temporary_(std::move(temporary)),
+      only_new_(only_new) {}
 
 Result<void> AtomicFile::write(std::string_view bytes) {
   if (!error_.empty()) {
@@ -112,7 +125,9 @@ Result<void> AtomicFile::commit() {
   if (Result<void> closed = temporary_->close(); !closed) {
     return fail(closed.error());
   }
-  if (Result<void> renamed = temporary_->rename_to(target_.name()); !renamed) {
+  Result<void> renamed =
+      only_new_ ? temporary_->place_as_new(target_.name()) : temporary_->rename_to(target_.name());
+  if (!renamed) {
     return fail(renamed.error());
   }
   committed_ = true;

@@ -31,6 +31,9 @@ class AtomicFile {
   // Starts replacing the file at `path`: finds it, takes note of its owner and access, and makes
   // the temporary file beside it. A refused name is left as it is.
   static Result<AtomicFile> start(const std::string& path);
+  // The same for a file that must not exist yet: a name taken now, or by the time the file is
+  // put in place, fails with "file exists" (EEXIST), and whatever has the name is left alone.
+  static Result<AtomicFile> start_new(const std::string& path);
   AtomicFile(AtomicFile&&) = default;
   AtomicFile& operator=(AtomicFile&&) = default;
   AtomicFile(const AtomicFile&) = delete;
@@ -45,7 +48,8 @@ class AtomicFile {
 
  private:
   AtomicFile(SaveTarget target, std::optional<FileAttributes> attributes,
-             std::unique_ptr<TemporaryFile> temporary);
+             std::unique_ptr<TemporaryFile> temporary, bool only_new);
+  static Result<AtomicFile> start(const std::string& path, bool only_new);
 
   Result<void> flush();
   Result<void> take_over_owner_and_access();
@@ -57,6 +61,7 @@ class AtomicFile {
   std::optional<FileAttributes> attributes_;
   std::unique_ptr<TemporaryFile> temporary_;
   std::string buffer_;
+  bool only_new_ = false;
   bool committed_ = false;
   std::string error_;
 };

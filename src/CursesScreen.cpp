@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <exception>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "EmergencySave.h"
 #include "ExitStatus.h"
 #include "KeyDecoder.h"
 #include "ScreenGame.h"
@@ -139,9 +141,26 @@ Ending play_on(Terminal& terminal, SignalChain::EventCatcher& events, ScreenGame
   return Ending{};
 }
 
+// A game that ends against the player's will keeps its city: unsaved changes are written to a
+// file of their own, named on standard error while it may still reach the player. Done with
+// the terminal given back, and while the signals are still events, so that a second hang-up
+// or SIGTERM cannot cut the save short.
+void save_in_emergency(const ScreenGame& game, std::ostream& errors) {
+  if (game.get_city() == nullptr || !game.has_unsaved_changes()) {
+    return;
+  }
+  errors << EmergencySave::report(EmergencySave::write(*game.get_city(), game.get_file_name()))
+         << std::flush;
+}
+
 // The end by a signal (a hang-up, SIGTERM, Ctrl-C, Ctrl-\), with the terminal already given
-// back: the program ends as the signal would have ended it.
-[[noreturn]] void end_by_signal(int signal_number) {
+// back: the program ends as the signal would have ended it. A hang-up or SIGTERM is how a
+// session ends when the player is not there to answer, so the city is saved first; Ctrl-C and
+// Ctrl-\ come from the player at the keyboard.
+[[noreturn]] void end_by_signal(int signal_number, const ScreenGame& game, std::ostream& errors) {
+  if (signal_number == SIGHUP || signal_number == SIGTERM) {
+    save_in_emergency(game, errors);
+  }
   SignalChain::end_as(signal_number);
 }
 
@@ -166,7 +185,12 @@ int CursesScreen::play(const std::optional<std::string>& city_file, std::ostream
         ending = play_on(terminal, events, game);
       }
       if (ending.how == Ending::SIGNAL) {
-        end_by_signal(ending.signal_number);
+        end_by_signal(ending.signal_number, game, errors);
+      }
+      // Before the catcher ends: the hang-up that often comes with a terminal gone waits in it
+      // until the city is saved.
+      if (ending.how == Ending::TERMINAL_GONE) {
+        save_in_emergency(game, errors);
       }
     }
     if (ending.how == Ending::TERMINAL_GONE) {

@@ -176,11 +176,19 @@ Result<std::unique_ptr<City>> SaveFile::load(const std::string& filename) {
 // A save that runs out of memory gives up its temporary file on the way out, as any failed
 // save does, and leaves the old file as it was.
 Result<void> SaveFile::save(const City& city, const std::string& filename) {
+  return save(city, filename, false);
+}
+
+Result<void> SaveFile::save_new(const City& city, const std::string& filename) {
+  return save(city, filename, true);
+}
+
+Result<void> SaveFile::save(const City& city, const std::string& filename, bool only_new) {
   if (std::optional<Failure> refused = refused_name(filename)) {
     return *refused;
   }
   try {
-    return save_unchecked(city, filename);
+    return save_unchecked(city, filename, only_new);
   } catch (const std::bad_alloc&) {
     return NO_MEMORY;
   }
@@ -200,8 +208,10 @@ Result<std::unique_ptr<City>> SaveFile::load_unchecked(const std::string& filena
   return loaded;
 }
 
-Result<void> SaveFile::save_unchecked(const City& city, const std::string& filename) {
-  Result<AtomicFile> started = AtomicFile::start(filename);
+Result<void> SaveFile::save_unchecked(const City& city, const std::string& filename,
+                                      bool only_new) {
+  Result<AtomicFile> started =
+      only_new ? AtomicFile::start_new(filename) : AtomicFile::start(filename);
   if (!started) {
     return Failure{started.error()};
   }

@@ -33,6 +33,10 @@ class SaveFile {
   // a failed save leaves whatever was there before. A name that holds a NUL byte is refused,
   // and so is a save that runs out of memory.
   static Result<void> save(const City& city, const std::string& filename);
+  // Writes the city to a file that does not exist yet, in the same way. A name that is taken,
+  // even by a file that appears there while the city is being written, is left alone and
+  // fails with "file exists".
+  static Result<void> save_new(const City& city, const std::string& filename);
 
   // The same reader on any stream, and on a text in memory.
   static Result<std::unique_ptr<City>> read(std::istream& source);
@@ -60,5 +64,6 @@ class SaveFile {
 
  private:
   static Result<std::unique_ptr<City>> load_unchecked(const std::string& filename);
-  static Result<void> save_unchecked(const City& city, const std::string& filename);
+  static Result<void> save(const City& city, const std::string& filename, bool only_new);
+  static Result<void> save_unchecked(const City& city, const std::string& filename, bool only_new);
 };

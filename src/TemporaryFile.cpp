@@ -1,6 +1,7 @@
 #include "TemporaryFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -142,6 +143,25 @@ Result<void> TemporaryFile::rename_to(const std::string& target) {
   const SignalBlock block(SIGNALS);
   if (::renameat(slot_.folder_fd, slot_.name, slot_.folder_fd, target.c_str()) != 0) {
     return Failure{system_reason(errno)};
+  }
+  forget();
+  return {};
+}
+
+Result<void> TemporaryFile::place_as_new(const std::string& target) {
+  const SignalBlock block(SIGNALS);
+  if (::renameat2(slot_.folder_fd, slot_.name, slot_.folder_fd, target.c_str(), RENAME_NOREPLACE) !=
+      0) {
+    // EINVAL: a file system that has no such rename (network and FUSE ones, mostly); ENOSYS:
+    // a kernel older than the call.
+    if (errno != EINVAL && errno != ENOSYS) {
+      return Failure{system_reason(errno)};
+    }
+    if (::linkat(slot_.folder_fd, slot_.name, slot_.folder_fd, target.c_str(), 0) != 0) {
+      return Failure{system_reason(errno)};
+    }
+    // The file is in place under its new name; its old one is only a second way to it.
+    ::unlinkat(slot_.folder_fd, slot_.name, 0);
   }
   forget();
   return {};

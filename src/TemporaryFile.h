@@ -42,6 +42,11 @@ class TemporaryFile {
   // Puts the file in place of `target`, in the same folder. A signal finds either the temporary
   // file or the new content in place, never both, never neither.
   Result<void> rename_to(const std::string& target);
+  // The same, but only while no file has the name `target`: one that appears there at any
+  // moment before is left as it is, and the failure is "file exists" (EEXIST). Where the file
+  // system cannot rename so, the file is linked under the new name, which fails the same way
+  // on a name taken, and its own name is then removed.
+  Result<void> place_as_new(const std::string& target);
 
   // An entry of the registry; only this unit looks inside.
   struct Slot;

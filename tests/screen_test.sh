@@ -566,5 +566,112 @@ for signal in INT TERM HUP QUIT PIPE USR1 USR2 ALRM XCPU XFSZ VTALRM PROF; do
   eval "scenario_ending_${signal,,}() { ending_signal_scenario $signal; }"
 done
 
+# Standard error names the file, and then says what else it must (a second argument), if anything.
+expect_saved_to() {
+  local name=$1 more=${2:+$'\n'$2}
+  [ "$(cat "$work/err")" = "city: the city was saved to $name$more" ] ||
+    fail "not the line naming $name on standard error"
+}
+# A House at (0,0) and a Clinic at (1,0), unsaved, in the city `new_city` founds.
+play_unsaved() {
+  keys e Right c
+  wait_for "Built a Clinic at (1,0) for \$50"
+}
+PLAYED=$(city_text 10 50 1 "0 0 5 0" "1 0 1")
+# Kills the terminal and waits until the game is gone with it.
+kill_terminal() {
+  local game start=$SECONDS
+  game=$(game_pid)
+  tmux_ kill-server
+  while kill -0 "$game" 2>/dev/null; do
+    [ $((SECONDS - start)) -lt "$deadline" ] || {
+      kill -s KILL "$game"
+      fail "the game outlived its terminal"
+    }
+    sleep 0.05
+  done
+}
+# A hang-up, SIGTERM or a terminal gone ends a game that the player cannot be asked about: a
+# city with unsaved changes is first saved to a file of its own, never over one, and the game
+# names it on standard error before it ends as the signal would.
+emergency_scenario() {
+  local signal=$1 number
+  number=$(kill -l "$signal")
+  new_city
+  play_unsaved
+  kill -s "$signal" "$(game_pid)"
+  expect_end $((128 + number))
+  expect_saved_to city.save
+  expect_file city.save "$PLAYED
+"
+  [ -z "$(find "$work" -name 'city-save-*')" ] || fail "a temporary file is left"
+  # The file is a city as the game saves one: loaded and saved again, it is the same.
+  start_game "Loaded city.save" city.save
+  keys w BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
+  type_text "again.sav"
+  keys Enter
+  wait_for "Saved to again.sav"
+  keys q
+  expect_end 0
+  cmp -s "$work/city.save" "$work/again.sav" || fail "city.save saved again differs"
+}
+scenario_emergency_sighup() { emergency_scenario HUP; }
+scenario_emergency_sigterm() { emergency_scenario TERM; }
+
+# A city as it was founded or loaded leaves no file.
+scenario_emergency_unchanged() {
+  city_text 10 60 1 "3 3 4" >"$work/a.sav"
+  new_city
+  kill -s HUP "$(game_pid)"
+  expect_end 129
+  start_game "Loaded a.sav" a.sav
+  kill -s TERM "$(game_pid)"
+  expect_end 143
+  expect_no_errors
+  [ -z "$(find "$work" -name '*.save*')" ] || fail "an unchanged city was saved"
+}
+
+# A city loaded from a.sav goes to a.sav.save, and the next time, with that name taken, to
+# a.sav.save.1; a.sav itself is never touched.
+scenario_emergency_numbered() {
+  local loaded name
+  loaded=$(city_text 10 160 4 "3 3 4")
+  printf '%s\n' "$loaded" >"$work/a.sav"
+  for name in a.sav.save a.sav.save.1; do
+    start_game "Loaded a.sav" a.sav
+    keys e
+    wait_for "Built a House at (0,0) for \$50"
+    kill -s HUP "$(game_pid)"
+    expect_end 129
+    expect_saved_to "$name"
+  done
+  for name in a.sav.save a.sav.save.1; do
+    expect_file "$name" "$(city_text 10 110 4 "0 0 5 0" "3 3 4")
+"
+  done
+  expect_file a.sav "$loaded
+"
+}
+
+# A terminal that goes away with the city unsaved: whether the hang-up or the failing terminal
+# ends the game, the city is saved first.
+scenario_emergency_terminal_gone() {
+  new_city
+  play_unsaved
+  kill_terminal
+  # The hang-up or the failing terminal may come first: the file is named first either way.
+  [ "$(head -n 1 "$work/err")" = "city: the city was saved to city.save" ] ||
+    fail "not the line naming city.save on standard error"
+  expect_file city.save "$PLAYED
+"
+}
+# As under nohup: the terminal fails the game, with no hang-up; the leak check is left out as
+# in terminal_gone_under_nohup.
+scenario_emergency_terminal_gone_under_nohup() {
+  SCRIPT_PRELUDE="trap '' HUP; export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    scenario_emergency_terminal_gone
+  expect_saved_to city.save "city: the terminal went away; the game ended"
+}
+
 "scenario_$scenario"
 echo "passed: $scenario"

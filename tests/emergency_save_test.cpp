@@ -1,0 +1,235 @@
+// The save a game makes of its city as it ends against the player's will: the names it picks,
+// that it never writes over a file, not even one that appears at the last moment, and that the
+// file holds what the player's own save would have written. The last moment is reached through
+// a wrapper of renameat2 that the linker puts in place of the system's in this test alone
+// (-Wl,--wrap): it can plant a file at the name, or say the file system has no such rename.
+
+#include "EmergencySave.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "SaveFile.h"
+#include "SmallCity.h"
+#include "TempDir.h"
+
+namespace {
+
+// What the wrapper does on the next renameat2.
+struct RenameFault {
+  bool plant = false;   // a file appears at the name just before the rename
+  bool refuse = false;  // the file system has no such rename (EINVAL)
+  int calls = 0;
+};
+RenameFault fault;
+
+const std::string PLANTED = "someone else's file\n";
+
+}  // namespace
+
+extern "C" {
+
+int __real_renameat2(int from_folder, const char* from, int to_folder, const char* to,
+                     unsigned flags);
+
+int __wrap_renameat2(int from_folder, const char* from, int to_folder, const char* to,
+                     unsigned flags) {
+  ++fault.calls;
+  if (fault.plant) {
+    fault.plant = false;
+    const int fd = ::openat(to_folder, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      const ssize_t written = ::write(fd, PLANTED.data(), PLANTED.size());
+      static_cast<void>(written);
+      ::close(fd);
+    }
+  }
+  if (fault.refuse) {
+    errno = EINVAL;
+    return -1;
+  }
+  return __real_renameat2(from_folder, from, to_folder, to, flags);
+}
+
+}  // extern "C"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace small_city;
+
+TEST(EmergencySaveTest, NamesTheFileAfterTheLastOne) {
+  struct Case {
+    std::string last;
+    std::string first;
+  };
+  const Case cases[] = {
+      {"", "city.save"},
+      {"a.sav", "a.sav.save"},
+      {"dir/a.sav", "dir/a.sav.save"},
+      {"/abs/dir/a", "/abs/dir/a.save"},
+      {"my city", "my city.save"},
+      // Names that can only be folders: the file goes inside.
+      {"dir/", "dir/city.save"},
+      {"/", "/city.save"},
+      {".", "./city.save"},
+      {"dir/..", "dir/../city.save"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EmergencySave::first_name(c.last), c.first) << '"' << c.last << '"';
+  }
+  EXPECT_EQ(EmergencySave::numbered("a.sav.save", 0), "a.sav.save");
+  EXPECT_EQ(EmergencySave::numbered("a.sav.save", 1), "a.sav.save.1");
+  EXPECT_EQ(EmergencySave::numbered("a.sav.save", EmergencySave::MAX_NUMBER), "a.sav.save.100");
+}
+
+// Each test plays in a folder of its own, which is the current one, as the game's is.
+class EmergencySaveInFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = fs::current_path();
+    fs::current_path(dir.path());
+    fault = RenameFault{};
+  }
+  void TearDown() override {
+    fs::current_path(previous);
+    fault = RenameFault{};
+  }
+
+  // Every name in the folder, and none of them a temporary file.
+  std::set<std::string> names() const {
+    std::set<std::string> found = dir.names();
+    for (const std::string& name : found) {
+      EXPECT_EQ(name.find("city-save-"), std::string::npos) << "left behind: " << name;
+    }
+    return found;
+  }
+
+  TempDir dir;
+  fs::path previous;
+  const std::unique_ptr<City> city =
+      SmallCity::make(10, {{2, 5, HOUSE, 6}, {2, 4, CLINIC}, {7, 7, GOLD}}, 75, 3);
+  const std::string text = SaveFile::text(*city);
+};
+
+TEST_F(EmergencySaveInFolder, WritesWhatASaveWouldWrite) {
+  fs::create_directory("dir");
+  fs::create_directory("folder");
+  struct Case {
+    std::string last;
+    std::string saved_to;
+  };
+  const Case cases[] = {
+      {"", "city.save"},
+      {"a.sav", "a.sav.save"},
+      {"dir/a.sav", "dir/a.sav.save"},
+      {dir.file("b.sav"), dir.file("b.sav.save")},
+      {"folder/", "folder/city.save"},
+      // A folder's own name gives a file beside it.
+      {"folder", "folder.save"},
+  };
+  for (const Case& c : cases) {
+    const EmergencySave::Outcome outcome = EmergencySave::write(*city, c.last);
+    EXPECT_EQ(outcome.saved_to, c.saved_to) << '"' << c.last << '"';
+    EXPECT_TRUE(outcome.failures.empty()) << outcome.failures.front();
+    EXPECT_EQ(read_file(c.saved_to), text) << c.saved_to;
+    EXPECT_EQ(EmergencySave::report(outcome), "city: the city was saved to " + c.saved_to + "\n");
+  }
+  EXPECT_EQ(names(), (std::set<std::string>{"a.sav.save", "b.sav.save", "city.save", "dir",
+                                            "folder", "folder.save"}));
+}
+
+TEST_F(EmergencySaveInFolder, PassesOverTakenNames) {
+  write_file("a.sav.save", "older\n");
+  // A link that leads nowhere is taken too: nothing is written through it.
+  fs::create_symlink("nowhere", "a.sav.save.1");
+  for (const std::string expected : {"a.sav.save.2", "a.sav.save.3"}) {
+    EXPECT_EQ(EmergencySave::write(*city, "a.sav").saved_to, expected);
+    EXPECT_EQ(read_file(expected), text);
+  }
+  EXPECT_EQ(read_file("a.sav.save"), "older\n");
+  EXPECT_FALSE(fs::exists("nowhere"));
+  EXPECT_EQ(names(),
+            (std::set<std::string>{"a.sav.save", "a.sav.save.1", "a.sav.save.2", "a.sav.save.3"}));
+}
+
+// A file that takes the name between the look and the rename stays as it is, whether the file
+// system renames without replacing or the file is linked into place.
+TEST_F(EmergencySaveInFolder, LeavesAFileThatAppearsAtTheLastMoment) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "linked into place" : "renamed into place");
+    const std::string last = refused ? "linked.sav" : "renamed.sav";
+    fault.plant = true;
+    fault.refuse = refused;
+    const EmergencySave::Outcome outcome = EmergencySave::write(*city, last);
+    EXPECT_EQ(outcome.saved_to, last + ".save.1");
+    EXPECT_TRUE(outcome.failures.empty());
+    EXPECT_EQ(read_file(last + ".save"), PLANTED);
+    EXPECT_EQ(read_file(last + ".save.1"), text);
+    EXPECT_EQ(fault.calls, 2);
+    fault.calls = 0;
+  }
+  EXPECT_EQ(names(), (std::set<std::string>{"linked.sav.save", "linked.sav.save.1",
+                                            "renamed.sav.save", "renamed.sav.save.1"}));
+}
+
+TEST_F(EmergencySaveInFolder, NewFileRefusesATakenName) {
+  write_file("kept.sav", "kept\n");
+  const Result<void> saved = SaveFile::save_new(*city, "kept.sav");
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error(), "file exists");
+  EXPECT_EQ(read_file("kept.sav"), "kept\n");
+  EXPECT_EQ(names(), std::set<std::string>{"kept.sav"});
+}
+
+// A folder that cannot take the file sends it to the current folder, and the player is told why.
+TEST_F(EmergencySaveInFolder, FallsBackOnTheCurrentFolder) {
+  const std::string too_long(NAME_MAX - 4, 'x');
+  struct Case {
+    std::string last;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"gone/a.sav", "gone/a.sav.save: no such file or directory"},
+      {too_long, too_long + ".save: file name too long"},
+  };
+  for (const Case& c : cases) {
+    fs::remove("city.save");
+    const EmergencySave::Outcome outcome = EmergencySave::write(*city, c.last);
+    EXPECT_EQ(outcome.saved_to, "city.save");
+    EXPECT_EQ(read_file("city.save"), text);
+    EXPECT_EQ(EmergencySave::report(outcome), "city: the city could not be saved to " + c.failure +
+                                                  "\ncity: the city was saved to city.save\n");
+  }
+  EXPECT_EQ(names(), std::set<std::string>{"city.save"});
+}
+
+TEST_F(EmergencySaveInFolder, GivesUpWhenEveryNameIsTaken) {
+  for (const std::string first : {"a.sav.save", "city.save"}) {
+    for (int number = 0; number <= EmergencySave::MAX_NUMBER; ++number) {
+      write_file(EmergencySave::numbered(first, number), "taken\n");
+    }
+  }
+  const EmergencySave::Outcome outcome = EmergencySave::write(*city, "a.sav");
+  EXPECT_EQ(outcome.saved_to, "");
+  EXPECT_EQ(EmergencySave::report(outcome),
+            "city: the city could not be saved to a.sav.save: it and the next 100 numbered "
+            "names are taken\n"
+            "city: the city could not be saved to city.save: it and the next 100 numbered names "
+            "are taken\n");
+  EXPECT_EQ(fault.calls, 0);
+  for (const std::string& name : names()) {
+    EXPECT_EQ(read_file(name), "taken\n") << name;
+  }
+}
+
+}  // namespace
