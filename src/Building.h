@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 
-struct BuildingKind;
 class City;
 
 // A building on the grid. It sees the city-wide totals through a read-only view of its city and
@@ -18,7 +17,14 @@ class City;
 // build reports one that does.
 class Building {
  public:
-  enum Type { CLINIC = 1, HOSPITAL = 2, SILVER_MINE = 3, GOLD_MINE = 4, HOUSE = 5, APARTMENT = 6 };
+  enum Type : int {
+    CLINIC = 1,
+    HOSPITAL = 2,
+    SILVER_MINE = 3,
+    GOLD_MINE = 4,
+    HOUSE = 5,
+    APARTMENT = 6
+  };
   // The codes run from 1 to the last one: a new kind takes the next code and is named here.
   static constexpr std::size_t TYPE_COUNT = APARTMENT;
   enum Category : std::uint8_t { HEALTH = 0, REVENUE = 1, RESIDENTIAL = 2 };
@@ -42,10 +48,11 @@ class Building {
   virtual int get_population_growth_rate_contribution() const { return 0; }
   virtual void increase_population(int /*delta*/) {}
 
-  // A neighbour as the city knows it: the building and its kind.
+  // A neighbour as the city knows it: the building, and the code and category of its kind.
   struct Neighbor {
     Building* building;
-    const BuildingKind* kind;
+    Type type;
+    Category category;
   };
 
   // Takes the first free slot; false when all four are taken. Does not look for duplicates.
@@ -83,7 +90,7 @@ class Building {
     std::uint8_t residential_slots = 0;
 
     // Notes a neighbour of this kind coming into (step 1) or leaving (step -1) a slot.
-    void note(std::size_t slot, const BuildingKind& kind, int step);
+    void note(std::size_t slot, Type type, Category category, int step);
   };
 
   std::array<Building*, NEIGHBOR_SLOTS> neighboring_buildings{};
