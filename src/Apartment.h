@@ -4,15 +4,11 @@
 
 // Holds up to its capacity of inhabitants, and as many more for each residential neighbour: a
 // House's, several times over.
-class Apartment : public Residential {
+// Its numbers and words are its row of KindFacts.
+class Apartment final : public Residential::Kind<Building::APARTMENT> {
  public:
-  static constexpr int CAPACITY = 250;
-
-  Apartment(const City& city, int population) : Residential(city, population) {}
-
-  Type get_type() const override { return APARTMENT; }
-  int get_cost() const override;
-  int get_max_population() const override;
-  std::string get_long_information() const override;
-  std::string get_short_information() const override;
+  using Kind::Kind;
 };
+
+// Compiled once, in Apartment.cpp.
+extern template class Residential::Kind<Building::APARTMENT>;

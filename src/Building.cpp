@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "BuildingKind.h"
 #include "Saturation.h"
 
 bool Building::register_neighboring_building(Building* other) {
@@ -13,7 +12,7 @@ bool Building::register_neighboring_building(Building* other) {
   }
   *free_slot = other;
   counts.note(static_cast<std::size_t>(free_slot - neighboring_buildings.begin()),
-              BuildingKind::of(other->get_type()), 1);
+              other->get_type(), other->get_category(), 1);
   return true;
 }
 
@@ -23,7 +22,7 @@ void Building::register_neighboring_buildings(std::span<const Neighbor> neighbor
   std::size_t slot = 0;
   for (const Neighbor& neighbor : neighbors.first(std::min(neighbors.size(), NEIGHBOR_SLOTS))) {
     neighboring_buildings[slot] = neighbor.building;
-    fresh.note(slot, *neighbor.kind, 1);
+    fresh.note(slot, neighbor.type, neighbor.category, 1);
     ++slot;
   }
   counts = fresh;
@@ -35,18 +34,18 @@ bool Building::deregister_neighboring_building(Building* other) {
     return false;
   }
   *slot = nullptr;
-  counts.note(static_cast<std::size_t>(slot - neighboring_buildings.begin()),
-              BuildingKind::of(other->get_type()), -1);
+  counts.note(static_cast<std::size_t>(slot - neighboring_buildings.begin()), other->get_type(),
+              other->get_category(), -1);
   return true;
 }
 
-void Building::Counts::note(std::size_t slot, const BuildingKind& kind, int step) {
+void Building::Counts::note(std::size_t slot, Type type, Category category, int step) {
   // Added up rather than branched on: on a large city the kinds come in no order a processor
   // could predict.
-  health = static_cast<std::uint8_t>(health + (kind.category == HEALTH) * step);
-  residential = static_cast<std::uint8_t>(residential + (kind.category == RESIDENTIAL) * step);
-  gold_mines = static_cast<std::uint8_t>(gold_mines + (kind.type == GOLD_MINE) * step);
-  const unsigned bit = (kind.category == RESIDENTIAL ? 1u : 0u) << slot;
+  health = static_cast<std::uint8_t>(health + (category == HEALTH) * step);
+  residential = static_cast<std::uint8_t>(residential + (category == RESIDENTIAL) * step);
+  gold_mines = static_cast<std::uint8_t>(gold_mines + (type == GOLD_MINE) * step);
+  const unsigned bit = (category == RESIDENTIAL ? 1u : 0u) << slot;
   residential_slots =
       static_cast<std::uint8_t>(step > 0 ? residential_slots | bit : residential_slots & ~bit);
 }

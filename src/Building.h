@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 
-struct BuildingKind;
 class City;
 
 // A building on the grid. It sees the city-wide totals through a read-only view of its city and
@@ -49,10 +48,11 @@ class Building {
   virtual int get_population_growth_rate_contribution() const { return 0; }
   virtual void increase_population(int /*delta*/) {}
 
-  // A neighbour as the city knows it: the building and its kind.
+  // A neighbour as the city knows it: the building, and the code and category of its kind.
   struct Neighbor {
     Building* building;
-    const BuildingKind* kind;
+    Type type;
+    Category category;
   };
 
   // Takes the first free slot; false when all four are taken. Does not look for duplicates.
@@ -90,7 +90,7 @@ class Building {
     std::uint8_t residential_slots = 0;
 
     // Notes a neighbour of this kind coming into (step 1) or leaving (step -1) a slot.
-    void note(std::size_t slot, const BuildingKind& kind, int step);
+    void note(std::size_t slot, Type type, Category category, int step);
   };
 
   std::array<Building*, NEIGHBOR_SLOTS> neighboring_buildings{};

@@ -25,23 +25,21 @@ Building& construct_building(void* storage, const City& city, int population) {
   }
 }
 
-using B = Building;
+// The table from the kinds' classes, in the order of their codes: each brings its row.
+template <typename... Kinds>
+constexpr std::array<BuildingKind, sizeof...(Kinds)> table_of() {
+  return {{BuildingKind{Kinds::FACTS, construct_building<Kinds>}...}};
+}
 
 }  // namespace
 
-constexpr std::array<BuildingKind, Building::TYPE_COUNT> BuildingKind::ALL{{
-    {B::CLINIC, B::HEALTH, 'C', "Clinic", 50, construct_building<Clinic>},
-    {B::HOSPITAL, B::HEALTH, 'H', "Hospital", 500, construct_building<Hospital>},
-    {B::SILVER_MINE, B::REVENUE, 'S', "Silver Mine", 50, construct_building<SilverMine>},
-    {B::GOLD_MINE, B::REVENUE, 'G', "Gold Mine", 400, construct_building<GoldMine>},
-    {B::HOUSE, B::RESIDENTIAL, 'E', "House", 50, construct_building<House>},
-    {B::APARTMENT, B::RESIDENTIAL, 'A', "Apartment", 300, construct_building<Apartment>},
-}};
+constexpr std::array<BuildingKind, Building::TYPE_COUNT> BuildingKind::ALL =
+    table_of<Clinic, Hospital, SilverMine, GoldMine, House, Apartment>();
 
-// A code is its row's place in the table, counted from 1.
+// A class in its place: the one for code N is the Nth in the list.
 static_assert([] {
   for (std::size_t row = 0; row < BuildingKind::ALL.size(); ++row) {
-    if (BuildingKind::ALL[row].type != static_cast<int>(row) + 1) {
+    if (BuildingKind::ALL[row].type != KindFacts::ALL[row].type) {
       return false;
     }
   }

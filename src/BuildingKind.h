@@ -2,21 +2,15 @@
 
 #include <array>
 #include <cstddef>
-#include <string_view>
 
 #include "Building.h"
+#include "KindFacts.h"
 
 class City;
 
-// What the game knows about a kind of building besides its rules, which live in its class: one
-// row per kind in a single table, read by the construction menu, the prices, the map, the save
-// file and the factory. A new kind is a new class and a new row.
-struct BuildingKind {
-  Building::Type type;
-  Building::Category category;
-  char map_letter;
-  std::string_view name;
-  int price;
+// The table of kinds: each kind's facts, its row of KindFacts, with the class that builds one.
+// The construction menu, the prices, the map, the save file and the factory read it.
+struct BuildingKind : KindFacts {
   // Makes a building of this kind in `storage`, a slot of a BuildingArena; only residential
   // kinds keep the population.
   Building& (*construct)(void* storage, const City& city, int population);

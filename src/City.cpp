@@ -232,7 +232,8 @@ void City::link_restored_column(int x, std::vector<std::uint32_t>& by_kind) {
     std::array<Building::Neighbor, Building::NEIGHBOR_SLOTS> around{};
     std::size_t found = 0;
     for_each_neighbor({x, y}, [&](Building& neighbor, std::size_t cell) {
-      around[found++] = {&neighbor, buildings.kind_at(cell)};
+      const BuildingKind& kind = *buildings.kind_at(cell);
+      around[found++] = {&neighbor, kind.type, kind.category};
     });
     building->register_neighboring_buildings(std::span(around).first(found));
   }

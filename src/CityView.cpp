@@ -3,13 +3,6 @@
 #include <sstream>
 #include <string_view>
 
-#include "Apartment.h"
-#include "Clinic.h"
-#include "GoldMine.h"
-#include "Hospital.h"
-#include "House.h"
-#include "SilverMine.h"
-
 #include "SaveFile.h"
 
 namespace {
@@ -107,16 +100,19 @@ std::string position_of(const City::Coordinates& at) {
   return text.str();
 }
 
-std::string health_rule(int contribution) {
-  return "adds " + std::to_string(contribution) + " / (1 + health neighbours) to the growth rate";
-}
-
-std::string revenue_rule(int factor) {
-  return "earns " + std::to_string(factor) + " x (population + neighbours' population) a turn";
-}
-
-std::string residential_rule(int capacity) {
-  return "houses up to " + std::to_string(capacity) + " x (1 + home neighbours)";
+// The rule every kind of a category follows, with the kind's number in it.
+std::string category_rule(Building::Category category, int number) {
+  const std::string quoted = std::to_string(number);
+  // No default: a category without its words here does not build.
+  switch (category) {
+    case Building::HEALTH:
+      return "adds " + quoted + " / (1 + health neighbours) to the growth rate";
+    case Building::REVENUE:
+      return "earns " + quoted + " x (population + neighbours' population) a turn";
+    case Building::RESIDENTIAL:
+      return "houses up to " + quoted + " x (1 + home neighbours)";
+  }
+  return {};
 }
 
 }  // namespace
@@ -177,22 +173,7 @@ std::string CityView::building_menu_label(const BuildingKind& kind) {
 }
 
 std::string CityView::kind_rule(const BuildingKind& kind) {
-  // No default: a kind without its words here does not build.
-  switch (kind.type) {
-    case Building::CLINIC:
-      return health_rule(Clinic::CONTRIBUTION);
-    case Building::HOSPITAL:
-      return health_rule(Hospital::CONTRIBUTION);
-    case Building::SILVER_MINE:
-      return revenue_rule(SilverMine::FACTOR);
-    case Building::GOLD_MINE:
-      return revenue_rule(GoldMine::FACTOR) + "; holds back the homes beside it";
-    case Building::HOUSE:
-      return residential_rule(House::CAPACITY);
-    case Building::APARTMENT:
-      return residential_rule(Apartment::CAPACITY);
-  }
-  return {};
+  return category_rule(kind.category, kind.rule_number) + std::string(kind.rule_note);
 }
 
 std::string CityView::founded(int grid_size) {

@@ -4,15 +4,11 @@
 
 // Raises the city's growth rate by its contribution, divided by one more than its health
 // neighbours.
-class Clinic : public Health {
+// Its numbers and words are its row of KindFacts.
+class Clinic final : public Health::Kind<Building::CLINIC> {
  public:
-  static constexpr int CONTRIBUTION = 60;
-
-  explicit Clinic(const City& city) : Health(city) {}
-
-  Type get_type() const override { return CLINIC; }
-  int get_cost() const override;
-  int get_population_growth_rate_contribution() const override;
-  std::string get_long_information() const override;
-  std::string get_short_information() const override;
+  using Kind::Kind;
 };
+
+// Compiled once, in Clinic.cpp.
+extern template class Health::Kind<Building::CLINIC>;

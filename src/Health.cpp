@@ -2,9 +2,13 @@
 
 #include <sstream>
 
-std::string Health::describe(const std::string& header,
-                             const std::string& contribution_label) const {
+std::string Health::short_information(const KindFacts& facts) const {
+  const auto& labels = std::get<FigureLabels>(facts.labels);
   std::ostringstream text;
-  text << header << '\n' << contribution_label << get_population_growth_rate_contribution();
+  text << *labels.header << '\n' << *labels.figure << contribution(facts);
   return text.str();
+}
+
+std::string Health::long_information(const KindFacts& facts) const {
+  return short_information(facts) + '\n' + std::string(facts.rule_text);
 }

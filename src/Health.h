@@ -3,15 +3,40 @@
 #include <string>
 
 #include "Building.h"
+#include "KindFacts.h"
 
-// A building that raises the city's population growth rate.
+// A building that raises the city's population growth rate: by its kind's rule number, divided
+// by one more than its health neighbours.
 class Health : public Building {
  public:
+  // A kind of health building: every fact and number of it comes from its row. The kind's own
+  // class derives from this and adds nothing.
+  template <Type TYPE>
+  class Kind;
+
   explicit Health(const City& city) : Building(city) {}
 
   Category get_category() const override { return HEALTH; }
 
  protected:
-  // The short text: the header, then the contribution under its label.
-  std::string describe(const std::string& header, const std::string& contribution_label) const;
+  int contribution(const KindFacts& facts) const {
+    return facts.rule_number / (1 + number_neighboring_health_buildings());
+  }
+  std::string short_information(const KindFacts& facts) const;
+  std::string long_information(const KindFacts& facts) const;
+};
+
+template <Building::Type TYPE>
+class Health::Kind : public Health {
+ public:
+  static constexpr const KindFacts& FACTS = KindFacts::of(TYPE);
+  static constexpr int CONTRIBUTION = FACTS.rule_number;
+
+  explicit Kind(const City& city) : Health(city) {}
+
+  Type get_type() const final { return TYPE; }
+  int get_cost() const final { return FACTS.price; }
+  int get_population_growth_rate_contribution() const final { return contribution(FACTS); }
+  std::string get_long_information() const final { return long_information(FACTS); }
+  std::string get_short_information() const final { return short_information(FACTS); }
 };

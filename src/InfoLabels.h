@@ -6,10 +6,10 @@
 // The fixed words of the buildings' information texts. A name is the kind, then HEADER for the
 // first line, or the line number after the header and the piece within that line.
 //
-// Some texts quote a number of a rule. Each rule's numbers are stated once, in its building's
-// class, and the class checks at compile time that its texts quote them (see quotes_first and
-// quotes_last below), so that a rule and its text cannot drift apart. These texts are also
-// given as a compile-time *_TEXT.
+// Some texts quote a number of a rule. Each rule's numbers are stated once, in its kind's row of
+// KindFacts, and the rows are checked at compile time against the texts that quote them (see
+// quotes_first and quotes_last below), so that a rule and its text cannot drift apart. These
+// texts are also given as a compile-time *_TEXT, which the rows show.
 
 inline const std::string APARTMENT_HEADER = "Apartment";
 inline const std::string APARTMENT_1_1 = "Population: ";

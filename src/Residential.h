@@ -3,12 +3,19 @@
 #include <string>
 
 #include "Building.h"
+#include "KindFacts.h"
 
-// A building that holds inhabitants. Its population grows each turn with the city's growth
-// rate, pushed up by neighbouring health buildings and down by neighbouring gold mines, within
-// the quota left by its maximum.
+// A building that holds inhabitants: up to its kind's rule number, and as many more for each
+// residential neighbour. Its population grows each turn with the city's growth rate, pushed up
+// by neighbouring health buildings and down by neighbouring gold mines, within the quota left
+// by its maximum.
 class Residential : public Building {
  public:
+  // A kind of home: every fact and number of it comes from its row. The kind's own class
+  // derives from this and adds nothing.
+  template <Type TYPE>
+  class Kind;
+
   // The growth a home wants is the growth rate times its pull, divided by this.
   static constexpr int GROWTH_DIVISOR = 10;
 
@@ -20,26 +27,30 @@ class Residential : public Building {
   int get_population_growth() const override;
   void increase_population(int delta) override;
 
-  // The words of a residential information text; each kind has its own group.
-  struct Labels {
-    const std::string& header;
-    const std::string& population;
-    const std::string& max_population;
-    const std::string& max_population_rule;
-    const std::string& contribution;
-    const std::string& contribution_rule;
-    const std::string& growth;
-    const std::string& quota_open;
-    const std::string& quota_close;
-    const std::string& growth_rule;
-  };
-
  protected:
-  std::string describe_short(const Labels& labels) const;
-  std::string describe_long(const Labels& labels) const;
+  int max_population(const KindFacts& facts) const {
+    return facts.rule_number * (1 + number_neighboring_residential_buildings());
+  }
+  std::string short_information(const KindFacts& facts) const;
+  std::string long_information(const KindFacts& facts) const;
 
  private:
   // Taken as given: a loaded city may hold populations above the maximum or below zero until
   // their building's next turn.
   int population;
+};
+
+template <Building::Type TYPE>
+class Residential::Kind : public Residential {
+ public:
+  static constexpr const KindFacts& FACTS = KindFacts::of(TYPE);
+  static constexpr int CAPACITY = FACTS.rule_number;
+
+  Kind(const City& city, int population) : Residential(city, population) {}
+
+  Type get_type() const final { return TYPE; }
+  int get_cost() const final { return FACTS.price; }
+  int get_max_population() const final { return max_population(FACTS); }
+  std::string get_long_information() const final { return long_information(FACTS); }
+  std::string get_short_information() const final { return short_information(FACTS); }
 };

@@ -1,17 +1,26 @@
-// The six kinds of building as the game knows them: code, category, map letter, name and price,
-// in one table. Each row is checked against the table the game reads, against a building of
-// that kind as the city makes it, and against what building one costs.
+// The kinds of building as the game knows them: code, category, map letter, name and price, in
+// one table. Each row is checked against the table the game reads, against a building of that
+// kind as the city makes it, and against what building one costs; the README's and the manual
+// page's lists of kinds are checked against the game's table.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <memory>
 #include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "Building.h"
 #include "BuildingArena.h"
 #include "BuildingKind.h"
 #include "City.h"
+#include "CityView.h"
 #include "SmallCity.h"
 
 namespace {
@@ -116,6 +125,124 @@ TEST(BuildingKindCodeTest, CodesThatNameNoKindFindNone) {
   for (int code : {0, past_last}) {
     EXPECT_FALSE(city.can_construct(static_cast<Building::Type>(code))) << code;
     EXPECT_FALSE(city.can_construct(static_cast<Building::Type>(code), 1, 1)) << code;
+  }
+}
+
+// The README and the manual page list the kinds by hand; these tests hold them to the table.
+
+std::string source_file(const std::string& name) {
+  std::ifstream file(std::string(CITY_SOURCE_DIR) + "/" + name);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The text with its line ends as spaces, for phrases that a line may break.
+std::string on_one_line(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+char lower(char letter) {
+  return static_cast<char>(letter - 'A' + 'a');
+}
+
+// "Clinic, Hospital, ... House or Apartment", or with `pieces` other than names.
+template <typename Piece>
+std::string listed(Piece piece, std::string_view comma, std::string_view last_comma) {
+  std::string list;
+  for (std::size_t row = 0; row < BuildingKind::ALL.size(); ++row) {
+    if (row > 0) {
+      list += row + 1 == BuildingKind::ALL.size() ? last_comma : comma;
+    }
+    list += piece(BuildingKind::ALL[row]);
+  }
+  return list;
+}
+
+std::string name_of(const BuildingKind& kind) {
+  return std::string(kind.name);
+}
+
+TEST(KindDocsTest, ReadmeListsEveryKindAsTheTableHasIt) {
+  const std::string readme = source_file("README.md");
+  ASSERT_FALSE(readme.empty()) << "README.md not found in " << CITY_SOURCE_DIR;
+
+  // The table of kinds: one row per kind, in the order of the codes, and no other row.
+  std::vector<std::string> rows;
+  std::istringstream lines(readme.substr(readme.find("| building | letter | price |")));
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);  // the header's rule
+  while (std::getline(lines, line) && line.starts_with('|')) {
+    rows.push_back(line);
+  }
+  ASSERT_EQ(rows.size(), BuildingKind::ALL.size());
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const BuildingKind& kind = BuildingKind::ALL[row];
+    EXPECT_TRUE(rows[row].starts_with("| " + std::string(kind.name) + " | " + kind.map_letter +
+                                      " | " + std::to_string(kind.price) + " | "))
+        << rows[row];
+  }
+
+  // The construction menu of the example, as the game prints it, and nothing more.
+  const std::string menu = listed(CityView::building_menu_label, "\n", "\n") + "\n";
+  const std::size_t at = readme.find("\n" + menu);
+  ASSERT_NE(at, std::string::npos) << menu;
+  EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(readme[at + 1 + menu.size()])));
+
+  // The codes in the save file, the full screen's keys and what they build.
+  const std::string text = on_one_line(readme);
+  const BuildingKind& first = BuildingKind::ALL.front();
+  const BuildingKind& last = BuildingKind::ALL.back();
+  EXPECT_NE(text.find(std::to_string(first.type) + " " + std::string(first.name) + " to " +
+                      std::to_string(last.type) + " " + std::string(last.name) + " from"),
+            std::string::npos);
+  const auto key = [](const BuildingKind& kind) {
+    return "`" + std::string(1, lower(kind.map_letter)) + "`";
+  };
+  EXPECT_NE(text.find("| " + listed(key, " ", " ") + " | build a " + listed(name_of, ", ", " or ") +
+                      " at the cursor"),
+            std::string::npos);
+}
+
+TEST(KindDocsTest, ManualPageListsEveryKindAsTheTableHasIt) {
+  const std::string page = source_file("doc/city.6.in");
+  ASSERT_FALSE(page.empty()) << "doc/city.6.in not found in " << CITY_SOURCE_DIR;
+
+  // A paragraph per kind: its name in bold, then its letter and price.
+  const std::regex entry(R"re(\n\.BR (?:"([^"\n]+)"|(\S+)) " \((.)\), (-?\d+)")re");
+  std::vector<std::string> found;
+  for (auto match = std::sregex_iterator(page.begin(), page.end(), entry);
+       match != std::sregex_iterator(); ++match) {
+    const std::string name = (*match)[1].matched ? (*match)[1].str() : (*match)[2].str();
+    found.push_back(name + " (" + (*match)[3].str() + "), " + (*match)[4].str());
+  }
+  std::vector<std::string> expected;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    expected.push_back(std::string(kind.name) + " (" + kind.map_letter + "), " +
+                       std::to_string(kind.price));
+  }
+  EXPECT_EQ(found, expected);
+
+  const std::string text = on_one_line(page);
+  const auto code = [](const BuildingKind& kind) {
+    return std::to_string(kind.type) + " " + std::string(kind.name);
+  };
+  EXPECT_NE(text.find("(" + listed(code, ", ", ", ") + ")"), std::string::npos);
+  const auto key = [](const BuildingKind& kind) { return std::string(1, lower(kind.map_letter)); };
+  EXPECT_NE(text.find(".BR " + listed(key, " \", \" ", " \", \" ") + " "), std::string::npos);
+  EXPECT_NE(text.find("build a " + listed(name_of, ", ", " or ") + " at the cursor"),
+            std::string::npos);
+}
+
+TEST(KindFactsTest, KeysAreTheMapLettersInEitherCase) {
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    EXPECT_TRUE(KindFacts::is_kind_key(kind.map_letter)) << kind.name;
+    EXPECT_TRUE(KindFacts::is_kind_key(lower(kind.map_letter))) << kind.name;
+  }
+  for (char key : {'d', 'n', 'q', '?', ' ', '1', '\0'}) {
+    EXPECT_FALSE(KindFacts::is_kind_key(key)) << key;
   }
 }
 
