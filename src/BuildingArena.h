@@ -17,9 +17,9 @@ class City;
 // without asking the building.
 class BuildingArena {
  public:
-  // Room for a building of any kind; every kind is checked against it at compile time.
-  static constexpr std::size_t SLOT_SIZE = 56;
-  static constexpr std::size_t SLOT_ALIGNMENT = 8;
+  // Room for a building of any kind, as the table of kinds sets it.
+  static constexpr std::size_t SLOT_SIZE = BuildingKind::SLOT_SIZE;
+  static constexpr std::size_t SLOT_ALIGNMENT = BuildingKind::SLOT_ALIGNMENT;
 
   explicit BuildingArena(std::size_t cells);
   BuildingArena(const BuildingArena&) = delete;

@@ -4,7 +4,6 @@
 #include <type_traits>
 
 #include "Apartment.h"
-#include "BuildingArena.h"
 #include "Clinic.h"
 #include "GoldMine.h"
 #include "Hospital.h"
@@ -16,7 +15,7 @@ namespace {
 template <typename Kind>
 Building& construct_building(void* storage, const City& city, int population) {
   static_assert(
-      sizeof(Kind) <= BuildingArena::SLOT_SIZE && alignof(Kind) <= BuildingArena::SLOT_ALIGNMENT,
+      sizeof(Kind) <= BuildingKind::SLOT_SIZE && alignof(Kind) <= BuildingKind::SLOT_ALIGNMENT,
       "a kind of building outgrew the arena's slots");
   if constexpr (std::is_base_of_v<Residential, Kind>) {
     return *::new (storage) Kind(city, population);

@@ -11,7 +11,12 @@ class City;
 // The table of kinds: each kind's facts, its row of KindFacts, with the class that builds one.
 // The construction menu, the prices, the map, the save file and the factory read it.
 struct BuildingKind : KindFacts {
-  // Makes a building of this kind in `storage`, a slot of a BuildingArena; only residential
+  // The room a building of any kind takes, and its alignment: every kind is checked against
+  // them at compile time, and a city's arena gives each cell a slot of this size.
+  static constexpr std::size_t SLOT_SIZE = 56;
+  static constexpr std::size_t SLOT_ALIGNMENT = 8;
+
+  // Makes a building of this kind in `storage`, a slot of SLOT_SIZE bytes; only residential
   // kinds keep the population.
   Building& (*construct)(void* storage, const City& city, int population);
 
