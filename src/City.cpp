@@ -49,12 +49,13 @@ void City::count_population(std::size_t cell, const Building& building, int step
   totals.population += step * population;
   totals.population_growth_rate += step * building.get_population_growth_rate_contribution();
   if (buildings.kind_at(cell)->category == Building::RESIDENTIAL) {
-    count_home(cell, building, population, step);
+    count_home(cell, building, population, building.get_max_population(), step);
   }
 }
 
-void City::count_home(std::size_t cell, const Building& home, int population, int step) {
-  const std::int64_t quota = std::int64_t{home.get_max_population()} - population;
+void City::count_home(std::size_t cell, const Building& home, int population, int max_population,
+                      int step) {
+  const std::int64_t quota = std::int64_t{max_population} - population;
   if (population < 0 || population > HomeQuotas::QUOTA_RANGE || !HomeQuotas::counts(quota)) {
     totals.odd_homes += step;
     return;
@@ -331,8 +332,9 @@ void City::apply_growth(std::span<const HomeGrowth> growth, std::vector<HomePopu
     totals.population += std::int64_t{grown} - population;
     totals.population_growth_rate +=
         std::int64_t{home.get_population_growth_rate_contribution()} - contribution;
-    count_home(cell, home, population, -1);
-    count_home(cell, home, grown, 1);
+    const int max_population = home.get_max_population();
+    count_home(cell, home, population, max_population, -1);
+    count_home(cell, home, grown, max_population, 1);
     if (before != nullptr) {
       before->push_back({cell, population});
     }
@@ -340,20 +342,28 @@ void City::apply_growth(std::span<const HomeGrowth> growth, std::vector<HomePopu
 }
 
 void City::restore_populations(std::span<const HomePopulation> populations) {
-  for (const auto& [cell, population] : populations) {
-    Building* home = buildings.at(cell);
-    if (home == nullptr || buildings.kind_at(cell)->category != Building::RESIDENTIAL) {
+  // As a turn applies its growth: the homes come in the turn's order, a few fetched ahead.
+  constexpr std::size_t AHEAD = 8;
+  for (std::size_t i = 0; i < populations.size(); ++i) {
+    if (i + AHEAD < populations.size()) {
+      buildings.prefetch(populations[i + AHEAD].cell);
+    }
+    const auto& [cell, restored] = populations[i];
+    const BuildingKind* kind = buildings.kind_at(cell);
+    if (kind == nullptr || kind->category != Building::RESIDENTIAL) {
       continue;
     }
-    count_population(cell, *home, -1);
-    const std::int64_t change = std::int64_t{population} - home->get_population();
-    if (population >= 0 && population <= home->get_max_population() &&
-        change >= std::numeric_limits<int>::min() && change <= std::numeric_limits<int>::max()) {
+    Building* home = buildings.at(cell);
+    const int population = home->get_population();
+    const int contribution = home->get_population_growth_rate_contribution();
+    const int max_population = home->get_max_population();
+    const std::int64_t change = std::int64_t{restored} - population;
+    if (restored >= 0 && restored <= max_population && change >= std::numeric_limits<int>::min() &&
+        change <= std::numeric_limits<int>::max()) {
       home->increase_population(static_cast<int>(change));
     } else {
       // A home holds a population beyond its bounds only as it was given: it is made again
       // with it, in the same slot, where its neighbours still point.
-      const BuildingKind& kind = *buildings.kind_at(cell);
       std::array<Building::Neighbor, Building::NEIGHBOR_SLOTS> around{};
       std::size_t found = 0;
       for (Building* neighbor : home->get_neighboring_buildings()) {
@@ -362,11 +372,14 @@ void City::restore_populations(std::span<const HomePopulation> populations) {
         }
       }
       buildings.destroy(cell);
-      buildings.make(cell, kind, *this, population)
-          .register_neighboring_buildings(std::span(around).first(found));
-      home = buildings.at(cell);
+      home = &buildings.make(cell, *kind, *this, restored);
+      home->register_neighboring_buildings(std::span(around).first(found));
     }
-    count_population(cell, *home, 1);
+    totals.population += change;
+    totals.population_growth_rate +=
+        std::int64_t{home->get_population_growth_rate_contribution()} - contribution;
+    count_home(cell, *home, population, max_population, -1);
+    count_home(cell, *home, restored, max_population, 1);
   }
 }
 

@@ -178,8 +178,10 @@ class City {
   // only those that follow the building's own population.
   void count(std::size_t cell, const Building& building, int step);
   void count_population(std::size_t cell, const Building& building, int step);
-  // A home's population of this much comes or goes in `served`, `quotas` and `odd_homes`.
-  void count_home(std::size_t cell, const Building& home, int population, int step);
+  // A home with this population and maximum comes or goes in `served`, `quotas` and
+  // `odd_homes`.
+  void count_home(std::size_t cell, const Building& home, int population, int max_population,
+                  int step);
   // A mine of this kind at the position comes (step 1) or goes (step -1): the cells beside it
   // note its factor.
   void note_mine(int x, int y, const BuildingKind& kind, int step);
