@@ -9,6 +9,7 @@
 #include <string>
 
 #include "BenchCities.h"
+#include "CityHistory.h"
 #include "ScreenGame.h"
 #include "ScreenLayout.h"
 
@@ -84,6 +85,46 @@ void next_turn(benchmark::State& state) {
   }
 }
 
+// The keys the history will answer, on the city itself: a turn played through the history, and a
+// turn undone, each with the outlook the status shows after it. Each is undone or done again,
+// unmeasured, before the next.
+void history_turn(benchmark::State& state) {
+  const std::unique_ptr<City> city = CityGenerator::city(full_city(SIDE));
+  CityHistory history(*city);
+  for (auto _ : state) {
+    history.move_to_next_turn();
+    benchmark::DoNotOptimize(city->get_outlook());
+    state.PauseTiming();
+    history.undo();
+    state.ResumeTiming();
+  }
+}
+
+void undone_turn(benchmark::State& state) {
+  const std::unique_ptr<City> city = CityGenerator::city(full_city(SIDE));
+  CityHistory history(*city);
+  history.move_to_next_turn();
+  for (auto _ : state) {
+    history.undo();
+    benchmark::DoNotOptimize(city->get_outlook());
+    state.PauseTiming();
+    history.redo();
+    state.ResumeTiming();
+  }
+}
+
+// The history's own memory after ten turns of the full city, in MiB.
+void history_of_ten_turns(benchmark::State& state) {
+  const std::unique_ptr<City> city = CityGenerator::city(full_city(SIDE));
+  CityHistory history(*city);
+  for (auto _ : state) {
+    for (int turn = 0; turn < 10; ++turn) {
+      history.move_to_next_turn();
+    }
+  }
+  state.counters["MiB"] = static_cast<double>(history.bytes()) / (1 << 20);
+}
+
 // An 80 by 24 terminal, and a large one.
 void terminals(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgNames({"rows", "columns"})->Args({24, 80})->Args({60, 240});
@@ -93,5 +134,8 @@ void terminals(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(move_cursor)->Apply(terminals);
 BENCHMARK(build_or_demolish)->Apply(terminals);
 BENCHMARK(next_turn)->Apply(terminals);
+BENCHMARK(history_turn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(undone_turn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(history_of_ten_turns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

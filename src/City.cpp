@@ -2,9 +2,32 @@
 
 #include <array>
 #include <cassert>
+#include <limits>
 #include <memory>
 
 #include "BuildingKind.h"
+#include "GoldMine.h"
+#include "Residential.h"
+#include "SilverMine.h"
+
+namespace {
+
+// A mine's factor: what it earns for each inhabitant it serves.
+constexpr std::array<int, Building::TYPE_COUNT + 1> mine_factors_by_code() {
+  std::array<int, Building::TYPE_COUNT + 1> factors{};
+  factors[Building::SILVER_MINE] = SilverMine::FACTOR;
+  factors[Building::GOLD_MINE] = GoldMine::FACTOR;
+  return factors;
+}
+constexpr std::array<int, Building::TYPE_COUNT + 1> MINE_FACTORS = mine_factors_by_code();
+
+// The growth a home of this pull wants at the city's growth rate.
+std::int64_t wanted_growth(int pull, int rate) {
+  // The product comes first and the division truncates toward zero.
+  return std::int64_t{pull} * rate / Residential::GROWTH_DIVISOR;
+}
+
+}  // namespace
 
 City::City(int grid_size) : City(grid_size, STARTING_BUDGET, FIRST_TURN) {}
 
@@ -12,26 +35,50 @@ City::City(int grid_size, int budget, int turn)
     : buildings(static_cast<std::size_t>(grid_size) * static_cast<std::size_t>(grid_size)),
       grid_size(grid_size),
       budget(budget),
-      turn(turn) {}
+      turn(turn),
+      mine_factors(buildings.size(), 0) {}
 
-void City::Totals::add(const Building& building) {
-  add_population(building);
-  max_population += building.get_max_population();
+void City::count(std::size_t cell, const Building& building, int step) {
+  count_population(cell, building, step);
+  totals.max_population += step * building.get_max_population();
+  totals.mines[buildings.code_at(cell)] += step;
 }
 
-void City::Totals::remove(const Building& building) {
-  remove_population(building);
-  max_population -= building.get_max_population();
+void City::count_population(std::size_t cell, const Building& building, int step) {
+  const int population = building.get_population();
+  totals.population += step * population;
+  totals.population_growth_rate += step * building.get_population_growth_rate_contribution();
+  if (buildings.kind_at(cell)->category == Building::RESIDENTIAL) {
+    count_home(cell, building, population, building.get_max_population(), step);
+  }
 }
 
-void City::Totals::add_population(const Building& building) {
-  population += building.get_population();
-  population_growth_rate += building.get_population_growth_rate_contribution();
+void City::count_home(std::size_t cell, const Building& home, int population, int max_population,
+                      int step) {
+  const std::int64_t quota = std::int64_t{max_population} - population;
+  if (population < 0 || population > HomeQuotas::QUOTA_RANGE || !HomeQuotas::counts(quota)) {
+    totals.odd_homes += step;
+    return;
+  }
+  totals.served += std::int64_t{step} * population * mine_factors[cell];
+  totals.quotas.note(
+      home.number_neighboring_health_buildings() - home.number_neighboring_gold_mines(), quota,
+      step);
 }
 
-void City::Totals::remove_population(const Building& building) {
-  population -= building.get_population();
-  population_growth_rate -= building.get_population_growth_rate_contribution();
+void City::note_mine(int x, int y, const BuildingKind& kind, int step) {
+  const int factor = step * MINE_FACTORS[kind.type];
+  auto note = [&](bool inside, std::size_t cell) {
+    if (inside) {
+      mine_factors[cell] = static_cast<std::uint8_t>(mine_factors[cell] + factor);
+    }
+  };
+  const std::size_t cell = cell_of({x, y});
+  const auto column = static_cast<std::size_t>(grid_size);
+  note(x > 0, cell - column);
+  note(x < grid_size - 1, cell + column);
+  note(y > 0, cell - 1);
+  note(y < grid_size - 1, cell + 1);
 }
 
 bool City::can_construct(Building::Type type) const {
@@ -62,29 +109,46 @@ template <typename Change>
 void City::change_at(const Coordinates& at, Change change) {
   auto around = [&](auto visit) {
     if (Building* building = building_at(at)) {
-      visit(*building);
+      visit(cell_of(at), *building);
     }
-    for_each_neighbor(at, [&](Building& neighbor, std::size_t) { visit(neighbor); });
+    for_each_neighbor(at, [&](Building& neighbor, std::size_t cell) { visit(cell, neighbor); });
   };
-  around([&](const Building& building) { totals.remove(building); });
+  around([&](std::size_t cell, const Building& building) { count(cell, building, -1); });
   change();
-  around([&](const Building& building) { totals.add(building); });
+  around([&](std::size_t cell, const Building& building) { count(cell, building, 1); });
 }
 
 bool City::construct_at(Building::Type type, const Coordinates& at) {
   if (!can_construct(type, at)) {
     return false;
   }
-  const BuildingKind& kind = BuildingKind::of(type);
+  const Building& built = place_at(BuildingKind::of(type), at, 0);
+  budget -= built.get_cost();
+  return true;
+}
+
+bool City::restore_at(const BuildingKind& kind, const Coordinates& at, int population) {
+  if (!is_inside(at) || !is_empty_at(at)) {
+    return false;
+  }
+  place_at(kind, at, population);
+  return true;
+}
+
+Building& City::place_at(const BuildingKind& kind, const Coordinates& at, int population) {
+  Building* placed = nullptr;
   change_at(at, [&] {
-    Building& built = buildings.make(cell_of(at), kind, *this, 0);
-    budget -= built.get_cost();
+    Building& built = buildings.make(cell_of(at), kind, *this, population);
     for_each_neighbor(at, [&](Building& neighbor, std::size_t) {
       neighbor.register_neighboring_building(&built);
       built.register_neighboring_building(&neighbor);
     });
+    if (kind.category == Building::REVENUE) {
+      note_mine(at.x, at.y, kind, 1);
+    }
+    placed = &built;
   });
-  return true;
+  return *placed;
 }
 
 bool City::demolish_at(const Coordinates& at) {
@@ -99,6 +163,9 @@ bool City::demolish_at(const Coordinates& at) {
       [[maybe_unused]] const bool held_back = doomed->deregister_neighboring_building(&neighbor);
       assert(held && held_back);
     });
+    if (const BuildingKind& kind = *get_kind_at(at); kind.category == Building::REVENUE) {
+      note_mine(at.x, at.y, kind, -1);
+    }
     buildings.destroy(cell_of(at));
   });
   return true;
@@ -149,7 +216,56 @@ int City::get_population_growth() const {
 }
 
 City::Outlook City::get_outlook() const {
+  if (totals.odd_homes > 0) {
+    return sum_outlook();
+  }
+  std::int64_t revenue = 0;
+  if (!running_revenue(revenue)) {
+    return sum_outlook();
+  }
+  const int rate = get_population_growth_rate();
+  const std::int64_t growth =
+      totals.quotas.growth([rate](int pull) { return wanted_growth(pull, rate); });
+  return {saturate(revenue), saturate(growth)};
+}
+
+City::Outlook City::sum_outlook() const {
   return read_outlook([](std::size_t, int) {});
+}
+
+bool City::running_revenue(std::int64_t& revenue) const {
+  // With no odd home, a mine serves its neighbours' population unsaturated, at most
+  // NEIGHBOR_SLOTS full homes: it earns at a limit when its factor times the city's population
+  // and that reaches it. The sum holds when no mine does, or when every mine of a kind does.
+  constexpr std::int64_t MOST_SERVED =
+      std::int64_t{HomeQuotas::QUOTA_RANGE} * Building::NEIGHBOR_SLOTS;
+  constexpr std::int64_t LIMIT = std::numeric_limits<int>::max();
+  const std::int64_t population = get_population();
+  std::int64_t earned = 0;
+  bool every_mine_at_limit = false;
+  std::int64_t mines_below_limit = 0;
+  for (std::size_t code = 0; code < totals.mines.size(); ++code) {
+    const std::int64_t factor = MINE_FACTORS[code];
+    if (totals.mines[code] == 0 || factor == 0) {
+      continue;
+    }
+    if (factor * population > LIMIT) {
+      earned += totals.mines[code] * LIMIT;
+      every_mine_at_limit = true;
+    } else if (factor * (population + MOST_SERVED) <= LIMIT) {
+      earned += factor * totals.mines[code] * population;
+      mines_below_limit += totals.mines[code];
+    } else {
+      return false;
+    }
+  }
+  // `served` adds up what homes give the mines beside them: of one kind alone, when the others
+  // earn at the limit, it cannot be told apart.
+  if (every_mine_at_limit && mines_below_limit > 0) {
+    return false;
+  }
+  revenue = every_mine_at_limit ? earned : earned + totals.served;
+  return true;
 }
 
 template <typename Note>
@@ -167,6 +283,15 @@ City::Outlook City::read_outlook(Note note_growth) const {
 }
 
 void City::move_to_next_turn() {
+  play_turn(nullptr);
+}
+
+void City::move_to_next_turn(std::vector<HomePopulation>& before) {
+  before.clear();
+  play_turn(&before);
+}
+
+void City::play_turn(std::vector<HomePopulation>* before) {
   // A double buffer: every figure is read from the city as it stands before anything changes,
   // and the turn counts only once all of it has been applied. Only homes grow, so only their
   // growth is kept: every building's is written, and the count moves on for homes alone.
@@ -176,12 +301,15 @@ void City::move_to_next_turn() {
     growth[homes] = {static_cast<std::uint32_t>(cell), grown};
     homes += buildings.kind_at(cell)->category == Building::RESIDENTIAL ? 1 : 0;
   });
-  apply_growth(std::span(growth.get(), homes));
+  if (before != nullptr) {
+    before->reserve(homes);
+  }
+  apply_growth(std::span(growth.get(), homes), before);
   budget = saturate(std::int64_t{budget} + outlook.revenue);
   turn = saturate(std::int64_t{turn} + 1);
 }
 
-void City::apply_growth(std::span<const HomeGrowth> growth) {
+void City::apply_growth(std::span<const HomeGrowth> growth, std::vector<HomePopulation>* before) {
   // Growth changes only the figures that follow a home's own population: none that the totals
   // keep reads a neighbour's population, nor does a maximum. Homes stand in no regular
   // pattern, so the processor cannot guess where the next one is; the list says it, and asking
@@ -193,9 +321,65 @@ void City::apply_growth(std::span<const HomeGrowth> growth) {
     }
     const auto& [cell, amount] = growth[i];
     Building& home = *buildings.at(cell);
-    totals.remove_population(home);
+    const int population = home.get_population();
+    const int contribution = home.get_population_growth_rate_contribution();
     home.increase_population(amount);
-    totals.add_population(home);
+    // Most homes of a grown city are full: theirs is the same figure as before.
+    const int grown = home.get_population();
+    if (grown == population) {
+      continue;
+    }
+    totals.population += std::int64_t{grown} - population;
+    totals.population_growth_rate +=
+        std::int64_t{home.get_population_growth_rate_contribution()} - contribution;
+    const int max_population = home.get_max_population();
+    count_home(cell, home, population, max_population, -1);
+    count_home(cell, home, grown, max_population, 1);
+    if (before != nullptr) {
+      before->push_back({cell, population});
+    }
+  }
+}
+
+void City::restore_populations(std::span<const HomePopulation> populations) {
+  // As a turn applies its growth: the homes come in the turn's order, a few fetched ahead.
+  constexpr std::size_t AHEAD = 8;
+  for (std::size_t i = 0; i < populations.size(); ++i) {
+    if (i + AHEAD < populations.size()) {
+      buildings.prefetch(populations[i + AHEAD].cell);
+    }
+    const auto& [cell, restored] = populations[i];
+    const BuildingKind* kind = buildings.kind_at(cell);
+    if (kind == nullptr || kind->category != Building::RESIDENTIAL) {
+      continue;
+    }
+    Building* home = buildings.at(cell);
+    const int population = home->get_population();
+    const int contribution = home->get_population_growth_rate_contribution();
+    const int max_population = home->get_max_population();
+    const std::int64_t change = std::int64_t{restored} - population;
+    if (restored >= 0 && restored <= max_population && change >= std::numeric_limits<int>::min() &&
+        change <= std::numeric_limits<int>::max()) {
+      home->increase_population(static_cast<int>(change));
+    } else {
+      // A home holds a population beyond its bounds only as it was given: it is made again
+      // with it, in the same slot, where its neighbours still point.
+      std::array<Building::Neighbor, Building::NEIGHBOR_SLOTS> around{};
+      std::size_t found = 0;
+      for (Building* neighbor : home->get_neighboring_buildings()) {
+        if (neighbor != nullptr) {
+          around[found++] = {neighbor, &BuildingKind::of(neighbor->get_type())};
+        }
+      }
+      buildings.destroy(cell);
+      home = &buildings.make(cell, *kind, *this, restored);
+      home->register_neighboring_buildings(std::span(around).first(found));
+    }
+    totals.population += change;
+    totals.population_growth_rate +=
+        std::int64_t{home->get_population_growth_rate_contribution()} - contribution;
+    count_home(cell, *home, population, max_population, -1);
+    count_home(cell, *home, restored, max_population, 1);
   }
 }
 
@@ -239,8 +423,8 @@ void City::link_restored_column(int x, std::vector<std::uint32_t>& by_kind) {
   }
   // The column's figures are complete once its links are; they join the totals while the
   // column is still in the processor's cache.
-  for_each_building_in_column(x, by_kind,
-                              [&](std::size_t, const Building& building) { totals.add(building); });
+  for_each_building_in_column(
+      x, by_kind, [&](std::size_t cell, const Building& building) { count(cell, building, 1); });
 }
 
 std::ostream& operator<<(std::ostream& out, const City::Coordinates& at) {

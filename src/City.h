@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "BuildingArena.h"
 #include "BuildingKind.h"
 #include "Coordinates.h"
+#include "HomeQuotas.h"
 #include "Saturation.h"
 
 // The city: a square grid of cells, each empty or holding one building it owns, with the
@@ -50,6 +52,9 @@ class City {
       }
       if (kind != nullptr) {
         city->buildings.make(cell, *kind, *city, population);
+        if (kind->category == Building::REVENUE) {
+          city->note_mine(x, static_cast<int>(cell + city->grid_size - column_end), *kind, 1);
+        }
       }
       if (++cell == column_end) {
         end_column();
@@ -103,6 +108,26 @@ class City {
   [[nodiscard]] bool demolish_at(const Coordinates& at);
   void move_to_next_turn();
 
+  // A home's population as it was, for taking a turn back.
+  struct HomePopulation {
+    std::uint32_t cell;
+    int population;
+  };
+  // A turn that also gives, in `before`, the population each home had before it, for the homes
+  // whose population the turn changed. All the room that needs is taken before anything
+  // changes, so a turn that runs out of memory changes nothing.
+  void move_to_next_turn(std::vector<HomePopulation>& before);
+
+  // Taking actions back. A building of the kind, with the population (for a home) taken as
+  // given, in an empty cell, and nothing charged for it; false when the cell is not empty.
+  [[nodiscard]] bool restore_at(const BuildingKind& kind, const Coordinates& at, int population);
+  // Each home in the list gets the population given, taken as given.
+  void restore_populations(std::span<const HomePopulation> populations);
+  void restore_budget_and_turn(int budget, int turn) {
+    this->budget = budget;
+    this->turn = turn;
+  }
+
   // City-wide totals, each the sum of one figure over every building. Buildings read the
   // population and the growth rate inside their own figures.
   int get_population() const { return saturate(totals.population); }
@@ -112,8 +137,10 @@ class City {
   int get_population_growth() const;
 
   // What the next turn will bring, as far as the city stands now: the revenue, and the growth
-  // of all homes before it is limited to keep populations at 0 or more. Both in one pass, where
-  // the two totals above each take one.
+  // of all homes before it is limited to keep populations at 0 or more. Worked out from running
+  // figures the city keeps, without visiting its buildings, except in a city that holds
+  // populations far outside what play makes, or so large that some mines earn at the 32-bit
+  // limit and others not.
   struct Outlook {
     int revenue;
     int population_growth;
@@ -125,17 +152,43 @@ class City {
   // all buildings. Every change to the city takes out the figures of the buildings it touches
   // and puts them back afterwards, so the sums are always current. None of these figures reads
   // a city total, so no change ripples further.
+  //
+  // The outlook follows from them too. A mine earns its factor times the city's population and
+  // its neighbours' population, so the revenue is the population times the sum of the mines'
+  // factors, plus each home's population times the factors of the mines beside it. The growth
+  // of the homes is kept in `quotas`.
   struct Totals {
     std::int64_t population = 0;
     std::int64_t population_growth_rate = 0;
     std::int64_t max_population = 0;
-
-    void add(const Building& building);
-    void remove(const Building& building);
-    // Only the figures that follow the building's own population.
-    void add_population(const Building& building);
-    void remove_population(const Building& building);
+    // The number of mines of each kind, by code.
+    std::array<std::int64_t, Building::TYPE_COUNT + 1> mines{};
+    // The sum over homes of population times the factors of the mines beside it.
+    std::int64_t served = 0;
+    // Homes whose population or quota lies outside what play makes: none of their figures is
+    // in `quotas` or `served`, and while there are any, the outlook is summed building by
+    // building.
+    std::int64_t odd_homes = 0;
+    HomeQuotas quotas;
   };
+
+  // Adds (step 1) or takes out (step -1) the figures of the building in the cell; the second
+  // only those that follow the building's own population.
+  void count(std::size_t cell, const Building& building, int step);
+  void count_population(std::size_t cell, const Building& building, int step);
+  // A home with this population and maximum comes or goes in `served`, `quotas` and
+  // `odd_homes`.
+  void count_home(std::size_t cell, const Building& home, int population, int max_population,
+                  int step);
+  // A mine of this kind at the position comes (step 1) or goes (step -1): the cells beside it
+  // note its factor.
+  void note_mine(int x, int y, const BuildingKind& kind, int step);
+  // The outlook read building by building.
+  Outlook sum_outlook() const;
+  // The revenue from the running figures; nothing when some mines would earn at a limit.
+  bool running_revenue(std::int64_t& revenue) const;
+  // Makes a building at an empty cell, linked to its neighbours, keeping the totals current.
+  Building& place_at(const BuildingKind& kind, const Coordinates& at, int population);
 
   City(int grid_size, int budget, int turn);
 
@@ -154,7 +207,11 @@ class City {
   // it stands (note_growth(cell, growth) is told each growth); then all the growth applied.
   template <typename Note>
   Outlook read_outlook(Note note_growth) const;
-  void apply_growth(std::span<const HomeGrowth> growth);
+  // Gives the population each home had before, for those that changed, when `before` is not
+  // null; it has room for every home.
+  void apply_growth(std::span<const HomeGrowth> growth, std::vector<HomePopulation>* before);
+  // The turn itself, for either of the public forms.
+  void play_turn(std::vector<HomePopulation>* before);
 
   Building* building_at(const Coordinates& at) const {
     return is_inside(at) ? buildings.at(cell_of(at)) : nullptr;
@@ -186,6 +243,8 @@ class City {
   int budget;
   int turn;
   Totals totals;
+  // For each cell, the sum of the factors of the mines beside it.
+  std::vector<std::uint8_t> mine_factors;
 };
 
 std::ostream& operator<<(std::ostream& out, const City::Coordinates& at);

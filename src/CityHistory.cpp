@@ -1,0 +1,130 @@
+#include "CityHistory.h"
+
+#include <algorithm>
+#include <utility>
+
+CityHistory::Record& CityHistory::begin(Step step) {
+  while (can_redo()) {
+    used -= steps.back().bytes();
+    turns -= steps.back().step.action == Action::TURN ? 1 : 0;
+    steps.pop_back();
+  }
+  Record& record = steps.emplace_back();
+  record.step = step;
+  record.state = ++last;
+  return record;
+}
+
+void CityHistory::commit() {
+  const Record& record = steps.back();
+  done = steps.size();
+  used += record.bytes();
+  turns += record.step.action == Action::TURN ? 1 : 0;
+  while (steps.size() > 1) {
+    const bool too_large = used > limits.bytes;
+    const bool too_many = steps.size() > std::max(limits.actions, MIN_ACTIONS) &&
+                          (steps.front().step.action != Action::TURN || turns > MIN_TURNS);
+    if (!too_large && !too_many) {
+      break;
+    }
+    drop_oldest();
+  }
+}
+
+void CityHistory::drop_oldest() {
+  used -= steps.front().bytes();
+  turns -= steps.front().step.action == Action::TURN ? 1 : 0;
+  first = steps.front().state;
+  steps.pop_front();
+  --done;
+}
+
+bool CityHistory::construct_at(Building::Type type, const City::Coordinates& at) {
+  if (!city.can_construct(type, at)) {
+    return false;
+  }
+  Record& record = begin({Action::CONSTRUCTION, at});
+  record.kind = &BuildingKind::of(type);
+  record.budget = city.get_budget();
+  record.turn = city.get_turn();
+  (void)city.construct_at(type, at);
+  commit();
+  return true;
+}
+
+bool CityHistory::demolish_at(const City::Coordinates& at) {
+  const Building* doomed = city.get_at(at);
+  if (doomed == nullptr) {
+    return false;
+  }
+  Record& record = begin({Action::DEMOLITION, at});
+  record.kind = city.get_kind_at(at);
+  record.population = doomed->get_population();
+  (void)city.demolish_at(at);
+  commit();
+  return true;
+}
+
+void CityHistory::move_to_next_turn() {
+  Record& record = begin({Action::TURN, {0, 0}});
+  record.budget = city.get_budget();
+  record.turn = city.get_turn();
+  try {
+    city.move_to_next_turn(record.homes);
+  } catch (...) {
+    // The turn changed nothing: it takes its room before it changes the city.
+    steps.pop_back();
+    throw;
+  }
+  record.homes.shrink_to_fit();
+  commit();
+}
+
+bool CityHistory::undo() {
+  if (!can_undo()) {
+    return false;
+  }
+  const Record& record = steps[done - 1];
+  switch (record.step.action) {
+    case Action::CONSTRUCTION:
+      (void)city.demolish_at(record.step.at);
+      city.restore_budget_and_turn(record.budget, record.turn);
+      break;
+    case Action::DEMOLITION:
+      (void)city.restore_at(*record.kind, record.step.at, record.population);
+      break;
+    case Action::TURN:
+      city.restore_populations(record.homes);
+      city.restore_budget_and_turn(record.budget, record.turn);
+      break;
+  }
+  --done;
+  return true;
+}
+
+bool CityHistory::redo() {
+  if (!can_redo()) {
+    return false;
+  }
+  Record& record = steps[done];
+  switch (record.step.action) {
+    case Action::CONSTRUCTION:
+      (void)city.construct_at(record.kind->type, record.step.at);
+      break;
+    case Action::DEMOLITION:
+      (void)city.demolish_at(record.step.at);
+      break;
+    case Action::TURN: {
+      // The same turn from the same city changes the same homes.
+      std::vector<City::HomePopulation> homes;
+      city.move_to_next_turn(homes);
+      homes.shrink_to_fit();
+      used = used - record.bytes();
+      record.homes = std::move(homes);
+      used += record.bytes();
+      break;
+    }
+  }
+  ++done;
+  return true;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "City.h"
+
+// The actions done to one city, so that they can be taken back and done again. Every build,
+// demolition and turn goes through the history; undoing one puts the city back exactly as it
+// was before it, budget and turn included, and redoing it does it again. A new action after an
+// undo forgets what could have been redone.
+//
+// The history keeps at least MIN_ACTIONS actions and MIN_TURNS turns, and drops the oldest first
+// once it holds more than its limit of actions or of bytes. Past the limit of actions, the last
+// MIN_TURNS turns stay, with every action after them, since an undo cannot skip one; the limit
+// of bytes bounds them all. A turn keeps only the homes it changed.
+class CityHistory {
+ public:
+  struct Limits {
+    std::size_t actions = 1000;
+    std::size_t bytes = std::size_t{90} << 20;
+  };
+  static constexpr std::size_t MIN_ACTIONS = 100;
+  static constexpr std::size_t MIN_TURNS = 10;
+
+  explicit CityHistory(City& city) : CityHistory(city, Limits{}) {}
+  CityHistory(City& city, Limits limits) : city(city), limits(limits) {}
+  CityHistory(const CityHistory&) = delete;
+  CityHistory& operator=(const CityHistory&) = delete;
+
+  // The city's own actions, remembered when they are done; a refused one is not.
+  [[nodiscard]] bool construct_at(Building::Type type, const City::Coordinates& at);
+  [[nodiscard]] bool demolish_at(const City::Coordinates& at);
+  void move_to_next_turn();
+
+  enum class Action { CONSTRUCTION, DEMOLITION, TURN };
+  struct Step {
+    Action action;
+    City::Coordinates at;  // for a construction or a demolition
+  };
+
+  bool can_undo() const { return done > 0; }
+  bool can_redo() const { return done < steps.size(); }
+  // What the next undo or redo would take back or do again; only when there is one.
+  Step next_undo() const { return steps[done - 1].step; }
+  Step next_redo() const { return steps[done].step; }
+  // False when there is nothing to take back, or to do again.
+  bool undo();
+  bool redo();
+
+  // Marks the city as it stands (when it is saved or loaded); at_mark() tells whether it is
+  // back there. A mark in a branch of redos that a new action dropped is never reached again.
+  void mark() { marked = state(); }
+  bool at_mark() const { return state() == marked; }
+
+  std::size_t undo_count() const { return done; }
+  std::size_t redo_count() const { return steps.size() - done; }
+  // The memory the history takes: its records and the homes each turn keeps.
+  std::size_t bytes() const { return used; }
+
+ private:
+  struct Record {
+    Step step;
+    // The state this record leads to, as a number no other state of the history shares.
+    std::uint64_t state;
+    // The kind built or demolished, and a demolished building's population.
+    const BuildingKind* kind = nullptr;
+    int population = 0;
+    // The budget and turn before a construction or a turn, and the homes it changed, as they were.
+    int budget = 0;
+    int turn = 0;
+    std::vector<City::HomePopulation> homes;
+
+    std::size_t bytes() const {
+      return sizeof(Record) + homes.capacity() * sizeof(City::HomePopulation);
+    }
+  };
+
+  std::uint64_t state() const { return done > 0 ? steps[done - 1].state : first; }
+  // Room for a new record, after dropping what could have been redone; the city has not
+  // changed yet, so a lack of memory here changes nothing.
+  Record& begin(Step step);
+  // Counts the new record and drops the oldest ones past the limits.
+  void commit();
+  void drop_oldest();
+
+  City& city;
+  Limits limits;
+  std::deque<Record> steps;
+  // The records before this one have been done; the others undone.
+  std::size_t done = 0;
+  std::size_t turns = 0;
+  std::size_t used = 0;
+  // The state before the oldest record, the last number given, and the mark.
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  std::uint64_t marked = 0;
+};

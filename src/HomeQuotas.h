@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Building.h"
+
+// The homes of a city counted by their pull (neighbouring health buildings less neighbouring
+// gold mines) and their quota (the room left below their maximum), so that the growth of every
+// home at once follows from the growth rate without visiting a single home. A home's growth is
+// the growth its pull wants at that rate, held to its quota; for homes of one pull the wanted
+// growth is the same, so their sum is the quotas below it plus the wanted growth once for each
+// of the others.
+//
+// Only quotas within QUOTA_RANGE either side of zero are counted: every home of a city in play
+// has one, since its population lies between zero and a maximum well inside that range. The
+// city counts the others (from a hand-edited save file) on its own.
+class HomeQuotas {
+ public:
+  static constexpr int QUOTA_RANGE = 2048;
+  static constexpr int PULL_RANGE = static_cast<int>(Building::NEIGHBOR_SLOTS);
+
+  HomeQuotas();
+
+  static bool counts(std::int64_t quota) { return quota >= -QUOTA_RANGE && quota <= QUOTA_RANGE; }
+
+  // A home of this pull (within PULL_RANGE either side of zero) and a quota that counts() comes
+  // (step 1) or goes (step -1).
+  void note(int pull, std::int64_t quota, int step) {
+    Group& group = groups[static_cast<std::size_t>(pull + PULL_RANGE)];
+    group.homes += step;
+    group.quotas += step * quota;
+    group.count[static_cast<std::size_t>(quota + QUOTA_RANGE)] += step;
+  }
+
+  // The sum over every home counted of min(wanted(pull), quota).
+  template <typename Wanted>
+  std::int64_t growth(Wanted wanted) const {
+    std::int64_t sum = 0;
+    for (int pull = -PULL_RANGE; pull <= PULL_RANGE; ++pull) {
+      sum += groups[static_cast<std::size_t>(pull + PULL_RANGE)].growth(wanted(pull));
+    }
+    return sum;
+  }
+
+ private:
+  struct Group {
+    std::int64_t homes = 0;
+    std::int64_t quotas = 0;
+    // The number of homes with each quota, from -QUOTA_RANGE up.
+    std::vector<std::int32_t> count;
+
+    std::int64_t growth(std::int64_t wanted) const;
+  };
+
+  std::array<Group, 2 * PULL_RANGE + 1> groups;
+};

@@ -1,0 +1,282 @@
+// Undo and redo: every state a city passes through is kept as its save text, and each undo or
+// redo must give back the very text of the state it returns to.
+#include "CityHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "City.h"
+#include "CityGenerator.h"
+#include "LargeText.h"
+#include "Result.h"
+#include "SaveFile.h"
+#include "SmallCity.h"
+
+namespace {
+
+using namespace small_city;
+
+// A city played through a history, with the save text of every state along its line of play.
+class Played {
+ public:
+  explicit Played(std::unique_ptr<City> played, CityHistory::Limits limits = {})
+      : city(std::move(played)), history(*city, limits), texts{SaveFile::text(*city)} {}
+
+  void did(bool changed) {
+    if (changed) {
+      texts.resize(at + 1);
+      texts.push_back(SaveFile::text(*city));
+      ++at;
+    }
+    check();
+  }
+  void build(Building::Type type, int x, int y) { did(history.construct_at(type, {x, y})); }
+  void demolish(int x, int y) { did(history.demolish_at({x, y})); }
+  void turn() {
+    history.move_to_next_turn();
+    did(true);
+  }
+  void undo() {
+    const bool expected = at > 0 && history.can_undo();
+    EXPECT_EQ(history.undo(), expected);
+    at -= expected ? 1 : 0;
+    check();
+  }
+  void redo() {
+    const bool expected = at + 1 < texts.size();
+    EXPECT_EQ(history.redo(), expected);
+    at += expected ? 1 : 0;
+    check();
+  }
+  // The city is the state it should be in, and its outlook the one a fresh load of it has.
+  void check() const {
+    const std::string text = SaveFile::text(*city);
+    EXPECT_EQ(first_difference(texts[at], text), "");
+    Result<std::unique_ptr<City>> loaded = SaveFile::read_text(text);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const City::Outlook kept = city->get_outlook();
+    const City::Outlook fresh = loaded.value()->get_outlook();
+    EXPECT_EQ(kept.revenue, fresh.revenue);
+    EXPECT_EQ(kept.population_growth, fresh.population_growth);
+    EXPECT_EQ(city->get_population(), loaded.value()->get_population());
+    EXPECT_EQ(city->get_population_growth_rate(), loaded.value()->get_population_growth_rate());
+    EXPECT_EQ(city->get_max_population(), loaded.value()->get_max_population());
+  }
+
+  std::unique_ptr<City> city;
+  CityHistory history;
+  std::vector<std::string> texts;
+  std::size_t at = 0;
+};
+
+// One step of a scripted game: b(uild) with a kind, d(emolish), t(urn), u(ndo), r(edo).
+struct Step {
+  char what;
+  int x = 0;
+  int y = 0;
+  Building::Type type = HOUSE;
+};
+
+void play(Played& game, const Step& step) {
+  switch (step.what) {
+    case 'b':
+      return game.build(step.type, step.x, step.y);
+    case 'd':
+      return game.demolish(step.x, step.y);
+    case 't':
+      return game.turn();
+    case 'u':
+      return game.undo();
+    case 'r':
+      return game.redo();
+  }
+  FAIL() << "no such step " << step.what;
+}
+
+struct Script {
+  const char* name;
+  std::vector<SmallCity::Placed> city;
+  std::vector<Step> steps;
+};
+
+class CityHistoryScriptTest : public ::testing::TestWithParam<Script> {};
+
+TEST_P(CityHistoryScriptTest, EveryUndoAndRedoGivesBackTheSaveText) {
+  Played game(SmallCity::make(6, GetParam().city, 2000, 3));
+  ASSERT_NE(game.city, nullptr);
+  for (std::size_t i = 0; i < GetParam().steps.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "step " << i << " " << GetParam().steps[i].what);
+    ASSERT_NO_FATAL_FAILURE(play(game, GetParam().steps[i]));
+  }
+}
+
+const Step UNDO{'u'};
+const Step REDO{'r'};
+const Step TURN{'t'};
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, CityHistoryScriptTest,
+    ::testing::Values(
+        Script{"BuildUndoRedo", {}, {{'b', 1, 1, HOUSE}, UNDO, REDO, UNDO, UNDO, REDO, REDO}},
+        Script{"DemolishAGrownHomeAndUndo",
+               {{2, 2, HOUSE, 37}, {2, 3, CLINIC}, {3, 2, GOLD}},
+               {{'d', 2, 2}, UNDO, REDO, UNDO, {'d', 3, 2}, UNDO, TURN, UNDO}},
+        Script{"TurnsUndoneAndRedone",
+               {{2, 2, HOUSE, 10}, {2, 3, HOSPITAL}, {1, 2, APARTMENT, 3}, {3, 2, SILVER}},
+               {TURN, TURN, TURN, UNDO, UNDO, REDO, UNDO, UNDO, REDO, REDO, REDO, REDO}},
+        Script{"ANewActionDropsTheRedos",
+               {{0, 0, CLINIC}},
+               {{'b', 0, 1, HOUSE}, TURN, UNDO, UNDO, {'b', 1, 0, APARTMENT}, REDO, UNDO, REDO}},
+        Script{"RefusalsAreNotRemembered",
+               {{0, 0, CLINIC}},
+               {{'b', 0, 0, HOUSE}, {'d', 5, 5}, {'b', 0, 1, HOSPITAL}, UNDO, UNDO, REDO}},
+        // A turn brings populations a file gave beyond a home's bounds back within them; taking
+        // it back gives them back as the file had them.
+        Script{"PopulationsBeyondTheBounds",
+               {{0, 0, HOUSE, 2000000000},
+                {1, 0, CLINIC},
+                {0, 1, APARTMENT, -500},
+                {1, 1, GOLD},
+                {5, 5, HOUSE, INT_MIN}},
+               {TURN, UNDO, REDO, UNDO, {'d', 1, 0}, UNDO, TURN, TURN, UNDO, UNDO}},
+        Script{"AHomeLeftAboveItsMaximum",
+               {{2, 2, HOUSE, 100}, {2, 3, HOUSE, 100}, {1, 2, CLINIC}},
+               {{'d', 2, 3}, TURN, UNDO, UNDO, REDO, REDO}},
+        Script{"UndoOnAFreshHistory", {{0, 0, HOUSE, 5}}, {UNDO, REDO, TURN, REDO, UNDO, UNDO}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Long random chains on generated cities, some with populations only a file gives.
+TEST(CityHistoryTest, RandomChainsGiveBackEveryState) {
+  for (const auto& [min_population, max_population] :
+       {std::pair{0, 250}, std::pair{-1000, 4000}, std::pair{INT_MIN, INT_MAX}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << "populations " << min_population << " to " << max_population);
+    CityGenerator::Options options;
+    options.grid_size = 9;
+    options.seed = static_cast<std::uint32_t>(max_population);
+    options.min_population = min_population;
+    options.max_population = max_population;
+    options.budget = 5000;
+    Played game(CityGenerator::city(options));
+    std::mt19937 random(options.seed);
+    std::uniform_int_distribution<int> coordinate(0, options.grid_size - 1);
+    std::uniform_int_distribution<int> kind(Building::CLINIC, Building::APARTMENT);
+    std::uniform_int_distribution<int> action(0, 9);
+    for (int i = 0; i < 150; ++i) {
+      const int chosen = action(random);
+      const int x = coordinate(random);
+      const int y = coordinate(random);
+      SCOPED_TRACE(::testing::Message() << "step " << i << " (" << chosen << ")");
+      if (chosen < 3) {
+        ASSERT_NO_FATAL_FAILURE(game.build(static_cast<Building::Type>(kind(random)), x, y));
+      } else if (chosen < 5) {
+        ASSERT_NO_FATAL_FAILURE(game.demolish(x, y));
+      } else if (chosen < 6) {
+        ASSERT_NO_FATAL_FAILURE(game.turn());
+      } else if (chosen < 8) {
+        ASSERT_NO_FATAL_FAILURE(game.undo());
+      } else {
+        ASSERT_NO_FATAL_FAILURE(game.redo());
+      }
+    }
+  }
+}
+
+TEST(CityHistoryTest, MarkFollowsTheUndo) {
+  City city(10);
+  CityHistory history(city);
+  history.mark();
+  ASSERT_TRUE(history.construct_at(Building::HOUSE, {1, 1}));
+  EXPECT_FALSE(history.at_mark());
+  ASSERT_TRUE(history.undo());
+  EXPECT_TRUE(history.at_mark()) << "undone back to the saved city";
+  ASSERT_TRUE(history.redo());
+  EXPECT_FALSE(history.at_mark());
+  history.mark();
+  ASSERT_TRUE(history.undo());
+  EXPECT_FALSE(history.at_mark());
+  // The same building again is a new state: the marked one was dropped with the redo.
+  ASSERT_TRUE(history.construct_at(Building::HOUSE, {1, 1}));
+  EXPECT_FALSE(history.at_mark());
+  ASSERT_TRUE(history.undo());
+  ASSERT_FALSE(history.redo() && history.at_mark());
+}
+
+TEST(CityHistoryTest, KeepsTheLastActionsAndTheLastTurns) {
+  std::unique_ptr<City> built = SmallCity::make(20, {}, 1000000);
+  City& city = *built;
+  CityHistory::Limits limits;
+  limits.actions = CityHistory::MIN_ACTIONS;
+  CityHistory history(city, limits);
+  auto build_or_demolish = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      const City::Coordinates at{i % 20, i / 20 % 20};
+      ASSERT_TRUE(history.construct_at(Building::CLINIC, at) || history.demolish_at(at));
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(build_or_demolish(150));
+  EXPECT_EQ(history.undo_count(), CityHistory::MIN_ACTIONS);
+  for (int i = 0; i < 15; ++i) {
+    history.move_to_next_turn();
+  }
+  EXPECT_EQ(history.undo_count(), CityHistory::MIN_ACTIONS);
+  // Past the limit of actions, the last MIN_TURNS turns stay, and so does every action after
+  // them: an undo cannot skip an action.
+  ASSERT_NO_FATAL_FAILURE(build_or_demolish(300));
+  std::size_t turns = 0;
+  std::size_t actions = 0;
+  while (history.can_undo()) {
+    turns += history.next_undo().action == CityHistory::Action::TURN ? 1 : 0;
+    ++actions;
+    ASSERT_TRUE(history.undo());
+  }
+  EXPECT_EQ(turns, CityHistory::MIN_TURNS);
+  EXPECT_EQ(actions, 300 + CityHistory::MIN_TURNS);
+  EXPECT_EQ(city.get_turn(), City::FIRST_TURN + 5);
+}
+
+// A large full city, whose turns each change most of its homes: the history keeps within its
+// bytes by dropping its oldest turns, and a turn keeps little more than its changed homes.
+TEST(CityHistoryTest, StaysWithinItsBytes) {
+  CityGenerator::Options options;
+  options.grid_size = 200;
+  options.empty_percent = 0;
+  options.min_population = 0;
+  options.max_population = 0;
+  // The limit holds three of the first turn's records.
+  std::size_t first_turn = 0;
+  {
+    std::unique_ptr<City> trial = CityGenerator::city(options);
+    CityHistory history(*trial);
+    history.move_to_next_turn();
+    first_turn = history.bytes();
+  }
+  std::unique_ptr<City> city = CityGenerator::city(options);
+  CityHistory::Limits limits;
+  limits.bytes = 3 * first_turn + first_turn / 2;
+  CityHistory history(*city, limits);
+  const std::string first = SaveFile::text(*city);
+  std::size_t largest_turn = 0;
+  for (int turn = 0; turn < 12; ++turn) {
+    const std::size_t before = history.bytes();
+    history.move_to_next_turn();
+    largest_turn = std::max(largest_turn, history.bytes() - before);
+    EXPECT_LE(history.bytes(), limits.bytes);
+  }
+  const std::size_t cells = 200 * 200;
+  EXPECT_LE(largest_turn, 1024 + cells * sizeof(City::HomePopulation));
+  EXPECT_GT(largest_turn, cells / 10 * sizeof(City::HomePopulation)) << "the homes grew";
+  EXPECT_LE(history.undo_count(), 3u);
+  EXPECT_GT(history.undo_count(), 0u);
+  while (history.undo()) {
+  }
+  EXPECT_NE(first_difference(first, SaveFile::text(*city)), "") << "the oldest turns are gone";
+}
+
+}  // namespace

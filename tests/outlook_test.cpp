@@ -1,0 +1,107 @@
+// The outlook the city keeps as it changes against the same figures summed building by building,
+// through random play on generated cities, after loads, and with populations only a hand-edited
+// save file holds.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "City.h"
+#include "CityGenerator.h"
+#include "Result.h"
+#include "Saturation.h"
+#include "SaveFile.h"
+
+namespace {
+
+City::Outlook summed(const City& city) {
+  std::int64_t revenue = 0;
+  std::int64_t growth = 0;
+  for (int x = 0; x < city.get_grid_size(); ++x) {
+    for (int y = 0; y < city.get_grid_size(); ++y) {
+      if (const Building* building = city.get_at(x, y)) {
+        revenue += building->get_revenue();
+        growth += building->get_population_growth();
+      }
+    }
+  }
+  return {saturate(revenue), saturate(growth)};
+}
+
+void expect_current(const City& city) {
+  const City::Outlook expected = summed(city);
+  const City::Outlook kept = city.get_outlook();
+  EXPECT_EQ(kept.revenue, expected.revenue);
+  EXPECT_EQ(kept.population_growth, expected.population_growth);
+}
+
+struct Case {
+  const char* name;
+  int grid_size;
+  int empty_percent;
+  int min_population;
+  int max_population;
+  bool up_to_maximum;
+};
+
+class OutlookTest : public ::testing::TestWithParam<Case> {};
+
+// Random constructions, demolitions and turns, a save and a reload now and then; the outlook is
+// compared after every step.
+TEST_P(OutlookTest, RunningOutlookMatchesASumAfterEveryStep) {
+  const Case& c = GetParam();
+  for (std::uint32_t seed : {3u, 11u}) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    CityGenerator::Options options;
+    options.grid_size = c.grid_size;
+    options.seed = seed;
+    options.empty_percent = c.empty_percent;
+    options.min_population = c.min_population;
+    options.max_population = c.max_population;
+    options.populations_up_to_maximum = c.up_to_maximum;
+    options.budget = 1000000;
+    Result<std::unique_ptr<City>> loaded = SaveFile::read_text(CityGenerator::save_text(options));
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    std::unique_ptr<City> city = std::move(loaded).value();
+    ASSERT_NO_FATAL_FAILURE(expect_current(*city)) << "as loaded";
+
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> coordinate(0, c.grid_size - 1);
+    std::uniform_int_distribution<int> kind(Building::CLINIC, Building::APARTMENT);
+    std::uniform_int_distribution<int> action(0, 19);
+    for (int step = 0; step < 120; ++step) {
+      const int chosen = action(random);
+      const City::Coordinates at{coordinate(random), coordinate(random)};
+      if (chosen < 9) {
+        (void)city->construct_at(static_cast<Building::Type>(kind(random)), at);
+      } else if (chosen < 17) {
+        (void)city->demolish_at(at);
+      } else if (chosen < 19) {
+        city->move_to_next_turn();
+      } else {
+        Result<std::unique_ptr<City>> reloaded = SaveFile::read_text(SaveFile::text(*city));
+        ASSERT_TRUE(reloaded.ok()) << reloaded.error();
+        city = std::move(reloaded).value();
+      }
+      ASSERT_NO_FATAL_FAILURE(expect_current(*city))
+          << "after step " << step << " (" << chosen << ") at " << at;
+    }
+  }
+}
+
+// Populations outside 0 to the maximum, negative ones, and ones near the 32-bit limits come only
+// from hand-edited files; the first turn brings every home back within its bounds.
+INSTANTIATE_TEST_SUITE_P(
+    Cities, OutlookTest,
+    ::testing::Values(Case{"Playable", 12, 20, 0, 250, false},
+                      Case{"FullUpToMaximum", 16, 0, 0, 0, true},
+                      Case{"MostlyEmpty", 20, 85, 0, 100, false},
+                      Case{"NegativeAndOverMaximum", 12, 15, -3000, 5000, false},
+                      Case{"NearThe32BitLimits", 8, 10, INT_MIN / 2, INT_MAX / 2, false},
+                      Case{"AtThe32BitLimits", 6, 10, INT_MIN, INT_MAX, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
