@@ -368,7 +368,8 @@ void City::restore_populations(std::span<const HomePopulation> populations) {
       std::size_t found = 0;
       for (Building* neighbor : home->get_neighboring_buildings()) {
         if (neighbor != nullptr) {
-          around[found++] = {neighbor, &BuildingKind::of(neighbor->get_type())};
+          const BuildingKind& next_to = BuildingKind::of(neighbor->get_type());
+          around[found++] = {neighbor, next_to.type, next_to.category};
         }
       }
       buildings.destroy(cell);
