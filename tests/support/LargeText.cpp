@@ -28,10 +28,15 @@ std::string escaped(std::string_view text) {
   return shown;
 }
 
+// Appended piece by piece: g++ 12 at -O2 wrongly warns about the overflow of a chain of `+`.
 std::string around(std::string_view text, std::size_t at) {
   const std::size_t from = at > AROUND ? at - AROUND : 0;
-  return "\"" + escaped(text.substr(from, at - from)) + "[" +
-         escaped(text.substr(std::min(at, text.size()), AROUND)) + "\"";
+  std::string shown = "\"";
+  shown.append(escaped(text.substr(from, at - from)));
+  shown.push_back('[');
+  shown.append(escaped(text.substr(std::min(at, text.size()), AROUND)));
+  shown.push_back('"');
+  return shown;
 }
 
 }  // namespace
