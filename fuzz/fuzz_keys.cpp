@@ -10,6 +10,9 @@
 // Each piece is a header byte and up to 63 bytes: the header's low six bits give the piece's
 // length, bit 6 flushes after it, bit 7 toggles the terminal between a size that fits the game
 // and one that is too small. The first byte of the input chooses the locale: UTF-8 when odd.
+//
+// The games save in the fuzzer's scratch folder (FuzzSupport.h), emptied after each input; an
+// answer that could name a file elsewhere is cancelled before it can be given.
 
 #include <dirent.h>
 #include <unistd.h>
@@ -69,21 +72,30 @@ bool may_end_game(const Key& key, Mode mode, bool fits, bool saves_before_quitti
   return enter && saves_before_quitting;
 }
 
+// Whether an answer could name a file outside the scratch folder: through a folder (a slash,
+// which the keypad and pastes type too), or the folder itself and its parent or a hidden file.
+bool leaves_scratch_folder(const std::string& answer) {
+  return answer.find('/') != std::string::npos || (!answer.empty() && answer.front() == '.');
+}
+
 void press(ScreenGame& game, const Key& key, bool from_sequence) {
-  const Figures before = figures_of(*game.get_city());
+  // Only these keys must leave the city as it was; counting its buildings for every typed
+  // letter too would be most of the run's work.
+  const bool must_not_change = from_sequence || key.code != Key::TEXT;
+  const std::optional<Figures> before =
+      must_not_change ? std::optional(figures_of(*game.get_city())) : std::nullopt;
   const Mode mode = game.get_mode();
   const bool fits = game.fits();
   const bool saving_to_quit = game.saves_before_quitting();
   game.press(key);
-  if (game.get_answer().find('/') != std::string::npos) {
-    // The keypad types a slash too: an answer holding one could name a file outside the
-    // scratch folder, so the question is cancelled before it can be answered.
+  if (game.get_mode() == Mode::ASK && leaves_scratch_folder(game.get_answer())) {
+    // Cancelled before it can be answered, as the fuzzer may run as root.
     game.press(Key::pressed(Key::ESCAPE));
   }
   if (game.is_done() && !may_end_game(key, mode, fits, saving_to_quit)) {
     fuzz::fail("the game ended on a key that does not quit");
   }
-  if ((from_sequence || key.code != Key::TEXT) && !(figures_of(*game.get_city()) == before)) {
+  if (before && !(figures_of(*game.get_city()) == *before)) {
     fuzz::fail(from_sequence ? "a key read inside an escape sequence changed the city"
                              : "a key other than a typed character changed the city");
   }
@@ -119,9 +131,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  if (input.empty() || input.find('/') != std::string_view::npos) {
-    // A file name with a slash could save over any file of the machine (the fuzzer may run as
-    // root): such inputs are not played, and an answer given a slash otherwise is cancelled.
+  if (input.empty()) {
     return 0;
   }
   KeyDecoder decoder((input[0] & 1) != 0);

@@ -673,5 +673,231 @@ scenario_emergency_terminal_gone_under_nohup() {
   expect_saved_to city.save "city: the terminal went away; the game ended"
 }
 
+# What a key may change of the city, as the screen shows it: the turn and the figures beside the
+# top of the map, and the whole map of a city of 10 by 10 (the words about the cell under the
+# cursor left out, so that the cursor may move).
+city_figures() {
+  local shown
+  shown=$(screen)
+  sed -n 1,7p <<<"$shown"
+  sed -n 8,14p <<<"$shown" | cut -c1-14
+}
+# Notes the figures, to be compared with expect_same_figures once the keys under test are read
+# (wait for what a later key shows first, since keys are read in order).
+note_figures() {
+  noted_figures=$(city_figures)
+}
+expect_same_figures() {
+  local now
+  now=$(city_figures)
+  [ "$now" = "$noted_figures" ] || {
+    diff -u <(echo "$noted_figures") <(echo "$now")
+    fail "the city changed: $*"
+  }
+}
+# Types raw bytes, given in hexadecimal.
+bytes() {
+  tmux_ send-keys -t game -H "$@"
+}
+# Pastes the text as a terminal does, between the bracketed paste's markers, which tmux sends
+# since the game asked for them.
+paste_text() {
+  printf '%s' "$1" >"$work/pasted"
+  tmux_ load-buffer "$work/pasted"
+  tmux_ paste-buffer -p -d -t game
+}
+# A city of 10 by 10 with $1000 to spend and a House at (9,0), so that a stray letter could
+# afford anything and a stray d would have something to demolish.
+RICH_CITY=$(city_text 10 1000 1 "9 0 5 0")
+rich_city() {
+  printf '%s\n' "$RICH_CITY" >"$work/rich.sav"
+  start_game "Loaded rich.sav" rich.sav
+}
+# Quitting a city that no key changed does not ask first: the game ends at once.
+quit_unchanged() {
+  keys q
+  expect_end 0
+  expect_no_errors
+}
+
+# A byte that is no text in the locale is dropped alone: 0xFF, a UTF-8 lead byte cut short by
+# an ASCII key, and under the C locale the two bytes of an é. The keys after each still act.
+scenario_invalid_bytes() {
+  # tmux itself reads and sends the é as UTF-8.
+  export LC_ALL=C.UTF-8
+  GAME_ENV="LC_ALL=C.UTF-8" new_city
+  note_figures
+  bytes ff
+  keys Right
+  wait_for "At (1,0):"
+  bytes c3
+  keys d
+  wait_for "Cannot demolish at (1,0): the cell is empty"
+  keys Right
+  wait_for "At (2,0):"
+  expect_same_figures "after 0xFF and a cut UTF-8 character"
+  quit_unchanged
+
+  GAME_ENV="LANG=C LC_ALL=C" new_city
+  note_figures
+  type_text "é"
+  keys Right
+  wait_for "At (1,0):"
+  keys e
+  wait_for "Built a House at (1,0) for \$50"
+  keys q n
+  expect_end 0
+  expect_no_errors
+}
+
+# tmux sends the keypad as SS3 sequences (ESC O and a letter). On the map they move the cursor,
+# 1 3 7 9 diagonally, and none of their letters acts: q quits, n plays a turn, s builds, w saves.
+# In a prompt the keypad types its digits.
+scenario_keypad() {
+  new_city
+  note_figures
+  keys Right Right
+  wait_for "At (2,0):"
+  bytes 1b 4f 71 # 1: down and left
+  wait_for "At (1,1):"
+  bytes 1b 4f 73 # 3: down and right
+  wait_for "At (2,2):"
+  bytes 1b 4f 77 # 7: up and left
+  wait_for "At (1,1):"
+  bytes 1b 4f 6e # the point
+  keys Down
+  wait_for "At (1,2):"
+  expect_same_figures "after the keypad's 1, 3, 7 and point"
+  keys j
+  wait_for "Jump to x y:"
+  bytes 1b 4f 71 # 1
+  keys Space
+  bytes 1b 4f 73 # 3
+  keys Enter
+  wait_for "At (1,3):"
+  expect_same_figures "after the keypad typed into the jump prompt"
+  quit_unchanged
+}
+
+# The Linux console's terminal description lists no Ctrl-arrows, yet terminals send them: they
+# move ten cells, and their letters build no Apartment and demolish nothing.
+scenario_linux_console_keys() {
+  GAME_ENV="TERM=linux" rich_city
+  note_figures
+  bytes 1b 5b 31 3b 35 41 # Ctrl-Up, on the empty (0,0)
+  keys End
+  wait_for "At (9,0):"
+  bytes 1b 5b 31 3b 35 44 # Ctrl-Left, on the House
+  wait_for "At (0,0):"
+  expect_same_figures "after Ctrl-Up and Ctrl-Left"
+  grep -q "Budget: \$1000" <<<"$noted_figures" || fail "not the budget of rich.sav"
+  quit_unchanged
+}
+
+# A paste on the map is refused whole, though the city could afford the Hospital of its h; a
+# paste into a prompt is its answer.
+scenario_paste() {
+  rich_city
+  note_figures
+  paste_text "hello"
+  wait_for "Pasted text is not played as keys: type the keys one by one"
+  keys Right
+  wait_for "At (1,0):"
+  expect_same_figures "after a paste of hello"
+  keys w BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
+  wait_for "Save to:"
+  wait_for_no "rich.sav"
+  paste_text "pasted city.sav"
+  wait_for "Save to: pasted city.sav"
+  keys Enter
+  wait_for "Saved to pasted city.sav"
+  quit_unchanged
+  expect_file "pasted city.sav" "$RICH_CITY
+"
+}
+
+# A terminal's reply to a query (here, its device attributes) is no key at all.
+scenario_device_reply() {
+  new_city
+  note_figures
+  type_text $'\e[?1;2c'
+  keys Right
+  wait_for "At (1,0):"
+  expect_same_figures "after a device reply ending in c"
+  quit_unchanged
+}
+
+# Ctrl-Z, then fg: waits until the game is stopped with the window's modes given back, and
+# until it shows the city again.
+suspend_and_resume() {
+  local shown=$1 game start=$SECONDS
+  game=$(game_pid)
+  keys C-z
+  until [ "$(process_state "$game")" = T ] && [ "$(window_modes)" = "$modes_before" ]; do
+    [ $((SECONDS - start)) -lt "$deadline" ] ||
+      fail "suspended, the game is '$(ps -o stat= -p "$game")', the window's modes $(window_modes)"
+    sleep 0.05
+  done
+  type_text "fg"
+  keys Enter
+  wait_for "$shown"
+}
+# After Ctrl-Z and fg the arrows are read as arrows from the first one on: the letters of their
+# sequences build no Apartment (Up) or Clinic (Right), and demolish nothing (Left).
+scenario_suspend_keys() {
+  rich_city
+  keys End Left Down
+  wait_for "At (8,1):"
+  note_figures
+  suspend_and_resume "At (8,1):"
+  keys Up
+  wait_for "At (8,0):"
+  suspend_and_resume "At (8,0):"
+  keys Right
+  wait_for "At (9,0):"
+  suspend_and_resume "At (9,0):"
+  keys Left
+  wait_for "At (8,0):"
+  expect_same_figures "after the arrows that followed fg"
+  quit_unchanged
+}
+
+# 10,000 pasted characters, every command's letter among them, change nothing and quit nothing.
+scenario_long_paste() {
+  new_city
+  note_figures
+  local letters="qQnNdDcChHsSgGeEaAwWlLj? " text="" i
+  RANDOM=21
+  for ((i = 0; i < 10000; i++)); do
+    text+=${letters:RANDOM % ${#letters}:1}
+  done
+  paste_text "$text"
+  wait_for "Pasted text is not played as keys: type the keys one by one"
+  keys Right
+  wait_for "At (1,0):"
+  expect_same_figures "after 10,000 pasted characters"
+  quit_unchanged
+}
+
+# On a terminal too small for the game, q still quits, and asks first when the city changed.
+scenario_small_terminal_quit() {
+  new_city
+  tmux_ resize-window -t game -x 50 -y 10
+  wait_for "The terminal is too small."
+  wait_for "q quits"
+  quit_unchanged
+
+  new_city
+  keys e
+  wait_for "Built a House at (0,0) for \$50"
+  tmux_ resize-window -t game -x 59 -y 15
+  wait_for "59 x 15, needs 60 x 16"
+  keys q
+  wait_for "Save before quitting? (y/n/Esc)"
+  keys n
+  expect_end 0
+  expect_no_errors
+}
+
 "scenario_$scenario"
 echo "passed: $scenario"
