@@ -6,26 +6,20 @@
 #include <memory>
 
 #include "BuildingKind.h"
-#include "GoldMine.h"
 #include "Residential.h"
-#include "SilverMine.h"
 
 namespace {
 
-// A mine's factor: what it earns for each inhabitant it serves.
+// Each kind's mine factor by its code, 0 for the codes of no mine, so that a turn reads it
+// without finding the kind's row.
 constexpr std::array<int, Building::TYPE_COUNT + 1> mine_factors_by_code() {
   std::array<int, Building::TYPE_COUNT + 1> factors{};
-  factors[Building::SILVER_MINE] = SilverMine::FACTOR;
-  factors[Building::GOLD_MINE] = GoldMine::FACTOR;
+  for (const KindFacts& kind : KindFacts::ALL) {
+    factors[kind.type] = kind.mine_factor();
+  }
   return factors;
 }
 constexpr std::array<int, Building::TYPE_COUNT + 1> MINE_FACTORS = mine_factors_by_code();
-
-// The growth a home of this pull wants at the city's growth rate.
-std::int64_t wanted_growth(int pull, int rate) {
-  // The product comes first and the division truncates toward zero.
-  return std::int64_t{pull} * rate / Residential::GROWTH_DIVISOR;
-}
 
 }  // namespace
 
@@ -67,7 +61,7 @@ void City::count_home(std::size_t cell, const Building& home, int population, in
 }
 
 void City::note_mine(int x, int y, const BuildingKind& kind, int step) {
-  const int factor = step * MINE_FACTORS[kind.type];
+  const int factor = step * kind.mine_factor();
   auto note = [&](bool inside, std::size_t cell) {
     if (inside) {
       mine_factors[cell] = static_cast<std::uint8_t>(mine_factors[cell] + factor);
@@ -225,7 +219,7 @@ City::Outlook City::get_outlook() const {
   }
   const int rate = get_population_growth_rate();
   const std::int64_t growth =
-      totals.quotas.growth([rate](int pull) { return wanted_growth(pull, rate); });
+      totals.quotas.growth([rate](int pull) { return Residential::wanted_growth(pull, rate); });
   return {saturate(revenue), saturate(growth)};
 }
 

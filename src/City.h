@@ -13,6 +13,7 @@
 #include "Building.h"
 #include "BuildingArena.h"
 #include "BuildingKind.h"
+#include "CityOutlook.h"
 #include "Coordinates.h"
 #include "HomeQuotas.h"
 #include "Saturation.h"
@@ -141,10 +142,7 @@ class City {
   // figures the city keeps, without visiting its buildings, except in a city that holds
   // populations far outside what play makes, or so large that some mines earn at the 32-bit
   // limit and others not.
-  struct Outlook {
-    int revenue;
-    int population_growth;
-  };
+  using Outlook = ::CityOutlook;
   Outlook get_outlook() const;
 
  private:

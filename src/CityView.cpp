@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "City.h"
 #include "SaveFile.h"
 
 namespace {

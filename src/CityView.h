@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "BuildingKind.h"
-#include "City.h"
+#include "CityOutlook.h"
+#include "Coordinates.h"
+
+class City;
 
 // What a front end shows of a city, in the game's own words: the status, the map, the buildings'
 // information, the building menu, and the answers to requests the game refuses. The console
@@ -25,16 +28,16 @@ class CityView {
   StatusLines status_lines() const;
   // The same with the outlook already read: a front end that keeps it between changes to the
   // city shows the status without a pass over every building.
-  StatusLines status_lines(const City::Outlook& outlook) const;
+  StatusLines status_lines(const CityOutlook& outlook) const;
   // The whole map: the tens and the units of the column numbers, a frame, a line per row with
   // the row's number and a letter per cell, and the frame again. Every label takes one character
   // so that each cell stays under its column's label; from 100 on, the hundreds are left out.
   std::vector<std::string> map_lines() const;
   // What the map shows in a cell: the letter of the building's kind, or a space.
-  char map_cell(const City::Coordinates& at) const;
+  char map_cell(const Coordinates& at) const;
   // The short or the long information of the building at the position, or, for an empty cell,
   // that there is none.
-  std::string information(const City::Coordinates& at, bool long_form) const;
+  std::string information(const Coordinates& at, bool long_form) const;
 
   // A line of the building menu, e.g. "1. Clinic (C)".
   static std::string building_menu_label(const BuildingKind& kind);
@@ -59,22 +62,22 @@ class CityView {
   // What a request did, each a line without its end, for a front end that answers every request.
   static std::string founded(int grid_size);
   static std::string loaded(const std::string& name);
-  static std::string constructed(const BuildingKind& kind, const City::Coordinates& at);
-  static std::string demolished(const BuildingKind& kind, const City::Coordinates& at);
+  static std::string constructed(const BuildingKind& kind, const Coordinates& at);
+  static std::string demolished(const BuildingKind& kind, const Coordinates& at);
   // The turn that has just begun, and the revenue that the one before it brought.
   static std::string turn_begun(int turn, int revenue);
   static std::string saved(const std::string& name);
 
   // The refusals with their reason: the words of the ones below, and why.
   static std::string not_enough_budget(const BuildingKind& kind, int budget);
-  static std::string cannot_construct_on(const City::Coordinates& at, const BuildingKind& there);
-  static std::string nothing_to_demolish(const City::Coordinates& at);
+  static std::string cannot_construct_on(const Coordinates& at, const BuildingKind& there);
+  static std::string nothing_to_demolish(const Coordinates& at);
 
   // The refusals, each a line without its end. Names are shown as shown_name shows them, and a
   // reason, which may quote a folder, with its control characters escaped the same way.
   static std::string not_enough_budget();
-  static std::string cannot_construct_at(const City::Coordinates& at);
-  static std::string cannot_demolish_at(const City::Coordinates& at);
+  static std::string cannot_construct_at(const Coordinates& at);
+  static std::string cannot_demolish_at(const Coordinates& at);
   static std::string cannot_save(const std::string& name, const std::string& reason);
   static std::string cannot_load(const std::string& name, const std::string& reason);
   // An action that the memory left could not carry out; the city is as it was before it. Words

@@ -55,6 +55,9 @@ struct KindFacts {
   // Every row, in the order of the codes.
   static const std::array<KindFacts, Building::TYPE_COUNT> ALL;
 
+  // What a mine earns for each inhabitant it serves: its rule number. Other kinds earn nothing.
+  constexpr int mine_factor() const { return category == Building::REVENUE ? rule_number : 0; }
+
   // The row of a kind: its type always names one.
   static constexpr const KindFacts& of(Building::Type type) {
     return ALL[static_cast<std::size_t>(type - 1)];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Building.h"
@@ -18,6 +19,13 @@ class Residential : public Building {
 
   // The growth a home wants is the growth rate times its pull, divided by this.
   static constexpr int GROWTH_DIVISOR = 10;
+
+  // The growth a home of this pull (neighbouring health buildings minus neighbouring gold mines)
+  // wants at the city's growth rate, before its quota bounds it. The product comes first and the
+  // division truncates toward zero.
+  static constexpr std::int64_t wanted_growth(std::int64_t pull, std::int64_t rate) {
+    return pull * rate / GROWTH_DIVISOR;
+  }
 
   Residential(const City& city, int population) : Building(city), population(population) {}
 

@@ -22,7 +22,7 @@ class Revenue : public Building {
 
  protected:
   int revenue(const KindFacts& facts) const {
-    return saturate(facts.rule_number * population_served());
+    return saturate(facts.mine_factor() * population_served());
   }
   // The population a mine earns from: the whole city's, and again its neighbours'.
   std::int64_t population_served() const;
@@ -34,7 +34,7 @@ template <Building::Type TYPE>
 class Revenue::Kind : public Revenue {
  public:
   static constexpr const KindFacts& FACTS = KindFacts::of(TYPE);
-  static constexpr int FACTOR = FACTS.rule_number;
+  static constexpr int FACTOR = FACTS.mine_factor();
 
   explicit Kind(const City& city) : Revenue(city) {}
 

@@ -1,5 +1,18 @@
 #include "ScreenKeys.h"
 
+#include "KindFacts.h"
+
+// A kind's letter builds in either case: a command on it would never be reached, or would take
+// the building's place.
+static_assert([] {
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    if (KindFacts::is_kind_key(command.key)) {
+      return false;
+    }
+  }
+  return true;
+}());
+
 const ScreenKeys::Command* ScreenKeys::command_of(const ScreenKey& key) {
   if (key.code != ScreenKey::TEXT || key.text.size() != 1) {
     return nullptr;

@@ -1,7 +1,8 @@
 // The kinds of building as the game knows them: code, category, map letter, name and price, in
 // one table. Each row is checked against the table the game reads, against a building of that
 // kind as the city makes it, and against what building one costs; the README's and the manual
-// page's lists of kinds are checked against the game's table.
+// page's lists of kinds are checked against the game's table, and so are their lists of the full
+// screen's command keys against the screen's table of keys.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include "BuildingKind.h"
 #include "City.h"
 #include "CityView.h"
+#include "KindFacts.h"
+#include "ScreenKeys.h"
 #include "SmallCity.h"
 
 namespace {
@@ -234,6 +237,54 @@ TEST(KindDocsTest, ManualPageListsEveryKindAsTheTableHasIt) {
   EXPECT_NE(text.find(".BR " + listed(key, " \", \" ", " \", \" ") + " "), std::string::npos);
   EXPECT_NE(text.find("build a " + listed(name_of, ", ", " or ") + " at the cursor"),
             std::string::npos);
+}
+
+// The screen's command keys, sorted: what each list of them in the docs must hold, no more.
+std::string command_keys() {
+  std::string keys;
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    keys += command.key;
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+// Each submatch 1 of `pattern` in `text`, sorted.
+std::string found_keys(const std::string& text, const std::regex& pattern) {
+  std::string keys;
+  for (auto match = std::sregex_iterator(text.begin(), text.end(), pattern);
+       match != std::sregex_iterator(); ++match) {
+    keys += (*match)[1].str();
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+TEST(CommandKeyDocsTest, ReadmeListsEveryCommandKey) {
+  const std::string readme = source_file("README.md");
+  const std::size_t table = readme.find("| key | what it does |");
+  ASSERT_NE(table, std::string::npos) << "no table of the full screen's keys in README.md";
+  const std::string keys = readme.substr(table, readme.find("\n\n", table) - table);
+  // A row of one key: "| `d` | demolish ...".
+  EXPECT_EQ(found_keys(keys, std::regex(R"re(\n\| `(.)` \|)re")), command_keys());
+}
+
+TEST(CommandKeyDocsTest, ManualPageListsEveryCommandKey) {
+  const std::string page = source_file("doc/city.6.in");
+  const std::size_t section = page.find(".SH \"FULL SCREEN\"");
+  ASSERT_NE(section, std::string::npos) << "no FULL SCREEN section in doc/city.6.in";
+  const std::string keys = page.substr(section, page.find("\n.SH ", section + 1) - section);
+  // A paragraph of one key: ".TP", then ".B d".
+  EXPECT_EQ(found_keys(keys, std::regex(R"re(\n\.TP\n\.B (\S)\n)re")), command_keys());
+}
+
+// A kind's letter builds in either case, so no command may take it in either case.
+TEST(CommandKeyDocsTest, NoKindTakesACommandKey) {
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(command.key)));
+    EXPECT_FALSE(KindFacts::is_kind_key(command.key)) << command.key;
+    EXPECT_FALSE(KindFacts::is_kind_key(upper)) << upper;
+  }
 }
 
 TEST(KindFactsTest, KeysAreTheMapLettersInEitherCase) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BuildingKind.h"
+#include "City.h"
 #include "CityView.h"
 #include "Clinic.h"
 #include "GameEngine.h"

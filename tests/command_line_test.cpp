@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -187,7 +189,9 @@ TEST(CommandLineArgvTest, LeavesOutTheProgramName) {
   EXPECT_EQ(CommandLine(0, no_arguments + 1).get_request(), CommandLine::PLAY);
 }
 
-// The usage's words for --screen are written out, but every key of the map is among them.
+// The usage's words for --screen are written out, but every key of the map is among them, and
+// no other: the kinds' letters before what they build, in the table's order, then one command
+// key opening each item ("d demolishes, n plays the next turn, ...").
 TEST(CommandLineUsageTest, NamesEveryKeyOfTheScreen) {
   std::istringstream in;
   std::ostringstream out;
@@ -209,6 +213,31 @@ TEST(CommandLineUsageTest, NamesEveryKeyOfTheScreen) {
         << kind.name;
     EXPECT_NE(screen.find(kind.name), std::string::npos) << kind.name;
   }
+
+  const std::string help = std::regex_replace(screen, std::regex(R"(\s+)"), " ");
+  std::string kinds;
+  std::string names;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    kinds += std::string(1, ScreenKeys::lower(kind.map_letter)) + " ";
+    names += std::string(names.empty() ? "" : ", ") + std::string(kind.name);
+  }
+  const std::string build = kinds + "build (" + names + ")";
+  const std::size_t after = help.find(build);
+  ASSERT_NE(after, std::string::npos) << help;
+  std::string listed;
+  const std::string commands = help.substr(after + build.size());
+  const std::regex item(", (\\S) ");
+  for (auto match = std::sregex_iterator(commands.begin(), commands.end(), item);
+       match != std::sregex_iterator(); ++match) {
+    listed += (*match)[1].str();
+  }
+  std::string keys;
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    keys += command.key;
+  }
+  std::sort(listed.begin(), listed.end());
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(listed, keys) << help;
 }
 
 }  // namespace
