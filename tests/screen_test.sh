@@ -673,5 +673,89 @@ scenario_emergency_terminal_gone_under_nohup() {
   expect_saved_to city.save "city: the terminal went away; the game ended"
 }
 
+# Saves under a new name, clearing the one offered first.
+save_as() {
+  local name=$1
+  keys w
+  wait_for "Save to:"
+  keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
+  type_text "$name"
+  keys Enter
+  wait_for "Saved to $name"
+}
+# A city with a Clinic, a House, a Silver Mine and a Gold Mine, saved before the action; the
+# action with the keys given, its undo and a save that must be that file byte for byte; then the
+# redo and a save that must be the one the action made.
+undo_scenario() {
+  local done_message=$1 undone=$2 redone=$3
+  shift 3
+  city_text 10 600 3 "2 2 1" "2 3 5 8" "3 3 3" "5 5 4" >"$work/before.sav"
+  start_game "Loaded before.sav" before.sav
+  keys "$@"
+  wait_for "$done_message"
+  save_as action.sav
+  keys u
+  wait_for "$undone"
+  wait_for "Unsaved changes"
+  save_as undone.sav
+  cmp -s "$work/before.sav" "$work/undone.sav" || fail "the undone city is not the one before"
+  keys r
+  wait_for "$redone"
+  wait_for "Unsaved changes"
+  save_as redone.sav
+  cmp -s "$work/action.sav" "$work/redone.sav" || fail "the redone city is not the one after"
+  # Undone and redone back to the city as last saved: quitting asks nothing.
+  keys u
+  wait_for "$undone"
+  wait_for "Unsaved changes"
+  keys r
+  wait_for "$redone"
+  wait_for "No unsaved changes"
+  keys q
+  expect_end 0
+  expect_no_errors
+}
+scenario_undo_build() {
+  undo_scenario "Built a House at (0,0) for \$50" "Undid the House built at (0,0)" \
+    "Redid the House built at (0,0)" e
+}
+scenario_undo_demolition() {
+  undo_scenario "Demolished a Gold Mine at (5,5)" "Undid the demolition of the Gold Mine at (5,5)" \
+    "Redid the demolition of the Gold Mine at (5,5)" j 5 Space 5 Enter d
+}
+scenario_undo_turn() {
+  undo_scenario "Turn 4 begins" "Undid the turn: back to turn 3" "Redid the turn: now turn 4" n
+}
+
+# A few turns, then the chart of them, and any key back to the map.
+scenario_chart() {
+  city_text 10 600 1 "2 2 1" "2 3 5 8" "3 3 3" >"$work/city.sav"
+  start_game "Loaded city.sav" city.sav
+  keys n n n n
+  wait_for "Turn 5 begins"
+  keys t
+  wait_for "Turns 1 to 5"
+  wait_for "Any key goes back to the map"
+  wait_for "Budget: \$"
+  # Blocks in a UTF-8 locale, '#' in any other.
+  screen | grep -qE '#|█' || fail "the chart draws no bar"
+  # The figures labelled are the city's: its budget at the last turn is the chart's latest.
+  local budget
+  budget=$(screen | sed -n 's/^Budget: \$\([0-9-]*\)$/\1/p')
+  [ -n "$budget" ] || fail "the chart's budget has no figure"
+  keys x
+  wait_for "Budget: \$$budget"
+  wait_for "Turn: 5"
+  keys u t
+  wait_for "Turns 1 to 4"
+  keys Escape
+  wait_for "Turn: 4"
+  keys q
+  wait_for "Save before quitting?"
+  keys n
+  expect_end 0
+  expect_no_errors
+}
+
 "scenario_$scenario"
 echo "passed: $scenario"
