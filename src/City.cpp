@@ -1,5 +1,6 @@
 #include "City.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <limits>
@@ -274,6 +275,27 @@ City::Outlook City::read_outlook(Note note_growth) const {
     note_growth(cell, grown);
   });
   return {saturate(revenue), saturate(growth)};
+}
+
+City::NextTurn City::get_next_turn() const {
+  // The turn's own pass, with each home's growth held as the home holds it when it grows: at
+  // its maximum above and at 0 below, which the outlook's growth does not do.
+  std::int64_t population_change = 0;
+  const Outlook outlook = read_outlook([&](std::size_t cell, int grown) {
+    const Building& home = *buildings.at(cell);
+    if (buildings.kind_at(cell)->category != Building::RESIDENTIAL) {
+      return;
+    }
+    const std::int64_t population = home.get_population();
+    const std::int64_t held =
+        std::clamp<std::int64_t>(population + grown, 0, home.get_max_population());
+    population_change += held - population;
+  });
+  const std::int64_t population = totals.population;
+  return {
+      std::int64_t{saturate(population + population_change)} - saturate(population),
+      std::int64_t{saturate(std::int64_t{budget} + outlook.revenue)} - budget,
+  };
 }
 
 void City::move_to_next_turn() {

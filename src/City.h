@@ -145,6 +145,16 @@ class City {
   using Outlook = ::CityOutlook;
   Outlook get_outlook() const;
 
+  // What the next turn will really do, as the turn itself works it out: the change of the
+  // city's population with every home held between 0 and its maximum (an empty home beside a
+  // Gold Mine loses nobody), and the change of the budget once the revenue is added. Reads
+  // every building, as the turn does, and changes nothing.
+  struct NextTurn {
+    std::int64_t population_change;
+    std::int64_t budget_change;
+  };
+  NextTurn get_next_turn() const;
+
  private:
   // The figures that each building's own state and its neighbours decide, summed exactly over
   // all buildings. Every change to the city takes out the figures of the buildings it touches

@@ -104,6 +104,7 @@ std::optional<Ending> act_on_signal(int signal_number, Terminal& terminal,
 // sequence is read whole, whatever the terminal's description lists.
 Ending play_on(Terminal& terminal, SignalChain::EventCatcher& events, ScreenGame& game) {
   KeyDecoder decoder(terminal.is_utf8());
+  game.set_utf8(terminal.is_utf8());
   std::vector<ScreenKey> keys;
   std::string bytes;
   game.resize(terminal.rows(), terminal.columns());

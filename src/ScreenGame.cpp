@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <sstream>
 #include <utility>
 
 #include "BuildingKind.h"
@@ -58,6 +59,13 @@ std::vector<std::string_view> words_of(std::string_view text) {
 bool is_printable(const std::string& character) {
   return !character.empty() && static_cast<unsigned char>(character[0]) >= 0x20 &&
          character[0] != 0x7f;
+}
+
+// A cell as the game's messages write it.
+std::string position_of(const City::Coordinates& at) {
+  std::ostringstream text;
+  text << at;
+  return text.str();
 }
 
 }  // namespace
@@ -149,6 +157,7 @@ void ScreenGame::press(const ScreenKey& key) {
       press_at_quit_question(key);
       break;
     case Mode::HELP:
+    case Mode::CHART:
       mode = Mode::PLAY;
       if (key.code == ScreenKey::INTERRUPT) {
         ask_to_quit();
@@ -239,6 +248,13 @@ void ScreenGame::press_in_play(const ScreenKey& key) {
       return;
     case ScreenKeys::Action::QUIT:
       return ask_to_quit();
+    case ScreenKeys::Action::UNDO:
+      return undo();
+    case ScreenKeys::Action::REDO:
+      return redo();
+    case ScreenKeys::Action::CHART:
+      mode = Mode::CHART;
+      return;
   }
 }
 
@@ -262,7 +278,7 @@ void ScreenGame::press_on_mouse(const ScreenKey::Mouse& mouse) {
 }
 
 void ScreenGame::ask_to_quit() {
-  mode = unsaved_changes ? Mode::QUIT_QUESTION : Mode::DONE;
+  mode = has_unsaved_changes() ? Mode::QUIT_QUESTION : Mode::DONE;
 }
 
 void ScreenGame::press_in_answer(const ScreenKey& key) {
@@ -377,11 +393,7 @@ void ScreenGame::found_city(const std::string& size) {
                   std::to_string(CityView::SMALLEST_NEW_CITY) + " to " +
                   std::to_string(CityView::LARGEST_NEW_CITY));
   }
-  city = std::make_unique<City>(*side);
-  mode = Mode::PLAY;
-  cursor = view_origin = {0, 0};
-  outlook = city->get_outlook();
-  unsaved_changes = false;
+  take_city(std::make_unique<City>(*side));
   tell(CityView::founded(*side));
 }
 
@@ -390,11 +402,7 @@ void ScreenGame::load_city(const std::string& name) {
   if (!loaded) {
     return refuse(CityView::cannot_load(name, loaded.error()));
   }
-  city = std::move(loaded).value();
-  mode = Mode::PLAY;
-  cursor = view_origin = {0, 0};
-  outlook = city->get_outlook();
-  unsaved_changes = false;
+  take_city(std::move(loaded).value());
   file_name = name;
   tell(CityView::loaded(name));
 }
@@ -405,7 +413,7 @@ void ScreenGame::save_city(const std::string& name) {
     return refuse(CityView::cannot_save(name, saved.error()));
   }
   file_name = name;
-  unsaved_changes = false;
+  history->mark();
   tell(CityView::saved(name));
   if (quit_after_save) {
     mode = Mode::DONE;
@@ -432,7 +440,7 @@ void ScreenGame::construct(const BuildingKind& kind) {
   if (!city->can_construct(kind.type)) {
     return refuse(CityView::not_enough_budget(kind, city->get_budget()));
   }
-  if (!city->construct_at(kind.type, cursor)) {
+  if (!history->construct_at(kind.type, cursor)) {
     return refuse(CityView::cannot_construct_at(cursor));
   }
   city_changed();
@@ -444,7 +452,7 @@ void ScreenGame::demolish() {
   if (there == nullptr) {
     return refuse(CityView::nothing_to_demolish(cursor));
   }
-  if (!city->demolish_at(cursor)) {
+  if (!history->demolish_at(cursor)) {
     return refuse(CityView::cannot_demolish_at(cursor));
   }
   city_changed();
@@ -454,14 +462,81 @@ void ScreenGame::demolish() {
 void ScreenGame::next_turn() {
   // The revenue a turn brings is the one the outlook foresaw, read from the city as it stood.
   const int revenue = outlook.revenue;
-  city->move_to_next_turn();
+  history->move_to_next_turn();
   city_changed();
+  record_turn(revenue);
   tell(CityView::turn_begun(city->get_turn(), revenue));
+}
+
+void ScreenGame::undo() {
+  if (!history->can_undo()) {
+    return refuse("Nothing to undo");
+  }
+  const CityHistory::Step step = history->next_undo();
+  // A building's kind is read where it stands: before a build is taken back, after a demolition
+  // is.
+  const BuildingKind* built = city->get_kind_at(step.at);
+  if (!history->undo()) {
+    return refuse("Nothing to undo");
+  }
+  city_changed();
+  switch (step.action) {
+    case CityHistory::Action::CONSTRUCTION:
+      return tell("Undid the " + std::string(built->name) + " built at " + position_of(step.at));
+    case CityHistory::Action::DEMOLITION:
+      return tell("Undid the demolition of the " + std::string(city->get_kind_at(step.at)->name) +
+                  " at " + position_of(step.at));
+    case CityHistory::Action::TURN:
+      chart.drop_last();
+      return tell("Undid the turn: back to turn " + std::to_string(city->get_turn()));
+  }
+}
+
+void ScreenGame::redo() {
+  if (!history->can_redo()) {
+    return refuse("Nothing to redo");
+  }
+  const CityHistory::Step step = history->next_redo();
+  const int revenue = outlook.revenue;
+  const BuildingKind* demolished = city->get_kind_at(step.at);
+  if (!history->redo()) {
+    return refuse("Nothing to redo");
+  }
+  city_changed();
+  switch (step.action) {
+    case CityHistory::Action::CONSTRUCTION:
+      return tell("Redid the " + std::string(city->get_kind_at(step.at)->name) + " built at " +
+                  position_of(step.at));
+    case CityHistory::Action::DEMOLITION:
+      return tell("Redid the demolition of the " + std::string(demolished->name) + " at " +
+                  position_of(step.at));
+    case CityHistory::Action::TURN:
+      record_turn(revenue);
+      return tell("Redid the turn: now turn " + std::to_string(city->get_turn()));
+  }
+}
+
+void ScreenGame::take_city(std::unique_ptr<City> taken) {
+  // The old history goes first: it holds the old city.
+  history.reset();
+  city = std::move(taken);
+  history = std::make_unique<CityHistory>(*city);
+  history->mark();
+  mode = Mode::PLAY;
+  cursor = view_origin = {0, 0};
+  outlook = city->get_outlook();
+  next = city->get_next_turn();
+  chart = TurnChart{};
+  record_turn(0);
+}
+
+void ScreenGame::record_turn(int revenue) {
+  chart.record({city->get_turn(), city->get_population(), city->get_budget(), revenue});
 }
 
 void ScreenGame::city_changed() {
   outlook = city->get_outlook();
-  unsaved_changes = true;
+  next = city->get_next_turn();
 }
 
 void ScreenGame::move_cursor(int dx, int dy) {

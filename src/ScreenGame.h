@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "City.h"
+#include "CityHistory.h"
 #include "SaveFile.h"
 #include "ScreenKey.h"
+#include "TurnChart.h"
 
 // The full-screen game without the screen: the city, the cursor, the part of the map in view,
 // the question being asked and the message line, and what each key does to them. The layout
@@ -22,6 +24,7 @@ class ScreenGame {
     ASK,            // a line of text asked for on the message line
     QUIT_QUESTION,  // save before quitting?
     HELP,           // the keys and the kinds
+    CHART,          // the city's turns so far
     DONE,           // the game is over
   };
   enum class Question { GRID_SIZE, LOAD, SAVE, JUMP };
@@ -54,12 +57,20 @@ class ScreenGame {
   const City::Coordinates& get_view_origin() const { return view_origin; }
   int get_view_columns() const;
   int get_view_rows() const;
+  // What the next turn will really do to the population and the budget, read with the outlook.
+  const City::NextTurn& get_next_turn() const { return next; }
+  // The city's figures turn by turn since it was founded or loaded.
+  const TurnChart& get_chart() const { return chart; }
+  // Whether the terminal takes UTF-8, so that the chart may use block elements.
+  void set_utf8(bool takes_utf8) { utf8 = takes_utf8; }
+  bool is_utf8() const { return utf8; }
   // What the next turn will bring: read once after every change to the city, so that moving
   // the cursor never passes over every building.
   const City::Outlook& get_outlook() const { return outlook; }
   bool shows_long_information() const { return long_information; }
-  // Whether the city changed since it was founded, loaded or saved.
-  bool has_unsaved_changes() const { return unsaved_changes; }
+  // Whether the city differs from the one founded, loaded or saved: undoing back to it counts
+  // as no change.
+  bool has_unsaved_changes() const { return history != nullptr && !history->at_mark(); }
   // Whether the save being asked for is the one offered before quitting.
   bool saves_before_quitting() const { return mode == Mode::ASK && quit_after_save; }
 
@@ -92,6 +103,12 @@ class ScreenGame {
   void construct(const BuildingKind& kind);
   void demolish();
   void next_turn();
+  void undo();
+  void redo();
+  // A city founded or loaded: the cursor at its corner, a history and a chart of its own.
+  void take_city(std::unique_ptr<City> taken);
+  // The chart's entry for the turn the city now stands at, which brought `revenue`.
+  void record_turn(int revenue);
   // After every change to the city: the outlook is read again and the change noted.
   void city_changed();
 
@@ -109,9 +126,14 @@ class ScreenGame {
   std::unique_ptr<City> city;
   City::Coordinates cursor{0, 0};
   City::Coordinates view_origin{0, 0};
+  // Every build, demolition and turn goes through the history; it lives no longer than the city
+  // it changes.
+  std::unique_ptr<CityHistory> history;
   City::Outlook outlook{0, 0};
+  City::NextTurn next{0, 0};
+  TurnChart chart;
+  bool utf8 = false;
   bool long_information = false;
-  bool unsaved_changes = false;
   std::string message;
   bool refusal = false;
   Question question = Question::GRID_SIZE;

@@ -12,7 +12,7 @@
 // live with the kinds (BuildingKind::ALL).
 class ScreenKeys {
  public:
-  enum class Action { DEMOLISH, NEXT_TURN, SAVE, INFORMATION, JUMP, HELP, QUIT };
+  enum class Action { DEMOLISH, NEXT_TURN, UNDO, REDO, SAVE, INFORMATION, CHART, JUMP, HELP, QUIT };
 
   struct Command {
     char key;  // in lower case; either case does it
@@ -23,14 +23,18 @@ class ScreenKeys {
   };
 
   // In the order of the hint line and of the help.
-  static constexpr std::array<Command, 7> COMMANDS{{
+  static constexpr std::array<Command, 10> COMMANDS{{
       {'d', Action::DEMOLISH, "demolish", "demolish the building under the cursor"},
       {'n', Action::NEXT_TURN, "next turn", "play the next turn"},
       {'w', Action::SAVE, "save", "save: Enter accepts the name, Esc cancels"},
       {'l', Action::INFORMATION, "info", "show or hide the long information"},
+      {'t', Action::CHART, "", "show the chart of the city's turns; any key goes back"},
       {'j', Action::JUMP, "", "jump to a cell, given as x y"},
       {'?', Action::HELP, "keys", "show this help"},
       {'q', Action::QUIT, "quit", "quit; a changed city is offered a save first"},
+      // Last on the hint line: a narrow terminal cuts these before the keys a newcomer needs.
+      {'u', Action::UNDO, "undo", "undo the last build, demolition or turn"},
+      {'r', Action::REDO, "redo", "redo what was undone"},
   }};
 
   // A move of the cursor by a fixed number of cells.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "BuildingKind.h"
 #include "CityView.h"
@@ -208,6 +211,35 @@ void draw_map(Canvas& canvas, const ScreenGame& game, const ScreenGeometry::Map&
   canvas.put(label + 1 + geometry.view_rows, 0, frame);
 }
 
+// A status line whose figure is held at a 32-bit limit says so: the figure there is no longer
+// the city's true one.
+std::string marked_at_limit(const std::string& line) {
+  const std::string_view figure = std::string_view(line).substr(line.find_last_of(" $") + 1);
+  if (figure == std::to_string(std::numeric_limits<int>::max()) ||
+      figure == std::to_string(std::numeric_limits<int>::min())) {
+    return line + " (at the limit)";
+  }
+  return line;
+}
+
+// A change as the panel writes it: with its sign.
+std::string signed_figure(std::int64_t change) {
+  return (change > 0 ? "+" : "") + std::to_string(change);
+}
+
+// Under the status: where the city is saved, whether it changed since, and what the next turn
+// will really do.
+std::vector<std::string> session_lines(const ScreenGame& game) {
+  const std::string& name = game.get_file_name();
+  const City::NextTurn& next = game.get_next_turn();
+  return {
+      name.empty() ? "File: not saved yet" : "File: \"" + name + "\"",
+      game.has_unsaved_changes() ? "Unsaved changes" : "No unsaved changes",
+      "Next turn: population " + signed_figure(next.population_change) + ", budget " +
+          signed_figure(next.budget_change),
+  };
+}
+
 // Beside the map: the status, then the cell under the cursor and its building's information,
 // each line broken to the room there is.
 void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, int columns) {
@@ -215,7 +247,10 @@ void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, in
   const CityView view(city);
   std::vector<std::string> lines;
   for (const std::string& line : view.status_lines(game.get_outlook())) {
-    lines.push_back(line);
+    lines.push_back(marked_at_limit(line));
+  }
+  for (std::string& line : session_lines(game)) {
+    lines.push_back(std::move(line));
   }
   lines.emplace_back();
   std::ostringstream cell;
@@ -242,6 +277,14 @@ void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, in
   }
 }
 
+// The chart of the city's turns, over every row above the hint line.
+void draw_chart(Canvas& canvas, const ScreenGame& game, int rows, int columns) {
+  int row = 0;
+  for (const std::string& line : game.get_chart().lines(columns, rows, game.is_utf8())) {
+    canvas.put(row++, 0, line);
+  }
+}
+
 std::string hints_of(const ScreenGame& game) {
   switch (game.get_mode()) {
     case Mode::START:
@@ -253,6 +296,7 @@ std::string hints_of(const ScreenGame& game) {
     case Mode::QUIT_QUESTION:
       return "y saves, then quits  n quits without saving  Esc goes back";
     case Mode::HELP:
+    case Mode::CHART:
       return "Any key goes back to the map";
     case Mode::DONE:
       break;
@@ -322,6 +366,8 @@ ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
         canvas.put(row++, 0, line);
       }
     }
+  } else if (game.get_mode() == Mode::CHART) {
+    draw_chart(canvas, game, rows - 1, columns);
   } else if (on_map) {
     const ScreenGeometry::Map geometry =
         ScreenGeometry::map(game.get_city()->get_grid_size(), rows, columns);
@@ -330,7 +376,7 @@ ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
   } else {
     draw_start(canvas);
   }
-  if (game.get_mode() != Mode::HELP) {
+  if (game.get_mode() != Mode::HELP && game.get_mode() != Mode::CHART) {
     draw_message(canvas, game, rows - 2, columns);
   }
   canvas.put(rows - 1, 0, hints_of(game));

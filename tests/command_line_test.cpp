@@ -203,7 +203,15 @@ TEST(CommandLineUsageTest, NamesEveryKeyOfTheScreen) {
   ASSERT_NE(start, std::string::npos);
   ASSERT_NE(end, std::string::npos);
   const std::string screen = usage.substr(start, end - start);
+  // The usage's words are those of the transcripts, and stay: the keys that came after them
+  // (undo, redo and the chart) are in the help that "?" shows, which the usage names.
+  constexpr std::string_view ONLY_IN_THE_HELP = "urt";
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    if (ONLY_IN_THE_HELP.find(command.key) != std::string_view::npos) {
+      EXPECT_EQ(screen.find(" " + std::string(1, command.key) + " "), std::string::npos)
+          << command.key << " is in the usage now: take it off the list";
+      continue;
+    }
     EXPECT_NE(screen.find(" " + std::string(1, command.key) + " "), std::string::npos)
         << command.key;
   }

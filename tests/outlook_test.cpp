@@ -80,7 +80,13 @@ TEST_P(OutlookTest, RunningOutlookMatchesASumAfterEveryStep) {
       } else if (chosen < 17) {
         (void)city->demolish_at(at);
       } else if (chosen < 19) {
+        // The next turn's figures, told before it, are what the turn then does.
+        const City::NextTurn next = city->get_next_turn();
+        const std::int64_t population = city->get_population();
+        const std::int64_t budget = city->get_budget();
         city->move_to_next_turn();
+        ASSERT_EQ(city->get_population() - population, next.population_change) << "step " << step;
+        ASSERT_EQ(city->get_budget() - budget, next.budget_change) << "step " << step;
       } else {
         Result<std::unique_ptr<City>> reloaded = SaveFile::read_text(SaveFile::text(*city));
         ASSERT_TRUE(reloaded.ok()) << reloaded.error();
@@ -103,5 +109,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"NearThe32BitLimits", 8, 10, INT_MIN / 2, INT_MAX / 2, false},
                       Case{"AtThe32BitLimits", 6, 10, INT_MIN, INT_MAX, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The status's change may be a loss that no home can make: an empty House beside a Gold Mine
+// wants to lose people it does not have. The next turn's own figure says what really happens.
+TEST(NextTurnTest, EmptyHouseBesideAGoldMineLosesNobody) {
+  City city(4);
+  ASSERT_TRUE(city.restore_at(BuildingKind::of(Building::HOUSE), {1, 1}, 0));
+  ASSERT_TRUE(city.restore_at(BuildingKind::of(Building::GOLD_MINE), {2, 1}, 0));
+  // A Clinic away from both gives the city its growth rate.
+  ASSERT_TRUE(city.restore_at(BuildingKind::of(Building::CLINIC), {3, 3}, 0));
+  ASSERT_LT(city.get_outlook().population_growth, 0);
+  const City::NextTurn next = city.get_next_turn();
+  EXPECT_EQ(next.population_change, 0);
+  EXPECT_EQ(next.budget_change, city.get_outlook().revenue);
+  city.move_to_next_turn();
+  EXPECT_EQ(city.get_population(), 0);
+}
+
+// A budget at the 32-bit limit stays there: the turn adds nothing to it, whatever the revenue.
+TEST(NextTurnTest, BudgetHeldAtTheLimitGainsNothing) {
+  Result<std::unique_ptr<City>> loaded = SaveFile::read_text(CityGenerator::save_text([] {
+    CityGenerator::Options options;
+    options.grid_size = 6;
+    options.seed = 5;
+    options.empty_percent = 10;
+    options.budget = INT_MAX;
+    return options;
+  }()));
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  const City& city = *loaded.value();
+  ASSERT_GT(city.get_outlook().revenue, 0);
+  EXPECT_EQ(city.get_next_turn().budget_change, 0);
+}
 
 }  // namespace

@@ -611,3 +611,156 @@ TEST(ScreenGameTest, NoKindLetterTakesACommandKey) {
 }
 
 }  // namespace
+
+// An action, then its undo and its redo: the undo gives back the save text from before it, byte
+// for byte, budget and turn included, and the redo the one from after it.
+struct UndoCase {
+  const char* name;
+  std::vector<SmallCity::Placed> placed;
+  const char* keys;  // typed at (1,1)
+  const char* undone;
+  const char* redone;
+};
+
+class ScreenUndoTest : public ::testing::TestWithParam<UndoCase> {};
+
+TEST_P(ScreenUndoTest, UndoRestoresTheSaveTextAndRedoDoesItAgain) {
+  const UndoCase& c = GetParam();
+  const TempDir folder;
+  write_file(folder.file("city.sav"), SmallCity::save_text(5, c.placed, 1000, 4));
+  const auto game = loaded_game(folder.file("city.sav"));
+  jump(*game, 1, 1);
+  const std::string before = SaveFile::text(*game->get_city());
+  type(*game, c.keys);
+  const std::string after = SaveFile::text(*game->get_city());
+  ASSERT_NE(after, before) << game->get_message();
+
+  type(*game, "u");
+  EXPECT_EQ(game->get_message(), c.undone);
+  EXPECT_FALSE(game->message_is_refusal());
+  EXPECT_EQ(SaveFile::text(*game->get_city()), before);
+  EXPECT_FALSE(game->has_unsaved_changes());
+
+  type(*game, "r");
+  EXPECT_EQ(game->get_message(), c.redone);
+  EXPECT_EQ(SaveFile::text(*game->get_city()), after);
+  EXPECT_TRUE(game->has_unsaved_changes());
+  // What the panel foresees is read again after each.
+  EXPECT_EQ(game->get_outlook().revenue, game->get_city()->get_outlook().revenue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ScreenUndoTest,
+    ::testing::Values(UndoCase{"Build",
+                               {{1, 2, small_city::HOUSE, 3}},
+                               "e",
+                               "Undid the House built at (1,1)",
+                               "Redid the House built at (1,1)"},
+                      UndoCase{"Demolition",
+                               {{1, 1, small_city::GOLD, 0}, {1, 2, small_city::HOUSE, 3}},
+                               "d",
+                               "Undid the demolition of the Gold Mine at (1,1)",
+                               "Redid the demolition of the Gold Mine at (1,1)"},
+                      UndoCase{"Turn",
+                               {{1, 1, small_city::CLINIC, 0},
+                                {1, 2, small_city::HOUSE, 3},
+                                {2, 2, small_city::SILVER, 0}},
+                               "n",
+                               "Undid the turn: back to turn 4",
+                               "Redid the turn: now turn 5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScreenGameTest, NothingToUndoOrRedoSaysSo) {
+  const auto game = new_game();
+  type(*game, "u");
+  EXPECT_EQ(game->get_message(), "Nothing to undo");
+  EXPECT_TRUE(game->message_is_refusal());
+  type(*game, "e");
+  type(*game, "r");
+  EXPECT_EQ(game->get_message(), "Nothing to redo");
+  EXPECT_TRUE(game->message_is_refusal());
+  // A new action after an undo forgets what could have been redone.
+  type(*game, "u");
+  press(*game, Key::RIGHT);
+  type(*game, "c");
+  type(*game, "r");
+  EXPECT_EQ(game->get_message(), "Nothing to redo");
+  EXPECT_TRUE(game->get_city()->is_empty_at(0, 0));
+}
+
+// Unsaved changes follow the undo: back at the saved city, quitting asks nothing; away from it,
+// in either direction, it asks.
+TEST(ScreenGameTest, UnsavedChangesFollowTheUndo) {
+  const TempDir folder;
+  const auto game = new_game();
+  type(*game, "e");
+  type(*game, "u");
+  EXPECT_FALSE(game->has_unsaved_changes());
+  type(*game, "r");
+  type(*game, "w");
+  answer(*game, folder.file("city.sav"));
+  ASSERT_FALSE(game->has_unsaved_changes()) << game->get_message();
+  type(*game, "u");
+  EXPECT_TRUE(game->has_unsaved_changes());
+  type(*game, "r");
+  EXPECT_FALSE(game->has_unsaved_changes());
+  type(*game, "n");
+  type(*game, "u");
+  type(*game, "q");
+  EXPECT_EQ(game->get_mode(), Mode::DONE);
+}
+
+// The chart records the city as founded or loaded and after each turn; an undone turn leaves
+// it, and a redone one comes back with the same figures.
+TEST(ScreenGameTest, TheChartFollowsTheTurns) {
+  const auto game = new_game();
+  ASSERT_EQ(game->get_chart().recorded().size(), 1u);
+  EXPECT_EQ(game->get_chart().recorded()[0].budget, 150);
+  type(*game, "e");
+  press(*game, Key::RIGHT);
+  type(*game, "c");
+  press(*game, Key::LEFT);
+  press(*game, Key::DOWN);
+  type(*game, "s");
+  type(*game, "nn");
+  ASSERT_EQ(game->get_chart().recorded().size(), 3u);
+  const TurnFigures last = game->get_chart().recorded().back();
+  EXPECT_EQ(last.turn, 3);
+  EXPECT_EQ(last.revenue, 12);
+  EXPECT_EQ(last.budget, game->get_city()->get_budget());
+  EXPECT_EQ(last.population, game->get_city()->get_population());
+  type(*game, "u");
+  EXPECT_EQ(game->get_chart().recorded().size(), 2u);
+  type(*game, "r");
+  ASSERT_EQ(game->get_chart().recorded().size(), 3u);
+  EXPECT_EQ(game->get_chart().recorded().back().revenue, last.revenue);
+  EXPECT_EQ(game->get_chart().recorded().back().budget, last.budget);
+  // An undone demolition is no turn: the chart stays.
+  type(*game, "d");
+  ASSERT_EQ(game->get_message(), "Demolished a Silver Mine at (0,1); nothing is refunded");
+  type(*game, "u");
+  EXPECT_EQ(game->get_chart().recorded().size(), 3u);
+
+  type(*game, "t");
+  EXPECT_EQ(game->get_mode(), Mode::CHART);
+  type(*game, "n");  // any key goes back, and does nothing else
+  EXPECT_EQ(game->get_mode(), Mode::PLAY);
+  EXPECT_EQ(game->get_city()->get_turn(), 3);
+}
+
+// The next turn's line is the turn's own figure: an empty House beside a Gold Mine shows a loss
+// in the status that the turn does not make.
+TEST(ScreenGameTest, NextTurnIsWhatTheTurnDoes) {
+  const TempDir folder;
+  write_file(folder.file("city.sav"), SmallCity::save_text(5, {{1, 1, small_city::HOUSE, 0},
+                                                               {2, 1, small_city::GOLD, 0},
+                                                               {4, 4, small_city::CLINIC, 0}}));
+  const auto game = loaded_game(folder.file("city.sav"));
+  ASSERT_LT(game->get_outlook().population_growth, 0);
+  EXPECT_EQ(game->get_next_turn().population_change, 0);
+  const int budget = game->get_city()->get_budget();
+  type(*game, "n");
+  EXPECT_EQ(game->get_city()->get_population(), 0);
+  EXPECT_EQ(game->get_next_turn().budget_change, 0);
+  EXPECT_EQ(game->get_city()->get_budget(), budget);
+}

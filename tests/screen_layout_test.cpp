@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,23 +60,23 @@ TEST(ScreenLayoutTest, ShowsTheWholeScreenOfASmallCity) {
       " 1|          |  Population: 6",
       " 2|          |  Population Change: 5",
       " 3|          |  Population Growth Rate: 54",
-      " 4|  C       |",
-      " 5|  E       |  At (2,5):",
-      " 6|          |  House",
-      " 7|          |  Population: 6",
-      " 8|          |  Max Population: 50",
-      " 9|          |  Contribution to Population Growth Rate: -6",
-      "  +----------+  Population Growth: 5",
+      " 4|  C       |  File: \"" + folder.file("city.sav") + "\"",
+      " 5|  E       |  No unsaved changes",
+      " 6|          |  Next turn: population +5, budget 0",
+      " 7|          |",
+      " 8|          |  At (2,5):",
+      " 9|          |  House",
+      "  +----------+  Population: 6",
+      "                Max Population: 50",
+      "                Contribution to Population Growth Rate: -6",
+      "                Population Growth: 5",
       "",
       "",
       "",
       "",
       "",
       "",
-      "",
-      "",
-      "",
-      "c h s g e a build  d demolish  n next turn  w save  l info  ? keys  q quit",
+      "c h s g e a build  d demolish  n next turn  w save  l info  ? keys  q quit  u un",
   };
   EXPECT_EQ(frame.lines, expected);
   EXPECT_EQ(frame.caret_row, -1);
@@ -255,14 +257,17 @@ TEST(ScreenLayoutTest, AsksBeforeQuitting) {
 
 TEST(ScreenLayoutTest, HelpListsEveryKeyAndKind) {
   const std::vector<std::string> lines = ScreenLayout::help_lines(80);
-  EXPECT_LE(lines.size(), 23u);
+  // A line for each key and kind, and no more: on 80 columns no rule breaks. A terminal of
+  // fewer rows than these and the hint line cuts the help's end.
+  EXPECT_LE(lines.size(), 25u);
   std::string text;
   for (const std::string& line : lines) {
     EXPECT_LE(line.size(), 80u) << line;
     text += line + "\n";
   }
-  for (const char* key : {"arrow keys", "PgUp PgDn", "Home End", "c h s g e a", "\n  d ", "\n  n ",
-                          "\n  l ", "\n  w ", "\n  j ", "\n  ? ", "\n  q "}) {
+  for (const char* key :
+       {"arrow keys", "PgUp PgDn", "Home End", "c h s g e a", "\n  d ", "\n  n ", "\n  l ",
+        "\n  w ", "\n  j ", "\n  ? ", "\n  q ", "\n  u ", "\n  r ", "\n  t "}) {
     EXPECT_NE(text.find(key), std::string::npos) << key;
   }
   EXPECT_NE(text.find("  C  Clinic        $50  adds 60 / (1 + health neighbours) to the growth "
@@ -326,3 +331,79 @@ TEST(ScreenLayoutTest, ColourOnlyWhenNotRefused) {
 }
 
 }  // namespace
+
+// The panel's text beside the map, from the column where it starts, a line a row.
+std::vector<std::string> panel_of(const ScreenFrame& frame) {
+  std::vector<std::string> panel;
+  for (const std::string& line : frame.lines) {
+    panel.push_back(line.size() > 16 ? line.substr(16) : "");
+  }
+  return panel;
+}
+
+bool shows(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(ScreenLayoutTest, PanelTellsTheFileTheChangesAndTheNextTurn) {
+  ScreenGame game(std::nullopt);
+  game.resize(24, 80);
+  type(game, "n10");
+  game.press(Key::pressed(Key::ENTER));
+  std::vector<std::string> panel = panel_of(ScreenLayout::compose(game));
+  EXPECT_TRUE(shows(panel, "File: not saved yet"));
+  EXPECT_TRUE(shows(panel, "No unsaved changes"));
+  EXPECT_TRUE(shows(panel, "Next turn: population 0, budget 0"));
+
+  // A House beside a Clinic, and a Silver Mine beside the House.
+  type(game, "e");
+  game.press(Key::pressed(Key::RIGHT));
+  type(game, "c");
+  game.press(Key::pressed(Key::LEFT));
+  game.press(Key::pressed(Key::DOWN));
+  type(game, "sn");
+  panel = panel_of(ScreenLayout::compose(game));
+  EXPECT_TRUE(shows(panel, "Unsaved changes"));
+  const City::NextTurn next = game.get_city()->get_next_turn();
+  ASSERT_GT(next.population_change, 0);
+  ASSERT_GT(next.budget_change, 0);
+  EXPECT_TRUE(shows(panel, "Next turn: population +" + std::to_string(next.population_change) +
+                               ", budget +" + std::to_string(next.budget_change)));
+
+  const TempDir folder;
+  const auto loaded = game_of(folder, SmallCity::save_text(10, {}));
+  EXPECT_TRUE(
+      shows(panel_of(ScreenLayout::compose(*loaded)), "File: \"" + folder.file("city.sav") + "\""))
+      << "the name is long, but the panel breaks it";
+}
+
+// Only the screen marks a figure held at a 32-bit limit: the console's status keeps its words.
+TEST(ScreenLayoutTest, MarksAFigureHeldAtTheLimit) {
+  const TempDir folder;
+  const auto game = game_of(folder, SmallCity::save_text(10, {}, 2147483647, 5));
+  const std::vector<std::string> panel = panel_of(ScreenLayout::compose(*game));
+  EXPECT_TRUE(shows(panel, "Budget: $2147483647 (at the limit)"));
+  EXPECT_TRUE(shows(panel, "Turn: 5"));
+  EXPECT_EQ(CityView(*game->get_city()).status_lines()[1], "Budget: $2147483647");
+
+  const auto below = game_of(folder, SmallCity::save_text(10, {}, 2147483646, 5));
+  EXPECT_TRUE(shows(panel_of(ScreenLayout::compose(*below)), "Budget: $2147483646"));
+}
+
+// The chart takes every row above the hint line, in blocks or in ASCII as the terminal takes.
+TEST(ScreenLayoutTest, ChartFillsTheScreen) {
+  for (const bool utf8 : {false, true}) {
+    const TempDir folder;
+    const auto game =
+        game_of(folder, SmallCity::save_text(10, {{1, 1, CLINIC}, {1, 2, HOUSE, 4}}), 20, 70);
+    game->set_utf8(utf8);
+    type(*game, "nnnt");
+    const ScreenFrame frame = ScreenLayout::compose(*game);
+    const std::vector<std::string> chart = game->get_chart().lines(70, 19, utf8);
+    ASSERT_EQ(frame.lines.size(), 20u);
+    for (std::size_t row = 0; row < chart.size(); ++row) {
+      EXPECT_EQ(frame.lines[row], chart[row]) << "row " << row << (utf8 ? " in UTF-8" : "");
+    }
+    EXPECT_EQ(frame.lines.back(), "Any key goes back to the map");
+  }
+}

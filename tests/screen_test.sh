@@ -312,7 +312,7 @@ scenario_resize() {
   wait_for "A new city of 20 by 20"
   tmux_ resize-window -t game -x 100 -y 30
   wait_for "19|                    |"
-  [ "$(screen | sed -n 30p)" = "c h s g e a build  d demolish  n next turn  w save  l info  ? keys  q quit" ] ||
+  [ "$(screen | sed -n 30p)" = "c h s g e a build  d demolish  n next turn  w save  l info  ? keys  q quit  u undo  r redo" ] ||
     fail "the hints are not on the last line of 30"
   tmux_ resize-window -t game -x 50 -y 10
   wait_for "The terminal is too small."
@@ -894,6 +894,91 @@ scenario_small_terminal_quit() {
   wait_for "59 x 15, needs 60 x 16"
   keys q
   wait_for "Save before quitting? (y/n/Esc)"
+  keys n
+  expect_end 0
+  expect_no_errors
+}
+
+
+# Saves under a new name, clearing the one offered first.
+save_as() {
+  local name=$1
+  keys w
+  wait_for "Save to:"
+  keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
+  type_text "$name"
+  keys Enter
+  wait_for "Saved to $name"
+}
+# A city with a Clinic, a House, a Silver Mine and a Gold Mine, saved before the action; the
+# action with the keys given, its undo and a save that must be that file byte for byte; then the
+# redo and a save that must be the one the action made.
+undo_scenario() {
+  local done_message=$1 undone=$2 redone=$3
+  shift 3
+  city_text 10 600 3 "2 2 1" "2 3 5 8" "3 3 3" "5 5 4" >"$work/before.sav"
+  start_game "Loaded before.sav" before.sav
+  keys "$@"
+  wait_for "$done_message"
+  save_as action.sav
+  keys u
+  wait_for "$undone"
+  wait_for "Unsaved changes"
+  save_as undone.sav
+  cmp -s "$work/before.sav" "$work/undone.sav" || fail "the undone city is not the one before"
+  keys r
+  wait_for "$redone"
+  wait_for "Unsaved changes"
+  save_as redone.sav
+  cmp -s "$work/action.sav" "$work/redone.sav" || fail "the redone city is not the one after"
+  # Undone and redone back to the city as last saved: quitting asks nothing.
+  keys u
+  wait_for "$undone"
+  wait_for "Unsaved changes"
+  keys r
+  wait_for "$redone"
+  wait_for "No unsaved changes"
+  keys q
+  expect_end 0
+  expect_no_errors
+}
+scenario_undo_build() {
+  undo_scenario "Built a House at (0,0) for \$50" "Undid the House built at (0,0)" \
+    "Redid the House built at (0,0)" e
+}
+scenario_undo_demolition() {
+  undo_scenario "Demolished a Gold Mine at (5,5)" "Undid the demolition of the Gold Mine at (5,5)" \
+    "Redid the demolition of the Gold Mine at (5,5)" j 5 Space 5 Enter d
+}
+scenario_undo_turn() {
+  undo_scenario "Turn 4 begins" "Undid the turn: back to turn 3" "Redid the turn: now turn 4" n
+}
+
+# A few turns, then the chart of them, and any key back to the map.
+scenario_chart() {
+  city_text 10 600 1 "2 2 1" "2 3 5 8" "3 3 3" >"$work/city.sav"
+  start_game "Loaded city.sav" city.sav
+  keys n n n n
+  wait_for "Turn 5 begins"
+  keys t
+  wait_for "Turns 1 to 5"
+  wait_for "Any key goes back to the map"
+  wait_for "Budget: \$"
+  # Blocks in a UTF-8 locale, '#' in any other.
+  screen | grep -qE '#|█' || fail "the chart draws no bar"
+  # The figures labelled are the city's: its budget at the last turn is the chart's latest.
+  local budget
+  budget=$(screen | sed -n 's/^Budget: \$\([0-9-]*\)$/\1/p')
+  [ -n "$budget" ] || fail "the chart's budget has no figure"
+  keys x
+  wait_for "Budget: \$$budget"
+  wait_for "Turn: 5"
+  keys u t
+  wait_for "Turns 1 to 4"
+  keys Escape
+  wait_for "Turn: 4"
+  keys q
+  wait_for "Save before quitting?"
   keys n
   expect_end 0
   expect_no_errors
