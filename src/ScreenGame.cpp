@@ -60,6 +60,13 @@ bool is_printable(const std::string& character) {
          character[0] != 0x7f;
 }
 
+// A file name as the screen's messages show it: quoted when it begins or ends with a space, which
+// would otherwise be lost among the blanks of the line.
+std::string shown_file_name(const std::string& name) {
+  const bool hidden_space = !name.empty() && (name.front() == ' ' || name.back() == ' ');
+  return hidden_space ? '"' + name + '"' : name;
+}
+
 }  // namespace
 
 ScreenGame::ScreenGame(const std::optional<std::string>& city_file) {
@@ -266,46 +273,16 @@ void ScreenGame::ask_to_quit() {
 }
 
 void ScreenGame::press_in_answer(const ScreenKey& key) {
+  if (edit_answer(key)) {
+    return;
+  }
   switch (key.code) {
-    case ScreenKey::TEXT:
-      if (is_printable(key.text) && answer.size() + key.text.size() <= ANSWER_LIMIT) {
-        answer += key.text;
-      }
-      return;
     case ScreenKey::KEYPAD:
-      // The keypad types as the main keys do, and its Enter answers.
+      // The keypad's Enter answers; its other keys type as the main keys do.
       if (key.text == "\r") {
         return answer_question();
       }
       return press_in_answer(ScreenKey::typed(key.text));
-    case ScreenKey::PASTE:
-      for (std::size_t at = 0; at < key.text.size();) {
-        // Whole characters, as far as the answer has room; controls (a pasted line's end) go.
-        std::size_t length = 1;
-        while (at + length < key.text.size() &&
-               (static_cast<unsigned char>(key.text[at + length]) & 0xC0) == 0x80) {
-          ++length;
-        }
-        const std::string character = key.text.substr(at, length);
-        at += length;
-        if (!is_printable(character)) {
-          continue;
-        }
-        if (answer.size() + character.size() > ANSWER_LIMIT) {
-          break;
-        }
-        answer += character;
-      }
-      return;
-    case ScreenKey::BACKSPACE:
-      // A character of several bytes goes as a whole: its continuation bytes, then its first.
-      while (!answer.empty() && (static_cast<unsigned char>(answer.back()) & 0xC0) == 0x80) {
-        answer.pop_back();
-      }
-      if (!answer.empty()) {
-        answer.pop_back();
-      }
-      return;
     case ScreenKey::ENTER:
       return answer_question();
     case ScreenKey::ESCAPE:
@@ -318,6 +295,74 @@ void ScreenGame::press_in_answer(const ScreenKey& key) {
       return;
     default:
       return;
+  }
+}
+
+bool ScreenGame::edit_answer(const ScreenKey& key) {
+  switch (key.code) {
+    case ScreenKey::TEXT:
+      if (is_printable(key.text)) {
+        answer.insert(key.text);
+      }
+      return true;
+    case ScreenKey::PASTE:
+      // Whole characters at the caret, as far as the answer has room; controls (a pasted
+      // line's end) are left out.
+      answer.insert(key.text);
+      return true;
+    case ScreenKey::LEFT:
+      answer.left();
+      return true;
+    case ScreenKey::RIGHT:
+      answer.right();
+      return true;
+    case ScreenKey::HOME:
+      answer.home();
+      return true;
+    case ScreenKey::END:
+      answer.end();
+      return true;
+    case ScreenKey::DELETE:
+      answer.delete_forward();
+      return true;
+    case ScreenKey::BACKSPACE:
+      answer.delete_backward();
+      return true;
+    case ScreenKey::CONTROL:
+      break;
+    default:
+      return false;
+  }
+  switch (key.text.empty() ? '\0' : key.text[0]) {
+    case 'a':
+      answer.home();
+      return true;
+    case 'e':
+      answer.end();
+      return true;
+    case 'b':
+      answer.left();
+      return true;
+    case 'f':
+      answer.right();
+      return true;
+    case 'd':
+      answer.delete_forward();
+      return true;
+    case 'h':
+      answer.delete_backward();
+      return true;
+    case 'u':
+      answer.kill_to_start();
+      return true;
+    case 'k':
+      answer.kill_to_end();
+      return true;
+    case 'w':
+      answer.kill_word_before();
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -351,18 +396,30 @@ void ScreenGame::ask(Question asked, std::string offered) {
   asked_from = mode == Mode::START ? Mode::START : Mode::PLAY;
   mode = Mode::ASK;
   question = asked;
-  answer = std::move(offered);
+  answer.set_text(offered);
   message.clear();
+}
+
+void ScreenGame::ask_again(std::string reason) {
+  mode = Mode::ASK;
+  refuse(std::move(reason));
 }
 
 void ScreenGame::answer_question() {
   mode = asked_from;
-  const std::string given = std::exchange(answer, {});
+  const std::string given = answer.text();
+  if (given.empty() && (question == Question::LOAD || question == Question::SAVE)) {
+    return ask_again("Type a name for the file");
+  }
   switch (question) {
     case Question::GRID_SIZE:
       return found_city(given);
     case Question::LOAD:
-      return load_city(given);
+      // A name that cannot be loaded is offered again, to be mended rather than typed anew.
+      if (!load_city(given)) {
+        ask_again(message);
+      }
+      return;
     case Question::SAVE:
       return save_city(given);
     case Question::JUMP:
@@ -373,9 +430,9 @@ void ScreenGame::answer_question() {
 void ScreenGame::found_city(const std::string& size) {
   const std::optional<int> side = whole_number(size);
   if (!side || !CityView::is_new_city_size(*side)) {
-    return refuse("The size of a new city is an even number from " +
-                  std::to_string(CityView::SMALLEST_NEW_CITY) + " to " +
-                  std::to_string(CityView::LARGEST_NEW_CITY));
+    return ask_again("The size of a new city is an even number from " +
+                     std::to_string(CityView::SMALLEST_NEW_CITY) + " to " +
+                     std::to_string(CityView::LARGEST_NEW_CITY));
   }
   city = std::make_unique<City>(*side);
   mode = Mode::PLAY;
@@ -385,10 +442,11 @@ void ScreenGame::found_city(const std::string& size) {
   tell(CityView::founded(*side));
 }
 
-void ScreenGame::load_city(const std::string& name) {
+bool ScreenGame::load_city(const std::string& name) {
   Result<std::unique_ptr<City>> loaded = SaveFile::load(name);
   if (!loaded) {
-    return refuse(CityView::cannot_load(name, loaded.error()));
+    refuse(CityView::cannot_load(shown_file_name(name), loaded.error()));
+    return false;
   }
   city = std::move(loaded).value();
   mode = Mode::PLAY;
@@ -396,17 +454,18 @@ void ScreenGame::load_city(const std::string& name) {
   outlook = city->get_outlook();
   unsaved_changes = false;
   file_name = name;
-  tell(CityView::loaded(name));
+  tell(CityView::loaded(shown_file_name(name)));
+  return true;
 }
 
 void ScreenGame::save_city(const std::string& name) {
   if (const Result<void> saved = SaveFile::save(*city, name); !saved) {
     quit_after_save = false;
-    return refuse(CityView::cannot_save(name, saved.error()));
+    return refuse(CityView::cannot_save(shown_file_name(name), saved.error()));
   }
   file_name = name;
   unsaved_changes = false;
-  tell(CityView::saved(name));
+  tell(CityView::saved(shown_file_name(name)));
   if (quit_after_save) {
     mode = Mode::DONE;
   }

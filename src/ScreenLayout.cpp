@@ -7,6 +7,7 @@
 
 #include "BuildingKind.h"
 #include "CityView.h"
+#include "LineEditor.h"
 #include "ScreenGame.h"
 #include "ScreenGeometry.h"
 #include "ScreenKeys.h"
@@ -106,6 +107,23 @@ class Canvas {
       const auto byte = static_cast<unsigned char>(shown[i]);
       line[start + i] = byte < 0x20 || byte == 0x7f ? '?' : shown[i];
       painted[start + i] = paint;
+    }
+  }
+
+  // Writes text already cut to the room it has, whose characters may take two columns or none:
+  // the last thing on its row, so that nothing after it needs to know the columns of its bytes.
+  void put_wide(int row, int column, std::string_view text) {
+    if (row < 0 || row >= rows() || column < 0 || static_cast<std::size_t>(column) >= width) {
+      return;
+    }
+    std::string& line = frame.lines[static_cast<std::size_t>(row)];
+    std::string& painted = frame.paint[static_cast<std::size_t>(row)];
+    line.resize(static_cast<std::size_t>(column), ' ');
+    painted.resize(static_cast<std::size_t>(column), ScreenLayout::PAINT_PLAIN);
+    for (const char byte : text) {
+      const auto code = static_cast<unsigned char>(byte);
+      line += code < 0x20 || code == 0x7f ? '?' : byte;
+      painted += ScreenLayout::PAINT_PLAIN;
     }
   }
 
@@ -221,7 +239,13 @@ void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, in
   std::ostringstream cell;
   cell << "At " << game.get_cursor() << ':';
   lines.push_back(cell.str());
-  const std::string text = view.information(game.get_cursor(), game.shows_long_information());
+  // The console's words for an empty cell speak of a building looked for; here the cell is simply
+  // seen to be empty.
+  std::ostringstream empty;
+  empty << "Empty cell " << game.get_cursor();
+  const std::string text = city.get_kind_at(game.get_cursor()) == nullptr
+                               ? empty.str()
+                               : view.information(game.get_cursor(), game.shows_long_information());
   std::string_view information = text;
   while (true) {
     const std::size_t end = information.find('\n');
@@ -249,7 +273,7 @@ std::string hints_of(const ScreenGame& game) {
     case Mode::PLAY:
       return ScreenLayout::map_hints();
     case Mode::ASK:
-      return "Enter accepts  Esc cancels  Backspace erases";
+      return "Enter accepts  Esc cancels  arrows Home End move  ^U ^W ^K erase";
     case Mode::QUIT_QUESTION:
       return "y saves, then quits  n quits without saving  Esc goes back";
     case Mode::HELP:
@@ -260,15 +284,29 @@ std::string hints_of(const ScreenGame& game) {
   return {};
 }
 
-// The message line: the question and the answer typed so far, with the caret after it (the
-// end of a long answer stays in view); or the question before quitting; or the last message.
+// The question and the answer typed so far, with the caret where it stands in the answer. The
+// answer scrolls by display columns, so that wide characters and combining marks sit where the
+// terminal draws them; a question too long to leave the answer room is shown by its end.
+void draw_prompt(Canvas& canvas, const ScreenGame& game, int row, int columns) {
+  // The answer keeps at least this many columns, as far as the terminal has them.
+  constexpr int LEAST_ANSWER_ROOM = 20;
+  const int room = std::max(columns - 1, 1);
+  const std::string prompt = game.get_prompt();
+  const int prompt_width =
+      std::min(static_cast<int>(width_of(prompt)), std::max(room - LEAST_ANSWER_ROOM, 0));
+  const std::string_view shown_prompt =
+      last_characters(prompt, static_cast<std::size_t>(prompt_width));
+  const LineEditor::View answer = game.answer_view(std::max(room - prompt_width, 1));
+  canvas.put(row, 0, shown_prompt);
+  canvas.put_wide(row, prompt_width, answer.text);
+  canvas.place_caret(row, prompt_width + answer.caret_column);
+}
+
+// The message line: the question being asked; or the question before quitting; or the last
+// message. (The reason an answer was refused shows on the hint line while the question stays.)
 void draw_message(Canvas& canvas, const ScreenGame& game, int row, int columns) {
   if (game.get_mode() == Mode::ASK) {
-    const std::string asked = game.get_prompt() + game.get_answer();
-    const auto room = static_cast<std::size_t>(std::max(columns - 1, 1));
-    const std::string_view shown = last_characters(asked, room);
-    canvas.put(row, 0, shown);
-    canvas.place_caret(row, static_cast<int>(width_of(shown)));
+    draw_prompt(canvas, game, row, columns);
   } else if (game.get_mode() == Mode::QUIT_QUESTION) {
     canvas.put(row, 0, "Save before quitting? (y/n/Esc)");
   } else {
@@ -333,7 +371,12 @@ ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
   if (game.get_mode() != Mode::HELP) {
     draw_message(canvas, game, rows - 2, columns);
   }
-  canvas.put(rows - 1, 0, hints_of(game));
+  if (game.get_mode() == Mode::ASK && !game.get_message().empty()) {
+    // A refused answer stays to be mended, with the reason below it.
+    canvas.put(rows - 1, 0, game.get_message(), ScreenLayout::PAINT_REFUSAL);
+  } else {
+    canvas.put(rows - 1, 0, hints_of(game));
+  }
   return std::move(canvas).finish();
 }
 

@@ -77,10 +77,14 @@ TEST(ScreenGameTest, RefusesASizeThatTheStartMenuRefuses) {
     game.resize(24, 80);
     type(game, "n");
     answer(game, size);
-    EXPECT_EQ(game.get_mode(), Mode::START) << size;
+    // The question stays open with what was typed, to be mended.
+    EXPECT_EQ(game.get_mode(), Mode::ASK) << size;
+    EXPECT_EQ(game.get_answer(), size);
     EXPECT_EQ(game.get_city(), nullptr) << size;
     EXPECT_EQ(game.get_message(), "The size of a new city is an even number from 10 to 20") << size;
     EXPECT_TRUE(game.message_is_refusal());
+    press(game, Key::ESCAPE);
+    EXPECT_EQ(game.get_mode(), Mode::START) << size;
   }
 }
 
@@ -304,6 +308,140 @@ TEST(ScreenGameTest, AnswerIsEditedAndCancelled) {
   press(*game, Key::ESCAPE);
   EXPECT_EQ(game->get_mode(), Mode::PLAY);
   EXPECT_EQ(game->get_message(), "");
+}
+
+// The answer is edited as a shell edits its line; each case starts from "ab cdÃ©f" with the
+// caret at its end, and "|" marks where the caret ends up.
+struct EditCase {
+  const char* name;
+  std::vector<Key> keys;
+  std::string shown;
+};
+
+class ScreenAnswerEditTest : public testing::TestWithParam<EditCase> {};
+
+TEST_P(ScreenAnswerEditTest, EditsAtTheCaret) {
+  const auto game = new_game();
+  type(*game, "j");
+  game->press(
+      Key::pasted("ab cd\xc3\xa9"
+                  "f"));
+  for (const Key& key : GetParam().keys) {
+    game->press(key);
+  }
+  ASSERT_EQ(game->get_mode(), Mode::ASK);
+  std::string shown = game->get_answer();
+  shown.insert(game->get_answer_caret(), "|");
+  EXPECT_EQ(shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ScreenAnswerEditTest,
+    testing::Values(
+        EditCase{"Left",
+                 {Key::pressed(Key::LEFT), Key::pressed(Key::LEFT)},
+                 "ab cd|\xc3\xa9"
+                 "f"},
+        EditCase{"RightAtTheEnd",
+                 {Key::pressed(Key::RIGHT)},
+                 "ab cd\xc3\xa9"
+                 "f|"},
+        EditCase{"HomeThenType",
+                 {Key::pressed(Key::HOME), Key::typed("X")},
+                 "X|ab cd\xc3\xa9"
+                 "f"},
+        EditCase{"CtrlAThenRight",
+                 {Key::control('a'), Key::pressed(Key::RIGHT)},
+                 "a|b cd\xc3\xa9"
+                 "f"},
+        EditCase{"EndAfterHome",
+                 {Key::pressed(Key::HOME), Key::pressed(Key::END)},
+                 "ab cd\xc3\xa9"
+                 "f|"},
+        EditCase{"CtrlE",
+                 {Key::control('a'), Key::control('e')},
+                 "ab cd\xc3\xa9"
+                 "f|"},
+        EditCase{"Delete",
+                 {Key::pressed(Key::LEFT), Key::pressed(Key::LEFT), Key::pressed(Key::DELETE)},
+                 "ab cd|f"},
+        EditCase{"DeleteAtTheEnd",
+                 {Key::pressed(Key::DELETE)},
+                 "ab cd\xc3\xa9"
+                 "f|"},
+        EditCase{"BackspaceInTheMiddle",
+                 {Key::pressed(Key::LEFT), Key::pressed(Key::BACKSPACE)},
+                 "ab cd|f"},
+        EditCase{"CtrlU", {Key::pressed(Key::LEFT), Key::control('u')}, "|f"},
+        EditCase{"CtrlW", {Key::control('w')}, "ab |"},
+        EditCase{"CtrlWTwice", {Key::control('w'), Key::control('w')}, "|"},
+        EditCase{"CtrlK", {Key::control('a'), Key::pressed(Key::RIGHT), Key::control('k')}, "a|"},
+        EditCase{"PasteAtTheCaret",
+                 {Key::pressed(Key::HOME), Key::pasted("1\n2")},
+                 "12|ab cd\xc3\xa9"
+                 "f"},
+        EditCase{"KeypadAtTheCaret",
+                 {Key::pressed(Key::HOME), Key::keypad('7')},
+                 "7|ab cd\xc3\xa9"
+                 "f"}),
+    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+// A refused size or a failed load keeps the question open with what was typed and the reason, so
+// that one character can be mended instead of the whole typed again.
+TEST(ScreenGameTest, RefusedAnswersAreOfferedAgain) {
+  const TempDir folder;
+  ScreenGame game(std::nullopt);
+  game.resize(24, 80);
+  type(game, "n");
+  answer(game, "13");
+  ASSERT_EQ(game.get_mode(), Mode::ASK);
+  EXPECT_EQ(game.get_answer(), "13");
+  EXPECT_TRUE(game.message_is_refusal());
+  press(game, Key::BACKSPACE);
+  answer(game, "2");
+  EXPECT_EQ(game.get_mode(), Mode::PLAY);
+  EXPECT_EQ(game.get_city()->get_grid_size(), 12);
+
+  ScreenGame loading(std::nullopt);
+  loading.resize(24, 80);
+  const std::string name = folder.file("city.sav");
+  type(loading, "l");
+  answer(loading, name + "x");
+  ASSERT_EQ(loading.get_mode(), Mode::ASK);
+  EXPECT_EQ(loading.get_answer(), name + "x");
+  EXPECT_EQ(loading.get_message(), "Cannot load " + name + "x: no such file or directory");
+  write_file(name, SmallCity::save_text(10, {}));
+  press(loading, Key::BACKSPACE);
+  press(loading, Key::ENTER);
+  EXPECT_EQ(loading.get_mode(), Mode::PLAY);
+  EXPECT_EQ(loading.get_message(), "Loaded " + name);
+}
+
+// An empty name asks for one instead of naming no file; a name with a space at either end is
+// quoted, as the space would be lost among the line's blanks.
+TEST(ScreenGameTest, NamesAreAskedForAndShownWhole) {
+  const TempDir folder;
+  const auto game = new_game();
+  type(*game, "w");
+  game->press(Key::control('u'));
+  press(*game, Key::ENTER);
+  EXPECT_EQ(game->get_mode(), Mode::ASK);
+  EXPECT_EQ(game->get_message(), "Type a name for the file");
+  EXPECT_TRUE(game->message_is_refusal());
+  const std::string name = folder.file("city.sav ");
+  answer(*game, name);
+  EXPECT_EQ(game->get_mode(), Mode::PLAY);
+  EXPECT_EQ(game->get_message(), "Saved to \"" + name + "\"");
+  EXPECT_EQ(game->get_file_name(), name);
+
+  ScreenGame start(std::nullopt);
+  start.resize(24, 80);
+  type(start, "l");
+  press(start, Key::ENTER);
+  EXPECT_EQ(start.get_mode(), Mode::ASK);
+  EXPECT_EQ(start.get_message(), "Type a name for the file");
+  press(start, Key::ESCAPE);
+  EXPECT_EQ(start.get_mode(), Mode::START);
 }
 
 TEST(ScreenGameTest, QuitsAtOnceWhenNothingChanged) {

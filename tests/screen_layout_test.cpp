@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
 #include <memory>
 #include <optional>
 #include <string>
@@ -214,12 +216,14 @@ TEST(ScreenLayoutTest, PromptShowsTheEndOfTheAnswerWithTheCaret) {
   EXPECT_EQ(frame.lines[22], "Save to: " + folder.file("city.sav"));
   EXPECT_EQ(frame.caret_row, 22);
   EXPECT_EQ(frame.caret_column, static_cast<int>(frame.lines[22].size()));
-  EXPECT_EQ(frame.lines[23], "Enter accepts  Esc cancels  Backspace erases");
+  EXPECT_EQ(frame.lines[23], "Enter accepts  Esc cancels  arrows Home End move  ^U ^W ^K erase");
   type(*game, std::string(100, 'z') + "END");
   frame = ScreenLayout::compose(*game);
-  EXPECT_EQ(frame.lines[22].size(), 79u);
-  EXPECT_EQ(frame.lines[22].substr(76), "END");
-  EXPECT_EQ(frame.caret_column, 79);
+  // The question stays; the answer scrolls beside it, the caret in the last column but one.
+  EXPECT_EQ(frame.lines[22].rfind("Save to: zzz", 0), 0u) << frame.lines[22];
+  EXPECT_EQ(frame.lines[22].size(), 78u);
+  EXPECT_EQ(frame.lines[22].substr(75), "END");
+  EXPECT_EQ(frame.caret_column, 78);
 }
 
 // A name from the command line may hold anything; the screen shows no control character, which
@@ -309,6 +313,94 @@ TEST(ScreenLayoutTest, CaretCountsCharactersNotBytes) {
   const ScreenFrame frame = ScreenLayout::compose(*game);
   EXPECT_EQ(frame.lines[22], "Jump to x y: \xc3\xa9\xe2\x82\xac");
   EXPECT_EQ(frame.caret_column, 15);
+}
+
+// Wide characters take two columns and combining marks none, as the terminal draws them: the
+// caret stands where the terminal will show the character under it.
+class ScreenLayoutWideTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous = std::setlocale(LC_CTYPE, nullptr);
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+      if (std::setlocale(LC_CTYPE, name) != nullptr) {
+        return;
+      }
+    }
+    GTEST_SKIP() << "no UTF-8 locale on this machine: display widths cannot be checked";
+  }
+  void TearDown() override { std::setlocale(LC_CTYPE, previous.c_str()); }
+
+ private:
+  std::string previous;
+};
+
+TEST_F(ScreenLayoutWideTest, CaretGoesByDisplayColumns) {
+  const TempDir folder;
+  const auto game = game_of(folder, SmallCity::save_text(10, {}));
+  type(*game, "j");
+  game->press(
+      Key::pasted("\xe6\xbc\xa2\xe5\xad\x97"
+                  "e\xcc\x81"));  // two CJK, e and an accent
+  ScreenFrame frame = ScreenLayout::compose(*game);
+  EXPECT_EQ(frame.lines[22],
+            "Jump to x y: \xe6\xbc\xa2\xe5\xad\x97"
+            "e\xcc\x81");
+  EXPECT_EQ(frame.caret_column, 13 + 2 + 2 + 1);
+  game->press(Key::pressed(Key::LEFT));
+  EXPECT_EQ(ScreenLayout::compose(*game).caret_column, 13 + 2 + 2);
+  game->press(Key::pressed(Key::LEFT));
+  EXPECT_EQ(ScreenLayout::compose(*game).caret_column, 13 + 2);
+
+  // A long answer of wide characters scrolls by columns: the caret at its end stays on screen and
+  // the line never holds more columns than the terminal.
+  game->press(Key::pressed(Key::END));
+  for (int i = 0; i < 60; ++i) {
+    game->press(Key::typed("\xe5\xad\x97"));
+  }
+  frame = ScreenLayout::compose(*game);
+  EXPECT_EQ(frame.lines[22].rfind("Jump to x y: ", 0), 0u);
+  EXPECT_GE(frame.caret_column, 76);
+  EXPECT_LE(frame.caret_column, 79);
+  const std::string answer = frame.lines[22].substr(13);
+  EXPECT_LE(13 + answer.size() / 3 * 2, 80u) << frame.lines[22];
+  game->press(Key::pressed(Key::HOME));
+  frame = ScreenLayout::compose(*game);
+  EXPECT_EQ(frame.caret_column, 13);
+  EXPECT_EQ(frame.lines[22].rfind("Jump to x y: \xe6\xbc\xa2", 0), 0u);
+}
+
+// A refused answer stays on the message line to be mended; the reason takes the hint line.
+TEST(ScreenLayoutTest, RefusedAnswerStaysWithItsReason) {
+  ScreenGame game(std::nullopt);
+  game.resize(24, 80);
+  type(game, "n13");
+  game.press(Key::pressed(Key::ENTER));
+  const ScreenFrame frame = ScreenLayout::compose(game);
+  EXPECT_EQ(frame.lines[22], "Size of the new city (an even number from 10 to 20): 13");
+  EXPECT_EQ(frame.lines[23], "The size of a new city is an even number from 10 to 20");
+  EXPECT_EQ(frame.paint[23], std::string(frame.lines[23].size(), ScreenLayout::PAINT_REFUSAL));
+}
+
+// A narrow terminal keeps the answer in view and shortens the question.
+TEST(ScreenLayoutTest, NarrowPromptKeepsRoomForTheAnswer) {
+  ScreenGame game(std::nullopt);
+  game.resize(16, 60);
+  type(game, "n1");
+  const ScreenFrame frame = ScreenLayout::compose(game);
+  EXPECT_EQ(frame.lines[14].size(), 40u) << frame.lines[14];
+  EXPECT_EQ(frame.lines[14].substr(frame.lines[14].size() - 4), "): 1");
+  EXPECT_EQ(frame.caret_column, 40);
+}
+
+// An empty cell reads as empty.
+TEST(ScreenLayoutTest, EmptyCellReadsAsEmpty) {
+  const TempDir folder;
+  const auto game = game_of(folder, SmallCity::save_text(10, {{2, 5, HOUSE, 6}}));
+  jump(*game, 3, 4);
+  const ScreenFrame frame = ScreenLayout::compose(*game);
+  EXPECT_NE(std::find(frame.lines.begin(), frame.lines.end(), " 6|          |  Empty cell (3,4)"),
+            frame.lines.end())
+      << testing::PrintToString(frame.lines);
 }
 
 TEST(ScreenLayoutTest, ColourOnlyWhenNotRefused) {

@@ -320,7 +320,7 @@ scenario_resize() {
   keys e
   tmux_ resize-window -t game -x 80 -y 24
   wait_for "At (0,0):"
-  wait_for "Building not found at (0,0)"
+  wait_for "Empty cell (0,0)"
   keys q
   expect_end 0
   expect_no_errors
