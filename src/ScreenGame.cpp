@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <utility>
 
 #include "BuildingKind.h"
@@ -156,10 +157,7 @@ void ScreenGame::press(const ScreenKey& key) {
       press_at_quit_question(key);
       break;
     case Mode::HELP:
-      mode = Mode::PLAY;
-      if (key.code == ScreenKey::INTERRUPT) {
-        ask_to_quit();
-      }
+      press_in_help(key);
       break;
     case Mode::DONE:
       break;
@@ -181,7 +179,13 @@ void ScreenGame::press_at_start(const ScreenKey& key) {
     case 'q':
       mode = Mode::DONE;
       break;
+    case '?':
+      open_help();
+      break;
     default:
+      if (key == ScreenKey::function(1)) {
+        open_help();
+      }
       break;
   }
 }
@@ -209,6 +213,11 @@ void ScreenGame::press_in_play(const ScreenKey& key) {
     case ScreenKey::ENTER:
     case ScreenKey::ESCAPE:
       return;
+    case ScreenKey::FUNCTION:
+      if (key.number == 1) {
+        return open_help();
+      }
+      break;
     case ScreenKey::CONTROL:
       if (key.text == "l") {
         return;  // Ctrl-L redraws, which is the terminal's business
@@ -242,8 +251,7 @@ void ScreenGame::press_in_play(const ScreenKey& key) {
     case ScreenKeys::Action::JUMP:
       return ask(Question::JUMP, "");
     case ScreenKeys::Action::HELP:
-      mode = Mode::HELP;
-      return;
+      return open_help();
     case ScreenKeys::Action::QUIT:
       return ask_to_quit();
   }
@@ -266,6 +274,53 @@ void ScreenGame::press_on_mouse(const ScreenKey::Mouse& mouse) {
     default:
       return;
   }
+}
+
+void ScreenGame::open_help() {
+  help_from = mode;
+  mode = Mode::HELP;
+  help_top = 0;
+}
+
+void ScreenGame::press_in_help(const ScreenKey& key) {
+  // A page keeps one line of the last in view, for the eye to follow.
+  const int page = std::max(rows - 2, 1);
+  switch (key.code) {
+    case ScreenKey::UP:
+      help_top = std::max(help_top - 1, 0);
+      return;
+    case ScreenKey::DOWN:
+      ++help_top;
+      return;
+    case ScreenKey::PAGE_UP:
+      help_top = std::max(help_top - page, 0);
+      return;
+    case ScreenKey::PAGE_DOWN:
+      help_top += page;
+      return;
+    case ScreenKey::HOME:
+      help_top = 0;
+      return;
+    case ScreenKey::END:
+      // As far as it goes: the layout holds it to the last page.
+      help_top = std::numeric_limits<int>::max() / 2;
+      return;
+    default:
+      break;
+  }
+  mode = help_from;
+  if (key.code == ScreenKey::INTERRUPT) {
+    if (mode == Mode::START) {
+      mode = Mode::DONE;
+    } else {
+      ask_to_quit();
+    }
+  }
+}
+
+int ScreenGame::help_top_within(int line_count, int room) const {
+  help_top = std::clamp(help_top, 0, std::max(line_count - std::max(room, 1), 0));
+  return help_top;
 }
 
 void ScreenGame::ask_to_quit() {

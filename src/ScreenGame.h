@@ -76,6 +76,11 @@ class ScreenGame {
   // The answer as a view `width` columns wide shows it, scrolled as little as the caret needs
   // since the last time it was shown.
   LineEditor::View answer_view(int width) const { return answer.view(width); }
+  // The first line of the help in view, for a help of `line_count` lines shown `room` lines at a
+  // time: scrolled no further than its last page, which the game cannot know before the help
+  // is laid out at the terminal's width. Mutable for that alone.
+  int help_top_within(int line_count, int room) const;
+
   // The name the city was last loaded from or saved to, offered for the next save.
   const std::string& get_file_name() const { return file_name; }
 
@@ -87,6 +92,9 @@ class ScreenGame {
   bool edit_answer(const ScreenKey& key);
   void press_at_quit_question(const ScreenKey& key);
   void press_on_mouse(const ScreenKey::Mouse& mouse);
+  void open_help();
+  // Scrolls the help, or goes back to where it was opened from.
+  void press_in_help(const ScreenKey& key);
   // Quits at once, or asks first when the city changed since it was last saved.
   void ask_to_quit();
 
@@ -133,4 +141,7 @@ class ScreenGame {
   Mode asked_from = Mode::START;
   bool quit_after_save = false;
   std::string file_name;
+  // Where the help goes back to, and its first line in view.
+  Mode help_from = Mode::PLAY;
+  mutable int help_top = 0;
 };

@@ -266,18 +266,17 @@ void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, in
   }
 }
 
-std::string hints_of(const ScreenGame& game) {
+std::string hints_of(const ScreenGame& game, int columns) {
   switch (game.get_mode()) {
     case Mode::START:
-      return "n new city  l load a city  q quit";
+      return "n new city  l load a city  ? help  q quit";
     case Mode::PLAY:
-      return ScreenLayout::map_hints();
+      return ScreenLayout::map_hints(columns);
     case Mode::ASK:
       return "Enter accepts  Esc cancels  arrows Home End move  ^U ^W ^K erase";
     case Mode::QUIT_QUESTION:
       return "y saves, then quits  n quits without saving  Esc goes back";
-    case Mode::HELP:
-      return "Any key goes back to the map";
+    case Mode::HELP:  // the help writes its own
     case Mode::DONE:
       break;
   }
@@ -315,6 +314,26 @@ void draw_message(Canvas& canvas, const ScreenGame& game, int row, int columns) 
   }
 }
 
+// The help, from its first line in view; the last row says how to scroll it when it does not
+// fit, and how to leave it.
+void draw_help(Canvas& canvas, const ScreenGame& game, int rows, int columns) {
+  const std::vector<std::string> lines = ScreenLayout::help_lines(columns);
+  const int room = std::max(rows - 1, 1);
+  const int count = static_cast<int>(lines.size());
+  const int top = game.help_top_within(count, room);
+  for (int row = 0; row < room && top + row < count; ++row) {
+    canvas.put(row, 0, lines[static_cast<std::size_t>(top + row)]);
+  }
+  if (count <= room) {
+    canvas.put(rows - 1, 0, "Any key goes back");
+    return;
+  }
+  const int last = std::min(top + room, count);
+  canvas.put(rows - 1, 0,
+             "Lines " + std::to_string(top + 1) + "-" + std::to_string(last) + " of " +
+                 std::to_string(count) + "  arrows PgUp PgDn scroll  other keys go back");
+}
+
 void draw_start(Canvas& canvas) {
   const std::vector<std::string_view> lines{
       "City",
@@ -323,6 +342,7 @@ void draw_start(Canvas& canvas) {
       "",
       "  n  found a new city",
       "  l  load a saved city",
+      "  ?  the keys, the buildings and how a city grows",
       "  q  quit",
   };
   int row = 0;
@@ -354,12 +374,7 @@ ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
   }
   const bool on_map = game.get_city() != nullptr && game.get_mode() != Mode::START;
   if (game.get_mode() == Mode::HELP) {
-    int row = 0;
-    for (const std::string& line : help_lines(columns)) {
-      if (row < rows - 1) {
-        canvas.put(row++, 0, line);
-      }
-    }
+    draw_help(canvas, game, rows, columns);
   } else if (on_map) {
     const ScreenGeometry::Map geometry =
         ScreenGeometry::map(game.get_city()->get_grid_size(), rows, columns);
@@ -374,21 +389,85 @@ ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
   if (game.get_mode() == Mode::ASK && !game.get_message().empty()) {
     // A refused answer stays to be mended, with the reason below it.
     canvas.put(rows - 1, 0, game.get_message(), ScreenLayout::PAINT_REFUSAL);
-  } else {
-    canvas.put(rows - 1, 0, hints_of(game));
+  } else if (game.get_mode() != Mode::HELP) {
+    canvas.put(rows - 1, 0, hints_of(game, columns));
   }
   return std::move(canvas).finish();
 }
 
-std::string ScreenLayout::map_hints() {
-  std::string hints = building_keys() + "build";
+std::string ScreenLayout::map_hints(int columns) {
+  std::vector<const ScreenKeys::Command*> commands;
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
     if (!command.hint.empty()) {
-      hints.append("  ").append(1, command.key).append(" ").append(command.hint);
+      commands.push_back(&command);
     }
   }
-  return hints;
+  // The two a newcomer needs most are never dropped.
+  auto kept_always = [](const ScreenKeys::Command* command) {
+    return command->action == ScreenKeys::Action::HELP ||
+           command->action == ScreenKeys::Action::QUIT;
+  };
+  bool prices = true;
+  bool kinds = true;
+  while (true) {
+    std::string hints;
+    if (kinds) {
+      for (const BuildingKind& kind : BuildingKind::ALL) {
+        hints += ScreenKeys::lower(kind.map_letter);
+        if (prices) {
+          hints += "$" + std::to_string(kind.price);
+        }
+        hints += ' ';
+      }
+      hints += "build";
+    }
+    for (const ScreenKeys::Command* command : commands) {
+      if (!hints.empty()) {
+        hints += "  ";
+      }
+      hints.append(1, command->key).append(" ").append(command->hint);
+    }
+    if (static_cast<long>(hints.size()) <= static_cast<long>(columns)) {
+      return hints;
+    }
+    if (prices) {
+      prices = false;
+      continue;
+    }
+    const auto dropped =
+        std::find_if(commands.rbegin(), commands.rend(),
+                     [&](const ScreenKeys::Command* c) { return !kept_always(c); });
+    if (dropped != commands.rend()) {
+      commands.erase(std::next(dropped).base());
+      continue;
+    }
+    if (kinds) {
+      kinds = false;
+      continue;
+    }
+    return hints;
+  }
 }
+
+namespace {
+
+// A term and what it means, the meaning broken to the width beside the term.
+void explain(std::vector<std::string>& lines, std::string term, std::string_view meaning,
+             std::size_t term_width, int columns) {
+  term.insert(0, "  ");
+  term.resize(std::max(term.size() + 1, term_width), ' ');
+  const std::size_t room = std::max<std::size_t>(
+      static_cast<std::size_t>(std::max(columns, 0)) -
+          std::min(term.size(), static_cast<std::size_t>(std::max(columns, 0))),
+      16);
+  bool first = true;
+  for (const std::string& piece : wrap(meaning, room)) {
+    lines.push_back((first ? term : std::string(term.size(), ' ')) + piece);
+    first = false;
+  }
+}
+
+}  // namespace
 
 std::vector<std::string> ScreenLayout::help_lines(int columns) {
   // Where the keys' descriptions start.
@@ -407,8 +486,45 @@ std::vector<std::string> ScreenLayout::help_lines(int columns) {
     line.resize(KEY_WIDTH, ' ');
     lines.push_back(line.append(command.help));
   }
+  lines.emplace_back("  F1             show this help, as ? does");
   lines.emplace_back("  a click        move the cursor to the cell");
+  lines.emplace_back("  the wheel      scroll the map up or down");
   lines.emplace_back();
+  lines.emplace_back("In a question on the message line");
+  constexpr std::size_t EDIT_WIDTH = 17;
+  explain(lines, "Left Right", "move the caret; Home or Ctrl-A, End or Ctrl-E to either end",
+          EDIT_WIDTH, columns);
+  explain(lines, "Backspace Del", "erase the character before or under the caret", EDIT_WIDTH,
+          columns);
+  explain(lines, "Ctrl-U Ctrl-K", "erase to the start or to the end; Ctrl-W the word before",
+          EDIT_WIDTH, columns);
+  explain(lines, "Enter Esc", "answer, or cancel the question", EDIT_WIDTH, columns);
+  lines.emplace_back();
+  lines.emplace_back("The status");
+  constexpr std::size_t STATUS_WIDTH = 26;
+  explain(lines, "Budget", "the money to build with; a turn adds the revenue to it", STATUS_WIDTH,
+          columns);
+  explain(lines, "Revenue", "what the mines will earn at the next turn", STATUS_WIDTH, columns);
+  explain(lines, "Max Population", "how many the homes can hold in all", STATUS_WIDTH, columns);
+  explain(lines, "Population", "how many live in the city", STATUS_WIDTH, columns);
+  explain(lines, "Population Change",
+          "how many the homes gain (or lose) at the next turn by the rule below; a home never "
+          "falls below 0 nor rises above its capacity",
+          STATUS_WIDTH, columns);
+  explain(lines, "Population Growth Rate",
+          "what the health buildings add, less one for every inhabitant", STATUS_WIDTH, columns);
+  lines.emplace_back();
+  lines.emplace_back("How a home grows");
+  for (const std::string& piece :
+       wrap("A House or an Apartment grows only beside a Clinic or a Hospital: at each turn it "
+            "gains the growth rate x (health neighbours - Gold Mine neighbours) / 10. A Gold "
+            "Mine beside it holds it back, and no home grows past its capacity. A building's "
+            "neighbours are the cells left, right, above and below it.",
+            static_cast<std::size_t>(std::max(columns - 2, 16)))) {
+    lines.push_back("  " + piece);
+  }
+  lines.emplace_back();
+
   lines.emplace_back("Buildings        price  what it does");
   constexpr std::size_t NAME_WIDTH = 12;
   constexpr std::size_t PRICE_WIDTH = 5;

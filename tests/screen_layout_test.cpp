@@ -259,7 +259,6 @@ TEST(ScreenLayoutTest, AsksBeforeQuitting) {
 
 TEST(ScreenLayoutTest, HelpListsEveryKeyAndKind) {
   const std::vector<std::string> lines = ScreenLayout::help_lines(80);
-  EXPECT_LE(lines.size(), 23u);
   std::string text;
   for (const std::string& line : lines) {
     EXPECT_LE(line.size(), 80u) << line;
@@ -279,6 +278,75 @@ TEST(ScreenLayoutTest, HelpListsEveryKeyAndKind) {
   for (const BuildingKind& kind : BuildingKind::ALL) {
     EXPECT_NE(text.find(CityView::kind_rule(kind).substr(0, 20)), std::string::npos);
   }
+}
+
+// The help explains what a newcomer trips on: how a home grows, each figure of the status, the
+// keys of a question.
+TEST(ScreenLayoutTest, HelpExplainsTheFiguresAndHowAHomeGrows) {
+  std::string text;
+  for (const std::string& line : ScreenLayout::help_lines(80)) {
+    text += line + "\n";
+  }
+  for (const char* words :
+       {"grows only beside a Clinic or a Hospital", "beside it holds it back",
+        "no home grows past its capacity", "\n  F1 ", "\n  the wheel ", "Ctrl-U Ctrl-K", "Ctrl-W",
+        "Ctrl-A", "\n  Population Change ", "\n  Population Growth Rate  ", "\n  Revenue ",
+        "\n  Budget ", "\n  Max Population "}) {
+    EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+  }
+}
+
+// At the smallest terminal the game takes, the help scrolls to its very last line and back.
+TEST(ScreenLayoutTest, HelpScrollsToItsEndOnTheSmallestTerminal) {
+  const std::vector<std::string> help = ScreenLayout::help_lines(60);
+  ScreenGame game(std::nullopt);
+  game.resize(16, 60);
+  game.press(Key::typed("?"));
+  ASSERT_EQ(game.get_mode(), ScreenGame::Mode::HELP);
+  ScreenFrame frame = ScreenLayout::compose(game);
+  EXPECT_EQ(frame.lines[0], help.front());
+  EXPECT_EQ(frame.lines[15].rfind("Lines 1-15 of " + std::to_string(help.size()), 0), 0u)
+      << frame.lines[15];
+  for (int i = 0; i < 10; ++i) {
+    game.press(Key::pressed(Key::PAGE_DOWN));
+    frame = ScreenLayout::compose(game);
+  }
+  EXPECT_EQ(frame.lines[14], help.back());
+  EXPECT_EQ(frame.lines[0], help[help.size() - 15]);
+  game.press(Key::pressed(Key::UP));
+  EXPECT_EQ(ScreenLayout::compose(game).lines[14], help[help.size() - 2]);
+  game.press(Key::pressed(Key::PAGE_UP));
+  game.press(Key::pressed(Key::HOME));
+  EXPECT_EQ(ScreenLayout::compose(game).lines[0], help.front());
+  game.press(Key::pressed(Key::DOWN));
+  EXPECT_EQ(ScreenLayout::compose(game).lines[0], help[1]);
+  // Any other key goes back to where the help was opened: here the start screen.
+  game.press(Key::typed("x"));
+  EXPECT_EQ(game.get_mode(), ScreenGame::Mode::START);
+  game.press(Key::function(1));
+  EXPECT_EQ(game.get_mode(), ScreenGame::Mode::HELP);
+  EXPECT_EQ(ScreenLayout::compose(game).lines[0], help.front());
+}
+
+// The hint line shows prices where there is room, drops hints where there is not, and always
+// keeps the two a newcomer needs most.
+TEST(ScreenLayoutTest, HintsFitTheWidthAndKeepHelpAndQuit) {
+  struct Case {
+    int columns;
+    bool prices;
+    bool demolish;
+  };
+  for (const Case& c : {Case{200, true, true}, Case{100, true, true}, Case{80, false, true},
+                        Case{60, false, true}, Case{40, false, false}, Case{20, false, false}}) {
+    const std::string hints = ScreenLayout::map_hints(c.columns);
+    EXPECT_LE(hints.size(), static_cast<std::size_t>(std::max(c.columns, 15))) << hints;
+    EXPECT_NE(hints.find("? keys"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("q quit"), std::string::npos) << hints;
+    EXPECT_EQ(hints.find("c$50 h$500") != std::string::npos, c.prices) << hints;
+    EXPECT_EQ(hints.find("d demolish") != std::string::npos, c.demolish) << hints;
+  }
+  EXPECT_EQ(ScreenLayout::map_hints(80),
+            "c h s g e a build  d demolish  n next turn  w save  l info  ? keys  q quit");
 }
 
 // The hints and the help come from the table of keys: every command is on both, with its words.
