@@ -226,6 +226,53 @@ void draw_map(Canvas& canvas, const ScreenGame& game, const ScreenGeometry::Map&
   canvas.put(label + 1 + geometry.view_rows, 0, frame);
 }
 
+// A building's figures in words: what it adds to the growth rate, its room and inhabitants, its
+// growth and its revenue at the next turn; only those it has.
+std::string yield_words(const City::Yield& yield, bool home) {
+  std::vector<std::string> parts;
+  if (home) {
+    parts.push_back("room for " + std::to_string(yield.max_population));
+    if (yield.population != 0) {
+      parts.push_back(std::to_string(yield.population) + " living there");
+    }
+    parts.push_back("growth " + std::to_string(yield.population_growth) + " next turn");
+  } else if (yield.growth_rate_contribution != 0) {
+    parts.push_back("growth rate " + std::string(yield.growth_rate_contribution > 0 ? "+" : "") +
+                    std::to_string(yield.growth_rate_contribution));
+  }
+  if (yield.revenue != 0 || (!home && yield.growth_rate_contribution == 0)) {
+    parts.push_back("$" + std::to_string(yield.revenue) + " next turn");
+  }
+  std::string words;
+  for (const std::string& part : parts) {
+    words += (words.empty() ? "" : ", ") + part;
+  }
+  return words;
+}
+
+// Under the cell's information: on an empty cell, what each kind would do there, with its price
+// and whether the budget pays it; on a building, what demolishing it would take away. The city
+// reckons both by its own rules.
+std::vector<std::string> outlook_lines(const City& city, const City::Coordinates& at) {
+  std::vector<std::string> lines;
+  if (const BuildingKind* there = city.get_kind_at(at)) {
+    lines.push_back("Demolishing takes away: " +
+                    yield_words(city.yield_at(at), there->category == Building::RESIDENTIAL));
+    return lines;
+  }
+  lines.emplace_back("Built here:");
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    std::string line = std::string(1, ScreenKeys::lower(kind.map_letter)) + " " +
+                       std::string(kind.name) + " $" + std::to_string(kind.price) + ": " +
+                       yield_words(city.preview(kind, at), kind.category == Building::RESIDENTIAL);
+    if (!city.can_construct(kind.type)) {
+      line += " (budget too low)";
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 // Beside the map: the status, then the cell under the cursor and its building's information,
 // each line broken to the room there is.
 void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, int columns) {
@@ -254,6 +301,10 @@ void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, in
       break;
     }
     information.remove_prefix(end + 1);
+  }
+  lines.emplace_back();
+  for (std::string& line : outlook_lines(city, game.get_cursor())) {
+    lines.push_back(std::move(line));
   }
   const auto room = static_cast<std::size_t>(std::max(columns - left, 1));
   int row = 0;

@@ -68,8 +68,8 @@ TEST(ScreenLayoutTest, ShowsTheWholeScreenOfASmallCity) {
       " 9|          |  Contribution to Population Growth Rate: -6",
       "  +----------+  Population Growth: 5",
       "",
-      "",
-      "",
+      "                Demolishing takes away: room for 50, 6 living there, growth 5",
+      "                next turn",
       "",
       "",
       "",
@@ -458,6 +458,33 @@ TEST(ScreenLayoutTest, NarrowPromptKeepsRoomForTheAnswer) {
   EXPECT_EQ(frame.lines[14].size(), 40u) << frame.lines[14];
   EXPECT_EQ(frame.lines[14].substr(frame.lines[14].size() - 4), "): 1");
   EXPECT_EQ(frame.caret_column, 40);
+}
+
+// On an empty cell the panel says what each kind would do there, by the city's own reckoning,
+// and which the budget cannot pay.
+TEST(ScreenLayoutTest, EmptyCellPreviewsEveryKind) {
+  const TempDir folder;
+  const auto game = game_of(
+      folder, SmallCity::save_text(10, {{2, 5, HOUSE, 6}, {3, 4, CLINIC}, {1, 4, HOUSE, 20}}, 60));
+  jump(*game, 2, 4);
+  const ScreenFrame frame = ScreenLayout::compose(*game);
+  std::string panel;
+  for (const std::string& line : frame.lines) {
+    panel += (line.size() > 16 ? line.substr(16) : "") + "\n";
+  }
+  const City& city = *game->get_city();
+  const City::Yield house = city.preview(BuildingKind::of(HOUSE), {2, 4});
+  EXPECT_EQ(house.max_population, 150);  // 50 x (1 + two homes beside it)
+  for (const std::string& line :
+       {std::string("Built here:"), std::string("c Clinic $50: growth rate +30"),
+        std::string("h Hospital $500: growth rate +180 (budget too low)"),
+        std::string("e House $50: room for ") + std::to_string(house.max_population) + ", growth " +
+            std::to_string(house.population_growth) + " next turn",
+        std::string("s Silver Mine $50: $") +
+            std::to_string(city.preview(BuildingKind::of(SILVER), {2, 4}).revenue) + " next turn",
+        std::string("a Apartment $300: room for 750"), std::string("(budget too low)")}) {
+    EXPECT_NE(panel.find(line), std::string::npos) << line << "\n" << panel;
+  }
 }
 
 // An empty cell reads as empty.
