@@ -268,9 +268,9 @@ void ScreenGame::press_on_mouse(const ScreenKey::Mouse& mouse) {
       }
       return;
     case ScreenKey::Button::WHEEL_UP:
-      return move_cursor(0, -1);
+      return scroll_map(-WHEEL_ROWS);
     case ScreenKey::Button::WHEEL_DOWN:
-      return move_cursor(0, 1);
+      return scroll_map(WHEEL_ROWS);
     default:
       return;
   }
@@ -321,6 +321,14 @@ void ScreenGame::press_in_help(const ScreenKey& key) {
 int ScreenGame::help_top_within(int line_count, int room) const {
   help_top = std::clamp(help_top, 0, std::max(line_count - std::max(room, 1), 0));
   return help_top;
+}
+
+void ScreenGame::scroll_map(int dy) {
+  const int rows_in_view = std::max(get_view_rows(), 1);
+  view_origin.y =
+      std::clamp(view_origin.y + dy, 0, std::max(city->get_grid_size() - rows_in_view, 0));
+  // The cursor stays on the map in view, as near as it can to where it was.
+  cursor.y = std::clamp(cursor.y, view_origin.y, view_origin.y + rows_in_view - 1);
 }
 
 void ScreenGame::ask_to_quit() {

@@ -92,6 +92,10 @@ class ScreenGame {
   bool edit_answer(const ScreenKey& key);
   void press_at_quit_question(const ScreenKey& key);
   void press_on_mouse(const ScreenKey::Mouse& mouse);
+  // The wheel: the map scrolls by rows, and the cursor comes along only as far as it must to
+  // stay in view.
+  static constexpr int WHEEL_ROWS = 3;
+  void scroll_map(int dy);
   void open_help();
   // Scrolls the help, or goes back to where it was opened from.
   void press_in_help(const ScreenKey& key);

@@ -444,6 +444,42 @@ TEST(ScreenGameTest, NamesAreAskedForAndShownWhole) {
   EXPECT_EQ(start.get_mode(), Mode::START);
 }
 
+// A click reaches every cell a wide terminal shows, and the wheel scrolls the map by rows.
+TEST(ScreenGameTest, MouseReachesFarColumnsAndTheWheelScrolls) {
+  const TempDir folder;
+  write_file(folder.file("wide.sav"), SmallCity::save_text(600, {}));
+  const auto game = loaded_game(folder.file("wide.sav"));
+  game->resize(40, 500);
+  ASSERT_EQ(game->get_mode(), Mode::PLAY);
+  const auto cell = game->cell_at(10, 300);
+  ASSERT_TRUE(cell.has_value());
+  game->press(Key::mouse_at(Key::Button::LEFT, true, 10, 300));
+  EXPECT_EQ(game->get_cursor().x, cell->x);
+  EXPECT_EQ(game->get_cursor().y, cell->y);
+  EXPECT_GT(game->get_cursor().x, 280);
+
+  const int rows_in_view = game->get_view_rows();
+  const City::Coordinates before = game->get_cursor();
+  for (int i = 0; i < 20; ++i) {
+    game->press(Key::mouse_at(Key::Button::WHEEL_DOWN, true, 5, 5));
+  }
+  EXPECT_EQ(game->get_view_origin().y, 60);
+  EXPECT_EQ(game->get_cursor().x, before.x);
+  EXPECT_EQ(game->get_cursor().y, 60);  // brought along to the top row in view
+  game->press(Key::mouse_at(Key::Button::WHEEL_UP, true, 5, 5));
+  EXPECT_EQ(game->get_view_origin().y, 57);
+  EXPECT_EQ(game->get_cursor().y, 60);  // still in view: it stays
+  for (int i = 0; i < 400; ++i) {
+    game->press(Key::mouse_at(Key::Button::WHEEL_DOWN, true, 5, 5));
+  }
+  EXPECT_EQ(game->get_view_origin().y, 600 - rows_in_view);
+  for (int i = 0; i < 400; ++i) {
+    game->press(Key::mouse_at(Key::Button::WHEEL_UP, true, 5, 5));
+  }
+  EXPECT_EQ(game->get_view_origin().y, 0);
+  EXPECT_LT(game->get_cursor().y, rows_in_view);
+}
+
 TEST(ScreenGameTest, QuitsAtOnceWhenNothingChanged) {
   const auto game = new_game();
   type(*game, "q");
@@ -569,8 +605,9 @@ TEST(ScreenGameTest, MovesForEveryMoveKey) {
       {"keypad 3", Key::keypad('3'), 6, 6},
       {"keypad 5", Key::keypad('5'), 5, 5},
       {"keypad Enter", Key::keypad('\r'), 5, 5},
-      {"wheel up", Key::mouse_at(Key::Button::WHEEL_UP, true, 0, 0), 5, 4},
-      {"wheel down", Key::mouse_at(Key::Button::WHEEL_DOWN, true, 0, 0), 5, 6},
+      // The wheel scrolls the map; a cursor still in view stays where it is.
+      {"wheel up", Key::mouse_at(Key::Button::WHEEL_UP, true, 0, 0), 5, 5},
+      {"wheel down", Key::mouse_at(Key::Button::WHEEL_DOWN, true, 0, 0), 5, 5},
       {"a release", Key::mouse_at(Key::Button::ANY, false, 3, 3), 5, 5},
   };
   for (const Case& c : cases) {
