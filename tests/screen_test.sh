@@ -312,7 +312,7 @@ scenario_resize() {
   wait_for "A new city of 20 by 20"
   tmux_ resize-window -t game -x 100 -y 30
   wait_for "19|                    |"
-  [ "$(screen | sed -n 30p)" = "c h s g e a build  d demolish  n next turn  w save  l info  ? keys  q quit" ] ||
+  [ "$(screen | sed -n 30p)" = 'c$50 h$500 s$50 g$400 e$50 a$300 build  d demolish  n next turn  w save  l info  ? keys  q quit' ] ||
     fail "the hints are not on the last line of 30"
   tmux_ resize-window -t game -x 50 -y 10
   wait_for "The terminal is too small."
