@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstddef>
 #include <limits>
 #include <memory>
 
@@ -120,6 +121,31 @@ bool City::construct_at(Building::Type type, const Coordinates& at) {
   const Building& built = place_at(BuildingKind::of(type), at, 0);
   budget -= built.get_cost();
   return true;
+}
+
+namespace {
+
+City::Yield yield_of(const Building& building) {
+  return {building.get_population_growth_rate_contribution(), building.get_max_population(),
+          building.get_population(), building.get_population_growth(), building.get_revenue()};
+}
+
+}  // namespace
+
+City::Yield City::preview(const BuildingKind& kind, const Coordinates& at) const {
+  // A slot of its own, as the arena would give it, outside the arena: the grid never sees it.
+  alignas(BuildingKind::SLOT_ALIGNMENT) std::byte scratch[BuildingKind::SLOT_SIZE];
+  Building& trial = kind.construct(scratch, *this, 0);
+  for_each_neighbor(
+      at, [&](Building& neighbor, std::size_t) { trial.register_neighboring_building(&neighbor); });
+  const Yield seen = yield_of(trial);
+  trial.~Building();
+  return seen;
+}
+
+City::Yield City::yield_at(const Coordinates& at) const {
+  const Building* there = is_inside(at) ? building_at(at) : nullptr;
+  return there != nullptr ? yield_of(*there) : Yield{};
 }
 
 bool City::restore_at(const BuildingKind& kind, const Coordinates& at, int population) {

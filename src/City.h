@@ -154,6 +154,25 @@ class City {
     std::int64_t budget_change;
   };
   NextTurn get_next_turn() const;
+  // What one building brings the city, as its own rules reckon it with its neighbours: its part
+  // of the growth rate, its room for inhabitants and the inhabitants in it, its growth at the
+  // next turn, and what it earns at the next turn.
+  struct Yield {
+    int growth_rate_contribution = 0;
+    int max_population = 0;
+    int population = 0;
+    int population_growth = 0;
+    int revenue = 0;
+    bool operator==(const Yield&) const = default;
+  };
+  // What a building of this kind would bring if it were built at the cell now, with the
+  // neighbours it would have there: the kind's own class answers, on a building made apart from
+  // the city that knows its neighbours while they do not know it, and is gone before this
+  // returns. The city is left exactly as it was. The cell must be inside the city.
+  Yield preview(const BuildingKind& kind, const Coordinates& at) const;
+  // What the building at the cell brings now, which demolishing it takes away; nothing for an
+  // empty cell.
+  Yield yield_at(const Coordinates& at) const;
 
  private:
   // The figures that each building's own state and its neighbours decide, summed exactly over

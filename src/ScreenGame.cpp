@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <sstream>
+#include <limits>
 #include <utility>
 
 #include "BuildingKind.h"
@@ -66,6 +67,13 @@ std::string position_of(const City::Coordinates& at) {
   std::ostringstream text;
   text << at;
   return text.str();
+}
+
+// A file name as the screen's messages show it: quoted when it begins or ends with a space, which
+// would otherwise be lost among the blanks of the line.
+std::string shown_file_name(const std::string& name) {
+  const bool hidden_space = !name.empty() && (name.front() == ' ' || name.back() == ' ');
+  return hidden_space ? '"' + name + '"' : name;
 }
 
 }  // namespace
@@ -157,6 +165,8 @@ void ScreenGame::press(const ScreenKey& key) {
       press_at_quit_question(key);
       break;
     case Mode::HELP:
+      press_in_help(key);
+      break;
     case Mode::CHART:
       mode = Mode::PLAY;
       if (key.code == ScreenKey::INTERRUPT) {
@@ -183,7 +193,13 @@ void ScreenGame::press_at_start(const ScreenKey& key) {
     case 'q':
       mode = Mode::DONE;
       break;
+    case '?':
+      open_help();
+      break;
     default:
+      if (key == ScreenKey::function(1)) {
+        open_help();
+      }
       break;
   }
 }
@@ -211,6 +227,11 @@ void ScreenGame::press_in_play(const ScreenKey& key) {
     case ScreenKey::ENTER:
     case ScreenKey::ESCAPE:
       return;
+    case ScreenKey::FUNCTION:
+      if (key.number == 1) {
+        return open_help();
+      }
+      break;
     case ScreenKey::CONTROL:
       if (key.text == "l") {
         return;  // Ctrl-L redraws, which is the terminal's business
@@ -244,8 +265,7 @@ void ScreenGame::press_in_play(const ScreenKey& key) {
     case ScreenKeys::Action::JUMP:
       return ask(Question::JUMP, "");
     case ScreenKeys::Action::HELP:
-      mode = Mode::HELP;
-      return;
+      return open_help();
     case ScreenKeys::Action::QUIT:
       return ask_to_quit();
     case ScreenKeys::Action::UNDO:
@@ -269,12 +289,67 @@ void ScreenGame::press_on_mouse(const ScreenKey::Mouse& mouse) {
       }
       return;
     case ScreenKey::Button::WHEEL_UP:
-      return move_cursor(0, -1);
+      return scroll_map(-WHEEL_ROWS);
     case ScreenKey::Button::WHEEL_DOWN:
-      return move_cursor(0, 1);
+      return scroll_map(WHEEL_ROWS);
     default:
       return;
   }
+}
+
+void ScreenGame::open_help() {
+  help_from = mode;
+  mode = Mode::HELP;
+  help_top = 0;
+}
+
+void ScreenGame::press_in_help(const ScreenKey& key) {
+  // A page keeps one line of the last in view, for the eye to follow.
+  const int page = std::max(rows - 2, 1);
+  switch (key.code) {
+    case ScreenKey::UP:
+      help_top = std::max(help_top - 1, 0);
+      return;
+    case ScreenKey::DOWN:
+      ++help_top;
+      return;
+    case ScreenKey::PAGE_UP:
+      help_top = std::max(help_top - page, 0);
+      return;
+    case ScreenKey::PAGE_DOWN:
+      help_top += page;
+      return;
+    case ScreenKey::HOME:
+      help_top = 0;
+      return;
+    case ScreenKey::END:
+      // As far as it goes: the layout holds it to the last page.
+      help_top = std::numeric_limits<int>::max() / 2;
+      return;
+    default:
+      break;
+  }
+  mode = help_from;
+  if (key.code == ScreenKey::INTERRUPT) {
+    if (mode == Mode::START) {
+      mode = Mode::DONE;
+    } else {
+      ask_to_quit();
+    }
+  }
+}
+
+int ScreenGame::help_top_within(int line_count, int room) const {
+  help_top = std::clamp(help_top, 0, std::max(line_count - std::max(room, 1), 0));
+  return help_top;
+}
+
+void ScreenGame::scroll_map(int dy) {
+  const int rows_in_view = std::max(get_view_rows(), 1);
+  view_origin.y =
+      std::clamp(view_origin.y + dy, 0, std::max(city->get_grid_size() - rows_in_view, 0));
+  // The cursor stays on the map in view, as near as it can to where it was.
+  cursor.y = std::clamp(cursor.y, view_origin.y, view_origin.y + rows_in_view - 1);
 }
 
 void ScreenGame::ask_to_quit() {
@@ -282,46 +357,16 @@ void ScreenGame::ask_to_quit() {
 }
 
 void ScreenGame::press_in_answer(const ScreenKey& key) {
+  if (edit_answer(key)) {
+    return;
+  }
   switch (key.code) {
-    case ScreenKey::TEXT:
-      if (is_printable(key.text) && answer.size() + key.text.size() <= ANSWER_LIMIT) {
-        answer += key.text;
-      }
-      return;
     case ScreenKey::KEYPAD:
-      // The keypad types as the main keys do, and its Enter answers.
+      // The keypad's Enter answers; its other keys type as the main keys do.
       if (key.text == "\r") {
         return answer_question();
       }
       return press_in_answer(ScreenKey::typed(key.text));
-    case ScreenKey::PASTE:
-      for (std::size_t at = 0; at < key.text.size();) {
-        // Whole characters, as far as the answer has room; controls (a pasted line's end) go.
-        std::size_t length = 1;
-        while (at + length < key.text.size() &&
-               (static_cast<unsigned char>(key.text[at + length]) & 0xC0) == 0x80) {
-          ++length;
-        }
-        const std::string character = key.text.substr(at, length);
-        at += length;
-        if (!is_printable(character)) {
-          continue;
-        }
-        if (answer.size() + character.size() > ANSWER_LIMIT) {
-          break;
-        }
-        answer += character;
-      }
-      return;
-    case ScreenKey::BACKSPACE:
-      // A character of several bytes goes as a whole: its continuation bytes, then its first.
-      while (!answer.empty() && (static_cast<unsigned char>(answer.back()) & 0xC0) == 0x80) {
-        answer.pop_back();
-      }
-      if (!answer.empty()) {
-        answer.pop_back();
-      }
-      return;
     case ScreenKey::ENTER:
       return answer_question();
     case ScreenKey::ESCAPE:
@@ -334,6 +379,74 @@ void ScreenGame::press_in_answer(const ScreenKey& key) {
       return;
     default:
       return;
+  }
+}
+
+bool ScreenGame::edit_answer(const ScreenKey& key) {
+  switch (key.code) {
+    case ScreenKey::TEXT:
+      if (is_printable(key.text)) {
+        answer.insert(key.text);
+      }
+      return true;
+    case ScreenKey::PASTE:
+      // Whole characters at the caret, as far as the answer has room; controls (a pasted
+      // line's end) are left out.
+      answer.insert(key.text);
+      return true;
+    case ScreenKey::LEFT:
+      answer.left();
+      return true;
+    case ScreenKey::RIGHT:
+      answer.right();
+      return true;
+    case ScreenKey::HOME:
+      answer.home();
+      return true;
+    case ScreenKey::END:
+      answer.end();
+      return true;
+    case ScreenKey::DELETE:
+      answer.delete_forward();
+      return true;
+    case ScreenKey::BACKSPACE:
+      answer.delete_backward();
+      return true;
+    case ScreenKey::CONTROL:
+      break;
+    default:
+      return false;
+  }
+  switch (key.text.empty() ? '\0' : key.text[0]) {
+    case 'a':
+      answer.home();
+      return true;
+    case 'e':
+      answer.end();
+      return true;
+    case 'b':
+      answer.left();
+      return true;
+    case 'f':
+      answer.right();
+      return true;
+    case 'd':
+      answer.delete_forward();
+      return true;
+    case 'h':
+      answer.delete_backward();
+      return true;
+    case 'u':
+      answer.kill_to_start();
+      return true;
+    case 'k':
+      answer.kill_to_end();
+      return true;
+    case 'w':
+      answer.kill_word_before();
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -367,18 +480,30 @@ void ScreenGame::ask(Question asked, std::string offered) {
   asked_from = mode == Mode::START ? Mode::START : Mode::PLAY;
   mode = Mode::ASK;
   question = asked;
-  answer = std::move(offered);
+  answer.set_text(offered);
   message.clear();
+}
+
+void ScreenGame::ask_again(std::string reason) {
+  mode = Mode::ASK;
+  refuse(std::move(reason));
 }
 
 void ScreenGame::answer_question() {
   mode = asked_from;
-  const std::string given = std::exchange(answer, {});
+  const std::string given = answer.text();
+  if (given.empty() && (question == Question::LOAD || question == Question::SAVE)) {
+    return ask_again("Type a name for the file");
+  }
   switch (question) {
     case Question::GRID_SIZE:
       return found_city(given);
     case Question::LOAD:
-      return load_city(given);
+      // A name that cannot be loaded is offered again, to be mended rather than typed anew.
+      if (!load_city(given)) {
+        ask_again(message);
+      }
+      return;
     case Question::SAVE:
       return save_city(given);
     case Question::JUMP:
@@ -389,32 +514,34 @@ void ScreenGame::answer_question() {
 void ScreenGame::found_city(const std::string& size) {
   const std::optional<int> side = whole_number(size);
   if (!side || !CityView::is_new_city_size(*side)) {
-    return refuse("The size of a new city is an even number from " +
-                  std::to_string(CityView::SMALLEST_NEW_CITY) + " to " +
-                  std::to_string(CityView::LARGEST_NEW_CITY));
+    return ask_again("The size of a new city is an even number from " +
+                     std::to_string(CityView::SMALLEST_NEW_CITY) + " to " +
+                     std::to_string(CityView::LARGEST_NEW_CITY));
   }
   take_city(std::make_unique<City>(*side));
   tell(CityView::founded(*side));
 }
 
-void ScreenGame::load_city(const std::string& name) {
+bool ScreenGame::load_city(const std::string& name) {
   Result<std::unique_ptr<City>> loaded = SaveFile::load(name);
   if (!loaded) {
-    return refuse(CityView::cannot_load(name, loaded.error()));
+    refuse(CityView::cannot_load(shown_file_name(name), loaded.error()));
+    return false;
   }
   take_city(std::move(loaded).value());
   file_name = name;
-  tell(CityView::loaded(name));
+  tell(CityView::loaded(shown_file_name(name)));
+  return true;
 }
 
 void ScreenGame::save_city(const std::string& name) {
   if (const Result<void> saved = SaveFile::save(*city, name); !saved) {
     quit_after_save = false;
-    return refuse(CityView::cannot_save(name, saved.error()));
+    return refuse(CityView::cannot_save(shown_file_name(name), saved.error()));
   }
   file_name = name;
   history->mark();
-  tell(CityView::saved(name));
+  tell(CityView::saved(shown_file_name(name)));
   if (quit_after_save) {
     mode = Mode::DONE;
   }

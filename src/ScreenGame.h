@@ -8,6 +8,7 @@
 
 #include "City.h"
 #include "CityHistory.h"
+#include "LineEditor.h"
 #include "SaveFile.h"
 #include "ScreenKey.h"
 #include "TurnChart.h"
@@ -80,7 +81,17 @@ class ScreenGame {
   // The question being asked (in Mode::ASK), its words, and the answer typed so far.
   Question get_question() const { return question; }
   std::string get_prompt() const;
-  const std::string& get_answer() const { return answer; }
+  const std::string& get_answer() const { return answer.text(); }
+  // Where the caret stands in the answer, in bytes.
+  std::size_t get_answer_caret() const { return answer.caret(); }
+  // The answer as a view `width` columns wide shows it, scrolled as little as the caret needs
+  // since the last time it was shown.
+  LineEditor::View answer_view(int width) const { return answer.view(width); }
+  // The first line of the help in view, for a help of `line_count` lines shown `room` lines at a
+  // time: scrolled no further than its last page, which the game cannot know before the help
+  // is laid out at the terminal's width. Mutable for that alone.
+  int help_top_within(int line_count, int room) const;
+
   // The name the city was last loaded from or saved to, offered for the next save.
   const std::string& get_file_name() const { return file_name; }
 
@@ -88,15 +99,27 @@ class ScreenGame {
   void press_at_start(const ScreenKey& key);
   void press_in_play(const ScreenKey& key);
   void press_in_answer(const ScreenKey& key);
+  // The keys that edit the answer as a shell edits its line; false for any other key.
+  bool edit_answer(const ScreenKey& key);
   void press_at_quit_question(const ScreenKey& key);
   void press_on_mouse(const ScreenKey::Mouse& mouse);
+  // The wheel: the map scrolls by rows, and the cursor comes along only as far as it must to
+  // stay in view.
+  static constexpr int WHEEL_ROWS = 3;
+  void scroll_map(int dy);
+  void open_help();
+  // Scrolls the help, or goes back to where it was opened from.
+  void press_in_help(const ScreenKey& key);
   // Quits at once, or asks first when the city changed since it was last saved.
   void ask_to_quit();
 
   void ask(Question asked, std::string offered);
   void answer_question();
+  // Keeps the question open with what was typed, and says why it was refused.
+  void ask_again(std::string reason);
   void found_city(const std::string& size);
-  void load_city(const std::string& name);
+  // False, with the reason on the message line, when the city cannot be loaded.
+  bool load_city(const std::string& name);
   void save_city(const std::string& name);
   void jump_to(const std::string& position);
 
@@ -137,9 +160,14 @@ class ScreenGame {
   std::string message;
   bool refusal = false;
   Question question = Question::GRID_SIZE;
-  std::string answer;
+  // Mutable for its view alone: where the shown part of a long answer begins is kept from one
+  // frame to the next, so that it scrolls no more than the caret needs.
+  mutable LineEditor answer{ANSWER_LIMIT};
   // Where an answered or cancelled question goes back to, and whether a save ends the game.
   Mode asked_from = Mode::START;
   bool quit_after_save = false;
   std::string file_name;
+  // Where the help goes back to, and its first line in view.
+  Mode help_from = Mode::PLAY;
+  mutable int help_top = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "BuildingKind.h"
 #include "CityView.h"
+#include "LineEditor.h"
 #include "ScreenGame.h"
 #include "ScreenGeometry.h"
 #include "ScreenKeys.h"
@@ -109,6 +110,23 @@ class Canvas {
       const auto byte = static_cast<unsigned char>(shown[i]);
       line[start + i] = byte < 0x20 || byte == 0x7f ? '?' : shown[i];
       painted[start + i] = paint;
+    }
+  }
+
+  // Writes text already cut to the room it has, whose characters may take two columns or none:
+  // the last thing on its row, so that nothing after it needs to know the columns of its bytes.
+  void put_wide(int row, int column, std::string_view text) {
+    if (row < 0 || row >= rows() || column < 0 || static_cast<std::size_t>(column) >= width) {
+      return;
+    }
+    std::string& line = frame.lines[static_cast<std::size_t>(row)];
+    std::string& painted = frame.paint[static_cast<std::size_t>(row)];
+    line.resize(static_cast<std::size_t>(column), ' ');
+    painted.resize(static_cast<std::size_t>(column), ScreenLayout::PAINT_PLAIN);
+    for (const char byte : text) {
+      const auto code = static_cast<unsigned char>(byte);
+      line += code < 0x20 || code == 0x7f ? '?' : byte;
+      painted += ScreenLayout::PAINT_PLAIN;
     }
   }
 
@@ -240,6 +258,53 @@ std::vector<std::string> session_lines(const ScreenGame& game) {
   };
 }
 
+// A building's figures in words: what it adds to the growth rate, its room and inhabitants, its
+// growth and its revenue at the next turn; only those it has.
+std::string yield_words(const City::Yield& yield, bool home) {
+  std::vector<std::string> parts;
+  if (home) {
+    parts.push_back("room for " + std::to_string(yield.max_population));
+    if (yield.population != 0) {
+      parts.push_back(std::to_string(yield.population) + " living there");
+    }
+    parts.push_back("growth " + std::to_string(yield.population_growth) + " next turn");
+  } else if (yield.growth_rate_contribution != 0) {
+    parts.push_back("growth rate " + std::string(yield.growth_rate_contribution > 0 ? "+" : "") +
+                    std::to_string(yield.growth_rate_contribution));
+  }
+  if (yield.revenue != 0 || (!home && yield.growth_rate_contribution == 0)) {
+    parts.push_back("$" + std::to_string(yield.revenue) + " next turn");
+  }
+  std::string words;
+  for (const std::string& part : parts) {
+    words += (words.empty() ? "" : ", ") + part;
+  }
+  return words;
+}
+
+// Under the cell's information: on an empty cell, what each kind would do there, with its price
+// and whether the budget pays it; on a building, what demolishing it would take away. The city
+// reckons both by its own rules.
+std::vector<std::string> outlook_lines(const City& city, const City::Coordinates& at) {
+  std::vector<std::string> lines;
+  if (const BuildingKind* there = city.get_kind_at(at)) {
+    lines.push_back("Demolishing takes away: " +
+                    yield_words(city.yield_at(at), there->category == Building::RESIDENTIAL));
+    return lines;
+  }
+  lines.emplace_back("Built here:");
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    std::string line = std::string(1, ScreenKeys::lower(kind.map_letter)) + " " +
+                       std::string(kind.name) + " $" + std::to_string(kind.price) + ": " +
+                       yield_words(city.preview(kind, at), kind.category == Building::RESIDENTIAL);
+    if (!city.can_construct(kind.type)) {
+      line += " (budget too low)";
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 // Beside the map: the status, then the cell under the cursor and its building's information,
 // each line broken to the room there is.
 void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, int columns) {
@@ -256,7 +321,13 @@ void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, in
   std::ostringstream cell;
   cell << "At " << game.get_cursor() << ':';
   lines.push_back(cell.str());
-  const std::string text = view.information(game.get_cursor(), game.shows_long_information());
+  // The console's words for an empty cell speak of a building looked for; here the cell is simply
+  // seen to be empty.
+  std::ostringstream empty;
+  empty << "Empty cell " << game.get_cursor();
+  const std::string text = city.get_kind_at(game.get_cursor()) == nullptr
+                               ? empty.str()
+                               : view.information(game.get_cursor(), game.shows_long_information());
   std::string_view information = text;
   while (true) {
     const std::size_t end = information.find('\n');
@@ -265,6 +336,10 @@ void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, in
       break;
     }
     information.remove_prefix(end + 1);
+  }
+  lines.emplace_back();
+  for (std::string& line : outlook_lines(city, game.get_cursor())) {
+    lines.push_back(std::move(line));
   }
   const auto room = static_cast<std::size_t>(std::max(columns - left, 1));
   int row = 0;
@@ -285,17 +360,18 @@ void draw_chart(Canvas& canvas, const ScreenGame& game, int rows, int columns) {
   }
 }
 
-std::string hints_of(const ScreenGame& game) {
+std::string hints_of(const ScreenGame& game, int columns) {
   switch (game.get_mode()) {
     case Mode::START:
-      return "n new city  l load a city  q quit";
+      return "n new city  l load a city  ? help  q quit";
     case Mode::PLAY:
-      return ScreenLayout::map_hints();
+      return ScreenLayout::map_hints(columns);
     case Mode::ASK:
-      return "Enter accepts  Esc cancels  Backspace erases";
+      return "Enter accepts  Esc cancels  arrows Home End move  ^U ^W ^K erase";
     case Mode::QUIT_QUESTION:
       return "y saves, then quits  n quits without saving  Esc goes back";
-    case Mode::HELP:
+    case Mode::HELP:  // the help writes its own
+      return "";
     case Mode::CHART:
       return "Any key goes back to the map";
     case Mode::DONE:
@@ -304,21 +380,55 @@ std::string hints_of(const ScreenGame& game) {
   return {};
 }
 
-// The message line: the question and the answer typed so far, with the caret after it (the
-// end of a long answer stays in view); or the question before quitting; or the last message.
+// The question and the answer typed so far, with the caret where it stands in the answer. The
+// answer scrolls by display columns, so that wide characters and combining marks sit where the
+// terminal draws them; a question too long to leave the answer room is shown by its end.
+void draw_prompt(Canvas& canvas, const ScreenGame& game, int row, int columns) {
+  // The answer keeps at least this many columns, as far as the terminal has them.
+  constexpr int LEAST_ANSWER_ROOM = 20;
+  const int room = std::max(columns - 1, 1);
+  const std::string prompt = game.get_prompt();
+  const int prompt_width =
+      std::min(static_cast<int>(width_of(prompt)), std::max(room - LEAST_ANSWER_ROOM, 0));
+  const std::string_view shown_prompt =
+      last_characters(prompt, static_cast<std::size_t>(prompt_width));
+  const LineEditor::View answer = game.answer_view(std::max(room - prompt_width, 1));
+  canvas.put(row, 0, shown_prompt);
+  canvas.put_wide(row, prompt_width, answer.text);
+  canvas.place_caret(row, prompt_width + answer.caret_column);
+}
+
+// The message line: the question being asked; or the question before quitting; or the last
+// message. (The reason an answer was refused shows on the hint line while the question stays.)
 void draw_message(Canvas& canvas, const ScreenGame& game, int row, int columns) {
   if (game.get_mode() == Mode::ASK) {
-    const std::string asked = game.get_prompt() + game.get_answer();
-    const auto room = static_cast<std::size_t>(std::max(columns - 1, 1));
-    const std::string_view shown = last_characters(asked, room);
-    canvas.put(row, 0, shown);
-    canvas.place_caret(row, static_cast<int>(width_of(shown)));
+    draw_prompt(canvas, game, row, columns);
   } else if (game.get_mode() == Mode::QUIT_QUESTION) {
     canvas.put(row, 0, "Save before quitting? (y/n/Esc)");
   } else {
     canvas.put(row, 0, game.get_message(),
                game.message_is_refusal() ? ScreenLayout::PAINT_REFUSAL : ScreenLayout::PAINT_PLAIN);
   }
+}
+
+// The help, from its first line in view; the last row says how to scroll it when it does not
+// fit, and how to leave it.
+void draw_help(Canvas& canvas, const ScreenGame& game, int rows, int columns) {
+  const std::vector<std::string> lines = ScreenLayout::help_lines(columns);
+  const int room = std::max(rows - 1, 1);
+  const int count = static_cast<int>(lines.size());
+  const int top = game.help_top_within(count, room);
+  for (int row = 0; row < room && top + row < count; ++row) {
+    canvas.put(row, 0, lines[static_cast<std::size_t>(top + row)]);
+  }
+  if (count <= room) {
+    canvas.put(rows - 1, 0, "Any key goes back");
+    return;
+  }
+  const int last = std::min(top + room, count);
+  canvas.put(rows - 1, 0,
+             "Lines " + std::to_string(top + 1) + "-" + std::to_string(last) + " of " +
+                 std::to_string(count) + "  arrows PgUp PgDn scroll  other keys go back");
 }
 
 void draw_start(Canvas& canvas) {
@@ -329,6 +439,7 @@ void draw_start(Canvas& canvas) {
       "",
       "  n  found a new city",
       "  l  load a saved city",
+      "  ?  the keys, the buildings and how a city grows",
       "  q  quit",
   };
   int row = 0;
@@ -360,12 +471,7 @@ ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
   }
   const bool on_map = game.get_city() != nullptr && game.get_mode() != Mode::START;
   if (game.get_mode() == Mode::HELP) {
-    int row = 0;
-    for (const std::string& line : help_lines(columns)) {
-      if (row < rows - 1) {
-        canvas.put(row++, 0, line);
-      }
-    }
+    draw_help(canvas, game, rows, columns);
   } else if (game.get_mode() == Mode::CHART) {
     draw_chart(canvas, game, rows - 1, columns);
   } else if (on_map) {
@@ -379,19 +485,88 @@ ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
   if (game.get_mode() != Mode::HELP && game.get_mode() != Mode::CHART) {
     draw_message(canvas, game, rows - 2, columns);
   }
-  canvas.put(rows - 1, 0, hints_of(game));
+  if (game.get_mode() == Mode::ASK && !game.get_message().empty()) {
+    // A refused answer stays to be mended, with the reason below it.
+    canvas.put(rows - 1, 0, game.get_message(), ScreenLayout::PAINT_REFUSAL);
+  } else if (game.get_mode() != Mode::HELP) {
+    canvas.put(rows - 1, 0, hints_of(game, columns));
+  }
   return std::move(canvas).finish();
 }
 
-std::string ScreenLayout::map_hints() {
-  std::string hints = building_keys() + "build";
+std::string ScreenLayout::map_hints(int columns) {
+  std::vector<const ScreenKeys::Command*> commands;
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
     if (!command.hint.empty()) {
-      hints.append("  ").append(1, command.key).append(" ").append(command.hint);
+      commands.push_back(&command);
     }
   }
-  return hints;
+  // The two a newcomer needs most are never dropped.
+  auto kept_always = [](const ScreenKeys::Command* command) {
+    return command->action == ScreenKeys::Action::HELP ||
+           command->action == ScreenKeys::Action::QUIT;
+  };
+  bool prices = true;
+  bool kinds = true;
+  while (true) {
+    std::string hints;
+    if (kinds) {
+      for (const BuildingKind& kind : BuildingKind::ALL) {
+        hints += ScreenKeys::lower(kind.map_letter);
+        if (prices) {
+          hints += "$" + std::to_string(kind.price);
+        }
+        hints += ' ';
+      }
+      hints += "build";
+    }
+    for (const ScreenKeys::Command* command : commands) {
+      if (!hints.empty()) {
+        hints += "  ";
+      }
+      hints.append(1, command->key).append(" ").append(command->hint);
+    }
+    if (static_cast<long>(hints.size()) <= static_cast<long>(columns)) {
+      return hints;
+    }
+    if (prices) {
+      prices = false;
+      continue;
+    }
+    const auto dropped =
+        std::find_if(commands.rbegin(), commands.rend(),
+                     [&](const ScreenKeys::Command* c) { return !kept_always(c); });
+    if (dropped != commands.rend()) {
+      commands.erase(std::next(dropped).base());
+      continue;
+    }
+    if (kinds) {
+      kinds = false;
+      continue;
+    }
+    return hints;
+  }
 }
+
+namespace {
+
+// A term and what it means, the meaning broken to the width beside the term.
+void explain(std::vector<std::string>& lines, std::string term, std::string_view meaning,
+             std::size_t term_width, int columns) {
+  term.insert(0, "  ");
+  term.resize(std::max(term.size() + 1, term_width), ' ');
+  const std::size_t room = std::max<std::size_t>(
+      static_cast<std::size_t>(std::max(columns, 0)) -
+          std::min(term.size(), static_cast<std::size_t>(std::max(columns, 0))),
+      16);
+  bool first = true;
+  for (const std::string& piece : wrap(meaning, room)) {
+    lines.push_back((first ? term : std::string(term.size(), ' ')) + piece);
+    first = false;
+  }
+}
+
+}  // namespace
 
 std::vector<std::string> ScreenLayout::help_lines(int columns) {
   // Where the keys' descriptions start.
@@ -410,8 +585,45 @@ std::vector<std::string> ScreenLayout::help_lines(int columns) {
     line.resize(KEY_WIDTH, ' ');
     lines.push_back(line.append(command.help));
   }
+  lines.emplace_back("  F1             show this help, as ? does");
   lines.emplace_back("  a click        move the cursor to the cell");
+  lines.emplace_back("  the wheel      scroll the map up or down");
   lines.emplace_back();
+  lines.emplace_back("In a question on the message line");
+  constexpr std::size_t EDIT_WIDTH = 17;
+  explain(lines, "Left Right", "move the caret; Home or Ctrl-A, End or Ctrl-E to either end",
+          EDIT_WIDTH, columns);
+  explain(lines, "Backspace Del", "erase the character before or under the caret", EDIT_WIDTH,
+          columns);
+  explain(lines, "Ctrl-U Ctrl-K", "erase to the start or to the end; Ctrl-W the word before",
+          EDIT_WIDTH, columns);
+  explain(lines, "Enter Esc", "answer, or cancel the question", EDIT_WIDTH, columns);
+  lines.emplace_back();
+  lines.emplace_back("The status");
+  constexpr std::size_t STATUS_WIDTH = 26;
+  explain(lines, "Budget", "the money to build with; a turn adds the revenue to it", STATUS_WIDTH,
+          columns);
+  explain(lines, "Revenue", "what the mines will earn at the next turn", STATUS_WIDTH, columns);
+  explain(lines, "Max Population", "how many the homes can hold in all", STATUS_WIDTH, columns);
+  explain(lines, "Population", "how many live in the city", STATUS_WIDTH, columns);
+  explain(lines, "Population Change",
+          "how many the homes gain (or lose) at the next turn by the rule below; a home never "
+          "falls below 0 nor rises above its capacity",
+          STATUS_WIDTH, columns);
+  explain(lines, "Population Growth Rate",
+          "what the health buildings add, less one for every inhabitant", STATUS_WIDTH, columns);
+  lines.emplace_back();
+  lines.emplace_back("How a home grows");
+  for (const std::string& piece :
+       wrap("A House or an Apartment grows only beside a Clinic or a Hospital: at each turn it "
+            "gains the growth rate x (health neighbours - Gold Mine neighbours) / 10. A Gold "
+            "Mine beside it holds it back, and no home grows past its capacity. A building's "
+            "neighbours are the cells left, right, above and below it.",
+            static_cast<std::size_t>(std::max(columns - 2, 16)))) {
+    lines.push_back("  " + piece);
+  }
+  lines.emplace_back();
+
   lines.emplace_back("Buildings        price  what it does");
   constexpr std::size_t NAME_WIDTH = 12;
   constexpr std::size_t PRICE_WIDTH = 5;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,10 @@ class ScreenLayout {
   static ScreenFrame compose(const ScreenGame& game);
   // The help screen: the keys, then each kind's letter, price and rule, broken to the width.
   static std::vector<std::string> help_lines(int columns);
-  // The hint line of the map: the kinds' letters, then each command's key and word.
-  static std::string map_hints();
+  // The hint line of the map, for a terminal `columns` wide: the kinds' letters with their
+  // prices, then each command's key and word. Where that does not fit, the prices go first, then
+  // the commands from the last, then the kinds; "? keys" and "q quit" always stay.
+  static std::string map_hints(int columns = std::numeric_limits<int>::max());
   // Whether to paint in colour: not when NO_COLOR is set to anything but the empty string,
   // nor on a dumb terminal. Either may be null, for a variable that is not set.
   static bool wants_colour(const char* no_color, const char* term);

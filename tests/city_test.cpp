@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -178,3 +179,74 @@ TEST(CityTest, CoordinatesAreWrittenInParenthesesWithoutSpaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// Neighbourhoods of the cell (2,2) for the preview of a building there.
+const std::vector<std::vector<Placed>> PREVIEW_NEIGHBOURHOODS{
+    {},
+    {{small_city::L_X, small_city::L_Y, Building::CLINIC, 0},
+     {small_city::U_X, small_city::U_Y, Building::HOUSE, 30}},
+    {{small_city::R_X, small_city::R_Y, Building::GOLD_MINE, 0},
+     {small_city::D_X, small_city::D_Y, Building::APARTMENT, 120},
+     {small_city::L_X, small_city::L_Y, Building::HOSPITAL, 0},
+     {0, 0, Building::SILVER_MINE, 0}},
+    {{small_city::L_X, small_city::L_Y, Building::HOUSE, 50},
+     {small_city::R_X, small_city::R_Y, Building::HOUSE, 10},
+     {small_city::U_X, small_city::U_Y, Building::CLINIC, 0},
+     {small_city::D_X, small_city::D_Y, Building::SILVER_MINE, 0},
+     {7, 7, Building::HOSPITAL, 0}},
+};
+
+}  // namespace
+
+// The preview of a building answers what really building it there gives, and leaves no trace.
+TEST(CityTest, PreviewIsWhatBuildingThereGivesAndLeavesNoTrace) {
+  const City::Coordinates at{2, 2};
+  for (std::size_t n = 0; n < PREVIEW_NEIGHBOURHOODS.size(); ++n) {
+    for (const Building::Type type : ALL_TYPES) {
+      const BuildingKind& kind = BuildingKind::of(type);
+      const std::unique_ptr<City> city = SmallCity::make(10, PREVIEW_NEIGHBOURHOODS[n], 100000);
+      const City::Outlook outlook = city->get_outlook();
+      const City::Yield seen = city->preview(kind, at);
+
+      EXPECT_TRUE(city->is_empty_at(at));
+      EXPECT_EQ(city->get_budget(), 100000);
+      EXPECT_EQ(city->get_outlook().revenue, outlook.revenue);
+      EXPECT_EQ(city->get_outlook().population_growth, outlook.population_growth);
+      const std::unique_ptr<City> untouched =
+          SmallCity::make(10, PREVIEW_NEIGHBOURHOODS[n], 100000);
+      EXPECT_EQ(city->get_population_growth_rate(), untouched->get_population_growth_rate());
+      EXPECT_EQ(city->get_max_population(), untouched->get_max_population());
+      for (const Placed& placed : PREVIEW_NEIGHBOURHOODS[n]) {
+        const City::Coordinates there{placed.x, placed.y};
+        EXPECT_EQ(city->yield_at(there), untouched->yield_at(there)) << n << " " << kind.name;
+        // The neighbours never heard of the building that was tried beside them.
+        const auto& slots = city->get_at(there)->get_neighboring_buildings();
+        EXPECT_EQ(std::count(slots.begin(), slots.end(), nullptr),
+                  std::count(untouched->get_at(there)->get_neighboring_buildings().begin(),
+                             untouched->get_at(there)->get_neighboring_buildings().end(), nullptr))
+            << n << " " << kind.name;
+        EXPECT_EQ(city->get_at(there)->number_neighboring_health_buildings(),
+                  untouched->get_at(there)->number_neighboring_health_buildings());
+      }
+
+      ASSERT_TRUE(city->construct_at(type, at));
+      EXPECT_EQ(seen, city->yield_at(at)) << n << " " << kind.name;
+    }
+  }
+}
+
+// Demolishing takes away what the building brings; an empty cell brings nothing.
+TEST(CityTest, YieldOfABuildingIsItsOwnFigures) {
+  const std::unique_ptr<City> city = SmallCity::make(10, PREVIEW_NEIGHBOURHOODS[3], 100000);
+  const City::Yield home = city->yield_at({small_city::L_X, small_city::L_Y});
+  EXPECT_EQ(home.population, 50);
+  EXPECT_EQ(home.growth_rate_contribution, -50);
+  EXPECT_EQ(home.max_population, 50);  // no home beside it
+  const City::Yield clinic = city->yield_at({small_city::U_X, small_city::U_Y});
+  EXPECT_EQ(clinic.growth_rate_contribution, 60);
+  EXPECT_EQ(clinic.revenue, 0);
+  EXPECT_EQ(city->yield_at({5, 5}), City::Yield{});
+  EXPECT_EQ(city->yield_at({-1, 5}), City::Yield{});
+}

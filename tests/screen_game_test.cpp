@@ -77,10 +77,14 @@ TEST(ScreenGameTest, RefusesASizeThatTheStartMenuRefuses) {
     game.resize(24, 80);
     type(game, "n");
     answer(game, size);
-    EXPECT_EQ(game.get_mode(), Mode::START) << size;
+    // The question stays open with what was typed, to be mended.
+    EXPECT_EQ(game.get_mode(), Mode::ASK) << size;
+    EXPECT_EQ(game.get_answer(), size);
     EXPECT_EQ(game.get_city(), nullptr) << size;
     EXPECT_EQ(game.get_message(), "The size of a new city is an even number from 10 to 20") << size;
     EXPECT_TRUE(game.message_is_refusal());
+    press(game, Key::ESCAPE);
+    EXPECT_EQ(game.get_mode(), Mode::START) << size;
   }
 }
 
@@ -306,6 +310,176 @@ TEST(ScreenGameTest, AnswerIsEditedAndCancelled) {
   EXPECT_EQ(game->get_message(), "");
 }
 
+// The answer is edited as a shell edits its line; each case starts from "ab cdÃ©f" with the
+// caret at its end, and "|" marks where the caret ends up.
+struct EditCase {
+  const char* name;
+  std::vector<Key> keys;
+  std::string shown;
+};
+
+class ScreenAnswerEditTest : public testing::TestWithParam<EditCase> {};
+
+TEST_P(ScreenAnswerEditTest, EditsAtTheCaret) {
+  const auto game = new_game();
+  type(*game, "j");
+  game->press(
+      Key::pasted("ab cd\xc3\xa9"
+                  "f"));
+  for (const Key& key : GetParam().keys) {
+    game->press(key);
+  }
+  ASSERT_EQ(game->get_mode(), Mode::ASK);
+  std::string shown = game->get_answer();
+  shown.insert(game->get_answer_caret(), "|");
+  EXPECT_EQ(shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ScreenAnswerEditTest,
+    testing::Values(
+        EditCase{"Left",
+                 {Key::pressed(Key::LEFT), Key::pressed(Key::LEFT)},
+                 "ab cd|\xc3\xa9"
+                 "f"},
+        EditCase{"RightAtTheEnd",
+                 {Key::pressed(Key::RIGHT)},
+                 "ab cd\xc3\xa9"
+                 "f|"},
+        EditCase{"HomeThenType",
+                 {Key::pressed(Key::HOME), Key::typed("X")},
+                 "X|ab cd\xc3\xa9"
+                 "f"},
+        EditCase{"CtrlAThenRight",
+                 {Key::control('a'), Key::pressed(Key::RIGHT)},
+                 "a|b cd\xc3\xa9"
+                 "f"},
+        EditCase{"EndAfterHome",
+                 {Key::pressed(Key::HOME), Key::pressed(Key::END)},
+                 "ab cd\xc3\xa9"
+                 "f|"},
+        EditCase{"CtrlE",
+                 {Key::control('a'), Key::control('e')},
+                 "ab cd\xc3\xa9"
+                 "f|"},
+        EditCase{"Delete",
+                 {Key::pressed(Key::LEFT), Key::pressed(Key::LEFT), Key::pressed(Key::DELETE)},
+                 "ab cd|f"},
+        EditCase{"DeleteAtTheEnd",
+                 {Key::pressed(Key::DELETE)},
+                 "ab cd\xc3\xa9"
+                 "f|"},
+        EditCase{"BackspaceInTheMiddle",
+                 {Key::pressed(Key::LEFT), Key::pressed(Key::BACKSPACE)},
+                 "ab cd|f"},
+        EditCase{"CtrlU", {Key::pressed(Key::LEFT), Key::control('u')}, "|f"},
+        EditCase{"CtrlW", {Key::control('w')}, "ab |"},
+        EditCase{"CtrlWTwice", {Key::control('w'), Key::control('w')}, "|"},
+        EditCase{"CtrlK", {Key::control('a'), Key::pressed(Key::RIGHT), Key::control('k')}, "a|"},
+        EditCase{"PasteAtTheCaret",
+                 {Key::pressed(Key::HOME), Key::pasted("1\n2")},
+                 "12|ab cd\xc3\xa9"
+                 "f"},
+        EditCase{"KeypadAtTheCaret",
+                 {Key::pressed(Key::HOME), Key::keypad('7')},
+                 "7|ab cd\xc3\xa9"
+                 "f"}),
+    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+// A refused size or a failed load keeps the question open with what was typed and the reason, so
+// that one character can be mended instead of the whole typed again.
+TEST(ScreenGameTest, RefusedAnswersAreOfferedAgain) {
+  const TempDir folder;
+  ScreenGame game(std::nullopt);
+  game.resize(24, 80);
+  type(game, "n");
+  answer(game, "13");
+  ASSERT_EQ(game.get_mode(), Mode::ASK);
+  EXPECT_EQ(game.get_answer(), "13");
+  EXPECT_TRUE(game.message_is_refusal());
+  press(game, Key::BACKSPACE);
+  answer(game, "2");
+  EXPECT_EQ(game.get_mode(), Mode::PLAY);
+  EXPECT_EQ(game.get_city()->get_grid_size(), 12);
+
+  ScreenGame loading(std::nullopt);
+  loading.resize(24, 80);
+  const std::string name = folder.file("city.sav");
+  type(loading, "l");
+  answer(loading, name + "x");
+  ASSERT_EQ(loading.get_mode(), Mode::ASK);
+  EXPECT_EQ(loading.get_answer(), name + "x");
+  EXPECT_EQ(loading.get_message(), "Cannot load " + name + "x: no such file or directory");
+  write_file(name, SmallCity::save_text(10, {}));
+  press(loading, Key::BACKSPACE);
+  press(loading, Key::ENTER);
+  EXPECT_EQ(loading.get_mode(), Mode::PLAY);
+  EXPECT_EQ(loading.get_message(), "Loaded " + name);
+}
+
+// An empty name asks for one instead of naming no file; a name with a space at either end is
+// quoted, as the space would be lost among the line's blanks.
+TEST(ScreenGameTest, NamesAreAskedForAndShownWhole) {
+  const TempDir folder;
+  const auto game = new_game();
+  type(*game, "w");
+  game->press(Key::control('u'));
+  press(*game, Key::ENTER);
+  EXPECT_EQ(game->get_mode(), Mode::ASK);
+  EXPECT_EQ(game->get_message(), "Type a name for the file");
+  EXPECT_TRUE(game->message_is_refusal());
+  const std::string name = folder.file("city.sav ");
+  answer(*game, name);
+  EXPECT_EQ(game->get_mode(), Mode::PLAY);
+  EXPECT_EQ(game->get_message(), "Saved to \"" + name + "\"");
+  EXPECT_EQ(game->get_file_name(), name);
+
+  ScreenGame start(std::nullopt);
+  start.resize(24, 80);
+  type(start, "l");
+  press(start, Key::ENTER);
+  EXPECT_EQ(start.get_mode(), Mode::ASK);
+  EXPECT_EQ(start.get_message(), "Type a name for the file");
+  press(start, Key::ESCAPE);
+  EXPECT_EQ(start.get_mode(), Mode::START);
+}
+
+// A click reaches every cell a wide terminal shows, and the wheel scrolls the map by rows.
+TEST(ScreenGameTest, MouseReachesFarColumnsAndTheWheelScrolls) {
+  const TempDir folder;
+  write_file(folder.file("wide.sav"), SmallCity::save_text(600, {}));
+  const auto game = loaded_game(folder.file("wide.sav"));
+  game->resize(40, 500);
+  ASSERT_EQ(game->get_mode(), Mode::PLAY);
+  const auto cell = game->cell_at(10, 300);
+  ASSERT_TRUE(cell.has_value());
+  game->press(Key::mouse_at(Key::Button::LEFT, true, 10, 300));
+  EXPECT_EQ(game->get_cursor().x, cell->x);
+  EXPECT_EQ(game->get_cursor().y, cell->y);
+  EXPECT_GT(game->get_cursor().x, 280);
+
+  const int rows_in_view = game->get_view_rows();
+  const City::Coordinates before = game->get_cursor();
+  for (int i = 0; i < 20; ++i) {
+    game->press(Key::mouse_at(Key::Button::WHEEL_DOWN, true, 5, 5));
+  }
+  EXPECT_EQ(game->get_view_origin().y, 60);
+  EXPECT_EQ(game->get_cursor().x, before.x);
+  EXPECT_EQ(game->get_cursor().y, 60);  // brought along to the top row in view
+  game->press(Key::mouse_at(Key::Button::WHEEL_UP, true, 5, 5));
+  EXPECT_EQ(game->get_view_origin().y, 57);
+  EXPECT_EQ(game->get_cursor().y, 60);  // still in view: it stays
+  for (int i = 0; i < 400; ++i) {
+    game->press(Key::mouse_at(Key::Button::WHEEL_DOWN, true, 5, 5));
+  }
+  EXPECT_EQ(game->get_view_origin().y, 600 - rows_in_view);
+  for (int i = 0; i < 400; ++i) {
+    game->press(Key::mouse_at(Key::Button::WHEEL_UP, true, 5, 5));
+  }
+  EXPECT_EQ(game->get_view_origin().y, 0);
+  EXPECT_LT(game->get_cursor().y, rows_in_view);
+}
+
 TEST(ScreenGameTest, QuitsAtOnceWhenNothingChanged) {
   const auto game = new_game();
   type(*game, "q");
@@ -431,8 +605,9 @@ TEST(ScreenGameTest, MovesForEveryMoveKey) {
       {"keypad 3", Key::keypad('3'), 6, 6},
       {"keypad 5", Key::keypad('5'), 5, 5},
       {"keypad Enter", Key::keypad('\r'), 5, 5},
-      {"wheel up", Key::mouse_at(Key::Button::WHEEL_UP, true, 0, 0), 5, 4},
-      {"wheel down", Key::mouse_at(Key::Button::WHEEL_DOWN, true, 0, 0), 5, 6},
+      // The wheel scrolls the map; a cursor still in view stays where it is.
+      {"wheel up", Key::mouse_at(Key::Button::WHEEL_UP, true, 0, 0), 5, 5},
+      {"wheel down", Key::mouse_at(Key::Button::WHEEL_DOWN, true, 0, 0), 5, 5},
       {"a release", Key::mouse_at(Key::Button::ANY, false, 3, 3), 5, 5},
   };
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <clocale>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,8 +72,8 @@ TEST(ScreenLayoutTest, ShowsTheWholeScreenOfASmallCity) {
       "                Contribution to Population Growth Rate: -6",
       "                Population Growth: 5",
       "",
-      "",
-      "",
+      "                Demolishing takes away: room for 50, 6 living there, growth 5",
+      "                next turn",
       "",
       "",
       "",
@@ -216,12 +217,14 @@ TEST(ScreenLayoutTest, PromptShowsTheEndOfTheAnswerWithTheCaret) {
   EXPECT_EQ(frame.lines[22], "Save to: " + folder.file("city.sav"));
   EXPECT_EQ(frame.caret_row, 22);
   EXPECT_EQ(frame.caret_column, static_cast<int>(frame.lines[22].size()));
-  EXPECT_EQ(frame.lines[23], "Enter accepts  Esc cancels  Backspace erases");
+  EXPECT_EQ(frame.lines[23], "Enter accepts  Esc cancels  arrows Home End move  ^U ^W ^K erase");
   type(*game, std::string(100, 'z') + "END");
   frame = ScreenLayout::compose(*game);
-  EXPECT_EQ(frame.lines[22].size(), 79u);
-  EXPECT_EQ(frame.lines[22].substr(76), "END");
-  EXPECT_EQ(frame.caret_column, 79);
+  // The question stays; the answer scrolls beside it, the caret in the last column but one.
+  EXPECT_EQ(frame.lines[22].rfind("Save to: zzz", 0), 0u) << frame.lines[22];
+  EXPECT_EQ(frame.lines[22].size(), 78u);
+  EXPECT_EQ(frame.lines[22].substr(75), "END");
+  EXPECT_EQ(frame.caret_column, 78);
 }
 
 // A name from the command line may hold anything; the screen shows no control character, which
@@ -257,9 +260,6 @@ TEST(ScreenLayoutTest, AsksBeforeQuitting) {
 
 TEST(ScreenLayoutTest, HelpListsEveryKeyAndKind) {
   const std::vector<std::string> lines = ScreenLayout::help_lines(80);
-  // A line for each key and kind, and no more: on 80 columns no rule breaks. A terminal of
-  // fewer rows than these and the hint line cuts the help's end.
-  EXPECT_LE(lines.size(), 25u);
   std::string text;
   for (const std::string& line : lines) {
     EXPECT_LE(line.size(), 80u) << line;
@@ -280,6 +280,75 @@ TEST(ScreenLayoutTest, HelpListsEveryKeyAndKind) {
   for (const BuildingKind& kind : BuildingKind::ALL) {
     EXPECT_NE(text.find(CityView::kind_rule(kind).substr(0, 20)), std::string::npos);
   }
+}
+
+// The help explains what a newcomer trips on: how a home grows, each figure of the status, the
+// keys of a question.
+TEST(ScreenLayoutTest, HelpExplainsTheFiguresAndHowAHomeGrows) {
+  std::string text;
+  for (const std::string& line : ScreenLayout::help_lines(80)) {
+    text += line + "\n";
+  }
+  for (const char* words :
+       {"grows only beside a Clinic or a Hospital", "beside it holds it back",
+        "no home grows past its capacity", "\n  F1 ", "\n  the wheel ", "Ctrl-U Ctrl-K", "Ctrl-W",
+        "Ctrl-A", "\n  Population Change ", "\n  Population Growth Rate  ", "\n  Revenue ",
+        "\n  Budget ", "\n  Max Population "}) {
+    EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+  }
+}
+
+// At the smallest terminal the game takes, the help scrolls to its very last line and back.
+TEST(ScreenLayoutTest, HelpScrollsToItsEndOnTheSmallestTerminal) {
+  const std::vector<std::string> help = ScreenLayout::help_lines(60);
+  ScreenGame game(std::nullopt);
+  game.resize(16, 60);
+  game.press(Key::typed("?"));
+  ASSERT_EQ(game.get_mode(), ScreenGame::Mode::HELP);
+  ScreenFrame frame = ScreenLayout::compose(game);
+  EXPECT_EQ(frame.lines[0], help.front());
+  EXPECT_EQ(frame.lines[15].rfind("Lines 1-15 of " + std::to_string(help.size()), 0), 0u)
+      << frame.lines[15];
+  for (int i = 0; i < 10; ++i) {
+    game.press(Key::pressed(Key::PAGE_DOWN));
+    frame = ScreenLayout::compose(game);
+  }
+  EXPECT_EQ(frame.lines[14], help.back());
+  EXPECT_EQ(frame.lines[0], help[help.size() - 15]);
+  game.press(Key::pressed(Key::UP));
+  EXPECT_EQ(ScreenLayout::compose(game).lines[14], help[help.size() - 2]);
+  game.press(Key::pressed(Key::PAGE_UP));
+  game.press(Key::pressed(Key::HOME));
+  EXPECT_EQ(ScreenLayout::compose(game).lines[0], help.front());
+  game.press(Key::pressed(Key::DOWN));
+  EXPECT_EQ(ScreenLayout::compose(game).lines[0], help[1]);
+  // Any other key goes back to where the help was opened: here the start screen.
+  game.press(Key::typed("x"));
+  EXPECT_EQ(game.get_mode(), ScreenGame::Mode::START);
+  game.press(Key::function(1));
+  EXPECT_EQ(game.get_mode(), ScreenGame::Mode::HELP);
+  EXPECT_EQ(ScreenLayout::compose(game).lines[0], help.front());
+}
+
+// The hint line shows prices where there is room, drops hints where there is not, and always
+// keeps the two a newcomer needs most.
+TEST(ScreenLayoutTest, HintsFitTheWidthAndKeepHelpAndQuit) {
+  struct Case {
+    int columns;
+    bool prices;
+    bool demolish;
+  };
+  for (const Case& c : {Case{200, true, true}, Case{100, true, true}, Case{80, false, true},
+                        Case{60, false, true}, Case{40, false, false}, Case{20, false, false}}) {
+    const std::string hints = ScreenLayout::map_hints(c.columns);
+    EXPECT_LE(hints.size(), static_cast<std::size_t>(std::max(c.columns, 15))) << hints;
+    EXPECT_NE(hints.find("? keys"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("q quit"), std::string::npos) << hints;
+    EXPECT_EQ(hints.find("c$50 h$500") != std::string::npos, c.prices) << hints;
+    EXPECT_EQ(hints.find("d demolish") != std::string::npos, c.demolish) << hints;
+  }
+  EXPECT_EQ(ScreenLayout::map_hints(80),
+            "c h s g e a build  d demolish  n next turn  w save  l info  ? keys  q quit");
 }
 
 // The hints and the help come from the table of keys: every command is on both, with its words.
@@ -314,6 +383,121 @@ TEST(ScreenLayoutTest, CaretCountsCharactersNotBytes) {
   const ScreenFrame frame = ScreenLayout::compose(*game);
   EXPECT_EQ(frame.lines[22], "Jump to x y: \xc3\xa9\xe2\x82\xac");
   EXPECT_EQ(frame.caret_column, 15);
+}
+
+// Wide characters take two columns and combining marks none, as the terminal draws them: the
+// caret stands where the terminal will show the character under it.
+class ScreenLayoutWideTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous = std::setlocale(LC_CTYPE, nullptr);
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+      if (std::setlocale(LC_CTYPE, name) != nullptr) {
+        return;
+      }
+    }
+    GTEST_SKIP() << "no UTF-8 locale on this machine: display widths cannot be checked";
+  }
+  void TearDown() override { std::setlocale(LC_CTYPE, previous.c_str()); }
+
+ private:
+  std::string previous;
+};
+
+TEST_F(ScreenLayoutWideTest, CaretGoesByDisplayColumns) {
+  const TempDir folder;
+  const auto game = game_of(folder, SmallCity::save_text(10, {}));
+  type(*game, "j");
+  game->press(
+      Key::pasted("\xe6\xbc\xa2\xe5\xad\x97"
+                  "e\xcc\x81"));  // two CJK, e and an accent
+  ScreenFrame frame = ScreenLayout::compose(*game);
+  EXPECT_EQ(frame.lines[22],
+            "Jump to x y: \xe6\xbc\xa2\xe5\xad\x97"
+            "e\xcc\x81");
+  EXPECT_EQ(frame.caret_column, 13 + 2 + 2 + 1);
+  game->press(Key::pressed(Key::LEFT));
+  EXPECT_EQ(ScreenLayout::compose(*game).caret_column, 13 + 2 + 2);
+  game->press(Key::pressed(Key::LEFT));
+  EXPECT_EQ(ScreenLayout::compose(*game).caret_column, 13 + 2);
+
+  // A long answer of wide characters scrolls by columns: the caret at its end stays on screen and
+  // the line never holds more columns than the terminal.
+  game->press(Key::pressed(Key::END));
+  for (int i = 0; i < 60; ++i) {
+    game->press(Key::typed("\xe5\xad\x97"));
+  }
+  frame = ScreenLayout::compose(*game);
+  EXPECT_EQ(frame.lines[22].rfind("Jump to x y: ", 0), 0u);
+  EXPECT_GE(frame.caret_column, 76);
+  EXPECT_LE(frame.caret_column, 79);
+  const std::string answer = frame.lines[22].substr(13);
+  EXPECT_LE(13 + answer.size() / 3 * 2, 80u) << frame.lines[22];
+  game->press(Key::pressed(Key::HOME));
+  frame = ScreenLayout::compose(*game);
+  EXPECT_EQ(frame.caret_column, 13);
+  EXPECT_EQ(frame.lines[22].rfind("Jump to x y: \xe6\xbc\xa2", 0), 0u);
+}
+
+// A refused answer stays on the message line to be mended; the reason takes the hint line.
+TEST(ScreenLayoutTest, RefusedAnswerStaysWithItsReason) {
+  ScreenGame game(std::nullopt);
+  game.resize(24, 80);
+  type(game, "n13");
+  game.press(Key::pressed(Key::ENTER));
+  const ScreenFrame frame = ScreenLayout::compose(game);
+  EXPECT_EQ(frame.lines[22], "Size of the new city (an even number from 10 to 20): 13");
+  EXPECT_EQ(frame.lines[23], "The size of a new city is an even number from 10 to 20");
+  EXPECT_EQ(frame.paint[23], std::string(frame.lines[23].size(), ScreenLayout::PAINT_REFUSAL));
+}
+
+// A narrow terminal keeps the answer in view and shortens the question.
+TEST(ScreenLayoutTest, NarrowPromptKeepsRoomForTheAnswer) {
+  ScreenGame game(std::nullopt);
+  game.resize(16, 60);
+  type(game, "n1");
+  const ScreenFrame frame = ScreenLayout::compose(game);
+  EXPECT_EQ(frame.lines[14].size(), 40u) << frame.lines[14];
+  EXPECT_EQ(frame.lines[14].substr(frame.lines[14].size() - 4), "): 1");
+  EXPECT_EQ(frame.caret_column, 40);
+}
+
+// On an empty cell the panel says what each kind would do there, by the city's own reckoning,
+// and which the budget cannot pay.
+TEST(ScreenLayoutTest, EmptyCellPreviewsEveryKind) {
+  const TempDir folder;
+  const auto game = game_of(
+      folder, SmallCity::save_text(10, {{2, 5, HOUSE, 6}, {3, 4, CLINIC}, {1, 4, HOUSE, 20}}, 60));
+  jump(*game, 2, 4);
+  const ScreenFrame frame = ScreenLayout::compose(*game);
+  std::string panel;
+  for (const std::string& line : frame.lines) {
+    panel += (line.size() > 16 ? line.substr(16) : "") + "\n";
+  }
+  const City& city = *game->get_city();
+  const City::Yield house = city.preview(BuildingKind::of(HOUSE), {2, 4});
+  EXPECT_EQ(house.max_population, 150);  // 50 x (1 + two homes beside it)
+  for (const std::string& line :
+       {std::string("Built here:"), std::string("c Clinic $50: growth rate +30"),
+        std::string("h Hospital $500: growth rate +180 (budget too low)"),
+        std::string("e House $50: room for ") + std::to_string(house.max_population) + ", growth " +
+            std::to_string(house.population_growth) + " next turn",
+        std::string("s Silver Mine $50: $") +
+            std::to_string(city.preview(BuildingKind::of(SILVER), {2, 4}).revenue) + " next turn",
+        std::string("a Apartment $300: room for 750"), std::string("(budget too low)")}) {
+    EXPECT_NE(panel.find(line), std::string::npos) << line << "\n" << panel;
+  }
+}
+
+// An empty cell reads as empty.
+TEST(ScreenLayoutTest, EmptyCellReadsAsEmpty) {
+  const TempDir folder;
+  const auto game = game_of(folder, SmallCity::save_text(10, {{2, 5, HOUSE, 6}}));
+  jump(*game, 3, 4);
+  const ScreenFrame frame = ScreenLayout::compose(*game);
+  EXPECT_NE(std::find(frame.lines.begin(), frame.lines.end(), " 6|          |  Empty cell (3,4)"),
+            frame.lines.end())
+      << testing::PrintToString(frame.lines);
 }
 
 TEST(ScreenLayoutTest, ColourOnlyWhenNotRefused) {

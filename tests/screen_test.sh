@@ -26,7 +26,7 @@ socket="$work/tmux-0"
 deadline=${SCREEN_TEST_DEADLINE:-60}
 
 tmux_() {
-  tmux -S "$socket" -f /dev/null "$@"
+  tmux ${TMUX_FLAGS:-} -S "$socket" -f /dev/null "$@"
 }
 cleanup() {
   tmux_ kill-server 2>/dev/null
@@ -320,7 +320,7 @@ scenario_resize() {
   keys e
   tmux_ resize-window -t game -x 80 -y 24
   wait_for "At (0,0):"
-  wait_for "Building not found at (0,0)"
+  wait_for "Empty cell (0,0)"
   keys q
   expect_end 0
   expect_no_errors
@@ -980,6 +980,105 @@ scenario_chart() {
   keys q
   wait_for "Save before quitting?"
   keys n
+  expect_end 0
+  expect_no_errors
+}
+
+# An empty cell lists what each kind would do there, its price, and what the budget cannot pay;
+# a building, what demolishing it takes away.
+scenario_preview() {
+  new_city
+  wait_for "Built here:"
+  wait_for 'c Clinic $50: growth rate +60'
+  wait_for 'h Hospital $500: growth rate +360 (budget too low)'
+  wait_for 'e House $50: room for 50, growth 0 next turn'
+  keys c
+  wait_for "Built a Clinic at (0,0)"
+  wait_for "Demolishing takes away: growth rate +60"
+  keys Right
+  wait_for 'c Clinic $50: growth rate +30'
+  keys q
+  wait_for "Save before quitting?"
+  keys n
+  expect_end 0
+  expect_no_errors
+}
+
+# At the smallest terminal the game takes, the help scrolls with Page Down to its last line, and
+# back with Page Up; any other key goes back.
+scenario_help_small() {
+  start_game "n  found a new city"
+  tmux_ resize-window -t game -x 60 -y 16
+  wait_for "? help"
+  keys '?'
+  wait_for "Lines 1-15 of"
+  local i
+  for i in 1 2 3 4 5 6; do
+    keys NPage
+  done
+  local start=$SECONDS
+  until screen | grep -qE 'Lines [0-9]+-([0-9]+) of \1 '; do
+    [ $((SECONDS - start)) -lt "$deadline" ] || fail "the help does not reach its end"
+    sleep 0.05
+  done
+  wait_for "A  Apartment"
+  keys PPage PPage PPage PPage PPage PPage
+  wait_for "Lines 1-15 of"
+  wait_for "arrow keys"
+  keys x
+  wait_for "n  found a new city"
+  keys q
+  expect_end 0
+  expect_no_errors
+}
+
+# A prompt holding wide characters is edited in place: the caret moves over each whole, and
+# what is typed goes in where it stands.
+scenario_wide_prompt() {
+  TMUX_FLAGS=-u GAME_ENV="LANG=C.UTF-8 LC_ALL=C.UTF-8" new_city
+  keys w C-u
+  type_text "漢字.sav"
+  wait_for "Save to: 漢字.sav"
+  keys Left Left Left Left BSpace
+  type_text "市"
+  wait_for "Save to: 漢市.sav"
+  keys Home
+  type_text "新"
+  wait_for "Save to: 新漢市.sav"
+  keys Delete
+  wait_for "Save to: 新市.sav"
+  keys C-a C-k
+  wait_for_no "新市"
+  type_text "x.sav"
+  keys C-a
+  type_text "新漢市"
+  keys C-e BSpace BSpace BSpace BSpace C-u
+  wait_for_no "新漢市"
+  type_text "新漢市.sav"
+  keys Enter
+  wait_for "Saved to 新漢市.sav"
+  expect_file "新漢市.sav" "$(city_text 10 150 1)
+"
+  keys q
+  expect_end 0
+  expect_no_errors
+}
+
+# The wheel scrolls the map by rows; a click at column 300 of a wide terminal lands on its cell.
+scenario_mouse_wide() {
+  { printf '600\n150\n1\n'; yes 0 | head -n 360000; } >"$work/wide.sav"
+  start_game "Loaded wide.sav" wide.sav
+  tmux_ resize-window -t game -x 400 -y 40
+  wait_for "At (0,0):"
+  # The wheel down, three times, in the terminal's SGR form: 64 + 1, at column 10, row 10.
+  local wheel_down=(1b 5b 3c 36 35 3b 31 30 3b 31 30 4d)
+  tmux_ send-keys -t game -H "${wheel_down[@]}" "${wheel_down[@]}" "${wheel_down[@]}"
+  wait_for "At (0,9):"
+  wait_for " 9|"
+  # A left press at column 300 (301 counting from 1), row 20 (21).
+  tmux_ send-keys -t game -H 1b 5b 3c 30 3b 33 30 31 3b 32 31 4d 1b 5b 3c 30 3b 33 30 31 3b 32 31 6d
+  wait_for "At (296,25):"
+  keys q
   expect_end 0
   expect_no_errors
 }
