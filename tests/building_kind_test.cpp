@@ -265,8 +265,8 @@ TEST(CommandKeyDocsTest, ReadmeListsEveryCommandKey) {
   const std::size_t table = readme.find("| key | what it does |");
   ASSERT_NE(table, std::string::npos) << "no table of the full screen's keys in README.md";
   const std::string keys = readme.substr(table, readme.find("\n\n", table) - table);
-  // A row of one key: "| `d` | demolish ...".
-  EXPECT_EQ(found_keys(keys, std::regex(R"re(\n\| `(.)` \|)re")), command_keys());
+  // A row that a key starts: "| `d` | demolish ...", or "| `?` or F1 | ...".
+  EXPECT_EQ(found_keys(keys, std::regex(R"re(\n\| `(.)`(?: or F1)? \|)re")), command_keys());
 }
 
 TEST(CommandKeyDocsTest, ManualPageListsEveryCommandKey) {
@@ -274,8 +274,9 @@ TEST(CommandKeyDocsTest, ManualPageListsEveryCommandKey) {
   const std::size_t section = page.find(".SH \"FULL SCREEN\"");
   ASSERT_NE(section, std::string::npos) << "no FULL SCREEN section in doc/city.6.in";
   const std::string keys = page.substr(section, page.find("\n.SH ", section + 1) - section);
-  // A paragraph of one key: ".TP", then ".B d".
-  EXPECT_EQ(found_keys(keys, std::regex(R"re(\n\.TP\n\.B (\S)\n)re")), command_keys());
+  // A paragraph that a key starts: ".TP", then ".B d", or ".BR ? " or F1"".
+  EXPECT_EQ(found_keys(keys, std::regex(R"re(\n\.TP\n\.BR? (\S)(?:\n| " or F1"))re")),
+            command_keys());
 }
 
 // A kind's letter builds in either case, so no command may take it in either case.

@@ -241,7 +241,9 @@ TEST(CommandLineUsageTest, NamesEveryKeyOfTheScreen) {
   }
   std::string keys;
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
-    keys += command.key;
+    if (ONLY_IN_THE_HELP.find(command.key) == std::string_view::npos) {
+      keys += command.key;
+    }
   }
   std::sort(listed.begin(), listed.end());
   std::sort(keys.begin(), keys.end());

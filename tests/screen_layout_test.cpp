@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <clocale>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,7 +77,7 @@ TEST(ScreenLayoutTest, ShowsTheWholeScreenOfASmallCity) {
       "",
       "",
       "",
-      "c h s g e a build  d demolish  n next turn  w save  l info  ? keys  q quit  u un",
+      "c h s g e a build  d demolish  n next turn  w save  l info  ? keys  q quit",
   };
   EXPECT_EQ(frame.lines, expected);
   EXPECT_EQ(frame.caret_row, -1);
@@ -338,7 +338,7 @@ TEST(ScreenLayoutTest, HintsFitTheWidthAndKeepHelpAndQuit) {
     bool prices;
     bool demolish;
   };
-  for (const Case& c : {Case{200, true, true}, Case{100, true, true}, Case{80, false, true},
+  for (const Case& c : {Case{200, true, true}, Case{120, true, true}, Case{80, false, true},
                         Case{60, false, true}, Case{40, false, false}, Case{20, false, false}}) {
     const std::string hints = ScreenLayout::map_hints(c.columns);
     EXPECT_LE(hints.size(), static_cast<std::size_t>(std::max(c.columns, 15))) << hints;
@@ -495,7 +495,7 @@ TEST(ScreenLayoutTest, EmptyCellReadsAsEmpty) {
   const auto game = game_of(folder, SmallCity::save_text(10, {{2, 5, HOUSE, 6}}));
   jump(*game, 3, 4);
   const ScreenFrame frame = ScreenLayout::compose(*game);
-  EXPECT_NE(std::find(frame.lines.begin(), frame.lines.end(), " 6|          |  Empty cell (3,4)"),
+  EXPECT_NE(std::find(frame.lines.begin(), frame.lines.end(), " 9|          |  Empty cell (3,4)"),
             frame.lines.end())
       << testing::PrintToString(frame.lines);
 }

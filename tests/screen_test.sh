@@ -806,7 +806,7 @@ scenario_paste() {
   expect_same_figures "after a paste of hello"
   keys w BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
   wait_for "Save to:"
-  wait_for_no "rich.sav"
+  wait_for_no "Save to: r"
   paste_text "pasted city.sav"
   wait_for "Save to: pasted city.sav"
   keys Enter
