@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <exception>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -109,7 +110,11 @@ Ending play_on(Terminal& terminal, SignalChain::EventCatcher& events, ScreenGame
   std::string bytes;
   game.resize(terminal.rows(), terminal.columns());
   while (!game.is_done()) {
-    terminal.draw(ScreenLayout::compose(game));
+    try {
+      terminal.draw(ScreenLayout::compose(game));
+    } catch (const std::bad_alloc&) {
+      // The screen stays as it was drawn last; the keys still work, and q still quits.
+    }
     std::array<pollfd, 2> ready{pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{events.fd(), POLLIN, 0}};
     const int waited =
         ::poll(ready.data(), ready.size(), decoder.is_waiting() ? QUIET_MILLISECONDS : -1);

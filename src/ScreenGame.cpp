@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <new>
 #include <sstream>
 #include <utility>
 
@@ -79,6 +80,8 @@ std::string shown_file_name(const std::string& name) {
 }  // namespace
 
 ScreenGame::ScreenGame(const std::optional<std::string>& city_file) {
+  // Room for the message that memory ran short, so that saying it needs no more.
+  message.reserve(MESSAGE_ROOM);
   if (city_file) {
     load_city(*city_file);
   }
@@ -134,6 +137,17 @@ std::string ScreenGame::get_prompt() const {
 }
 
 void ScreenGame::press(const ScreenKey& key) {
+  try {
+    press_key(key);
+  } catch (const std::bad_alloc&) {
+    // Every action gets its memory before it changes the city, or changes nothing: the game
+    // goes on, and the city the player has not saved with it.
+    message.assign(CityView::NOT_ENOUGH_MEMORY);
+    refusal = true;
+  }
+}
+
+void ScreenGame::press_key(const ScreenKey& key) {
   if (!fits() && mode != Mode::QUIT_QUESTION && !saves_before_quitting()) {
     // Nothing can be seen but the words that say so: only the keys that quit work, from
     // wherever the game stood, and what they ask is answered as usual.

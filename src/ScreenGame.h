@@ -32,6 +32,8 @@ class ScreenGame {
 
   // The longest answer kept: one byte past the longest file name, which is refused as too long.
   static constexpr std::size_t ANSWER_LIMIT = SaveFile::MAX_NAME_LENGTH + 1;
+  // Room kept for the message line, at least enough to say that memory ran short.
+  static constexpr std::size_t MESSAGE_ROOM = 128;
 
   // Starts at the start screen, or with the city saved in `city_file`; when it cannot be
   // loaded, at the start screen with the reason.
@@ -40,7 +42,8 @@ class ScreenGame {
   // The terminal's size, in characters; decides how much of the map is in view.
   void resize(int rows, int columns);
   // Does what the key asks. While the terminal is too small for the game, only the keys that
-  // quit work (and the question they ask); the others do nothing.
+  // quit work (and the question they ask); the others do nothing. A key whose action runs out
+  // of memory is refused with a message, and the city stays as the action found it or left it.
   void press(const ScreenKey& key);
 
   Mode get_mode() const { return mode; }
@@ -96,6 +99,7 @@ class ScreenGame {
   const std::string& get_file_name() const { return file_name; }
 
  private:
+  void press_key(const ScreenKey& key);
   void press_at_start(const ScreenKey& key);
   void press_in_play(const ScreenKey& key);
   void press_in_answer(const ScreenKey& key);

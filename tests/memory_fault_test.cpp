@@ -22,6 +22,7 @@
 #include "GameEngine.h"
 #include "LargeText.h"
 #include "SaveFile.h"
+#include "ScreenGame.h"
 #include "TempDir.h"
 
 namespace {
@@ -258,3 +259,33 @@ TEST(MemoryFaultTest, LoadIsWholeOrRefused) {
 }
 
 }  // namespace
+
+// On the full screen, each key whose action needs memory runs short in turn: the game goes on,
+// says so, and the city is the one before the key or the one the whole action leaves.
+TEST(MemoryFaultTest, ScreenKeysAreDoneWholeOrRefused) {
+  const std::string before = CityGenerator::save_text(homes_and_mines());
+  std::string after_turn;
+  {
+    std::unique_ptr<City> city = CityGenerator::city(homes_and_mines());
+    city->move_to_next_turn();
+    after_turn = SaveFile::text(*city);
+  }
+  int refusals = 0;
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE("allocation " + std::to_string(nth));
+    TempDir dir;
+    ASSERT_TRUE(CityGenerator::save_file(homes_and_mines(), dir.file("city.txt")));
+    ScreenGame game(dir.file("city.txt"));
+    ASSERT_NE(game.get_city(), nullptr) << game.get_message();
+    const bool fired = with_failing_allocation(nth, [&] { game.press(ScreenKey::typed("n")); });
+    EXPECT_FALSE(game.is_done());
+    const bool refused = game.get_message() == CityView::NOT_ENOUGH_MEMORY;
+    refusals += refused ? 1 : 0;
+    const std::string now = SaveFile::text(*game.get_city());
+    EXPECT_TRUE(now == before || now == after_turn) << first_difference(before, now);
+    if (!fired || HasFailure()) {
+      break;
+    }
+  }
+  EXPECT_GT(refusals, 0) << "no allocation failed in the turn";
+}
