@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -150,6 +151,16 @@ char lower(char letter) {
   return static_cast<char>(letter - 'A' + 'a');
 }
 
+// The pieces one after another. Appended piece by piece: g++ 12 at -O2 wrongly warns about the
+// overflow of a chain of `+` that begins with a literal.
+std::string concatenated(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) {
+    text += piece;
+  }
+  return text;
+}
+
 // "Clinic, Hospital, ... House or Apartment", or with `pieces` other than names.
 template <typename Piece>
 std::string listed(Piece piece, std::string_view comma, std::string_view last_comma) {
@@ -201,8 +212,12 @@ TEST(KindDocsTest, ReadmeListsEveryKindAsTheTableHasIt) {
   EXPECT_NE(text.find(std::to_string(first.type) + " " + std::string(first.name) + " to " +
                       std::to_string(last.type) + " " + std::string(last.name) + " from"),
             std::string::npos);
+  // Appended piece by piece: g++ 12 at -O2 wrongly warns about the overflow of a chain of `+`.
   const auto key = [](const BuildingKind& kind) {
-    return "`" + std::string(1, lower(kind.map_letter)) + "`";
+    std::string quoted(1, '`');
+    quoted += lower(kind.map_letter);
+    quoted += '`';
+    return quoted;
   };
   EXPECT_NE(text.find("| " + listed(key, " ", " ") + " | build a " + listed(name_of, ", ", " or ") +
                       " at the cursor"),
@@ -232,10 +247,11 @@ TEST(KindDocsTest, ManualPageListsEveryKindAsTheTableHasIt) {
   const auto code = [](const BuildingKind& kind) {
     return std::to_string(kind.type) + " " + std::string(kind.name);
   };
-  EXPECT_NE(text.find("(" + listed(code, ", ", ", ") + ")"), std::string::npos);
+  EXPECT_NE(text.find(concatenated({"(", listed(code, ", ", ", "), ")"})), std::string::npos);
   const auto key = [](const BuildingKind& kind) { return std::string(1, lower(kind.map_letter)); };
-  EXPECT_NE(text.find(".BR " + listed(key, " \", \" ", " \", \" ") + " "), std::string::npos);
-  EXPECT_NE(text.find("build a " + listed(name_of, ", ", " or ") + " at the cursor"),
+  EXPECT_NE(text.find(concatenated({".BR ", listed(key, " \", \" ", " \", \" "), " "})),
+            std::string::npos);
+  EXPECT_NE(text.find(concatenated({"build a ", listed(name_of, ", ", " or "), " at the cursor"})),
             std::string::npos);
 }
 

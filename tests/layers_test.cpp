@@ -288,7 +288,11 @@ TEST_F(LayersTest, NoIncludeGoesUp) {
 TEST_F(LayersTest, NoCircleButTheModelsOwn) {
   std::vector<std::string> found;
   for (const std::vector<std::string>& group : circles(table, includes)) {
-    found.push_back("{" + joined(group) + "}");
+    // Appended piece by piece: g++ 12 at -O2 wrongly warns about the overflow of a chain of `+`.
+    std::string shown = "{";
+    shown += joined(group);
+    shown += '}';
+    found.push_back(shown);
   }
   EXPECT_EQ(joined(found), "");
 }
