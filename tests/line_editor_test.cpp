@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LineEditor.h"
+#include "Utf8Locale.h"
 
 namespace {
 
@@ -16,18 +17,13 @@ namespace {
 class LineEditorTest : public testing::Test {
  protected:
   void SetUp() override {
-    previous = std::setlocale(LC_CTYPE, nullptr);
-    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-      if (std::setlocale(LC_CTYPE, name) != nullptr) {
-        return;
-      }
+    if (!locale.found()) {
+      GTEST_SKIP() << "no UTF-8 locale on this machine: display widths cannot be checked";
     }
-    GTEST_SKIP() << "no UTF-8 locale on this machine: display widths cannot be checked";
   }
-  void TearDown() override { std::setlocale(LC_CTYPE, previous.c_str()); }
 
  private:
-  std::string previous;
+  const Utf8Locale locale;
 };
 
 enum class Op { TYPE, LEFT, RIGHT, HOME, END, DELETE, BACKSPACE, KILL_START, KILL_END, KILL_WORD };

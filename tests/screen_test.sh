@@ -333,19 +333,7 @@ scenario_suspend() {
   type_text 10
   keys Enter
   wait_for "A new city of 10 by 10"
-  local game start=$SECONDS
-  game=$(game_pid)
-  keys C-z
-  # The shell's "Stopped" may land on the game's screen, which leaves with the game: the game
-  # is known stopped by its process state, and the window's modes must be back by then.
-  until [ "$(process_state "$game")" = T ] && [ "$(window_modes)" = "$modes_before" ]; do
-    [ $((SECONDS - start)) -lt "$deadline" ] ||
-      fail "suspended, the game is '$(ps -o stat= -p "$game")', the window's modes $(window_modes)"
-    sleep 0.05
-  done
-  type_text "fg"
-  keys Enter
-  wait_for "Budget: \$150"
+  suspend_and_resume "Budget: \$150"
   keys e
   wait_for "Built a House at (0,0) for \$50"
   keys q n
@@ -828,7 +816,9 @@ scenario_device_reply() {
 }
 
 # Ctrl-Z, then fg: waits until the game is stopped with the window's modes given back, and
-# until it shows the city again.
+# until it shows the city again. The shell's "Stopped" may land on the game's screen, which
+# leaves with the game: the game is known stopped by its process state, and the window's modes
+# must be back by then.
 suspend_and_resume() {
   local shown=$1 game start=$SECONDS
   game=$(game_pid)
