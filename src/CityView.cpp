@@ -95,12 +95,6 @@ std::string with_article(std::string_view name) {
   return (vowel ? "an " : "a ") + std::string(name);
 }
 
-std::string position_of(const City::Coordinates& at) {
-  std::ostringstream text;
-  text << at;
-  return text.str();
-}
-
 // The rule every kind of a category follows, with the kind's number in it.
 std::string category_rule(Building::Category category, int number) {
   const std::string quoted = std::to_string(number);
@@ -117,6 +111,12 @@ std::string category_rule(Building::Category category, int number) {
 }
 
 }  // namespace
+
+std::string CityView::position_of(const Coordinates& at) {
+  std::ostringstream text;
+  text << at;
+  return text.str();
+}
 
 CityView::StatusLines CityView::status_lines() const {
   return status_lines(city.get_outlook());

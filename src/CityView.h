@@ -47,6 +47,8 @@ class CityView {
   // like); printable text, non-ASCII included, is shown as it is. A name too long for any file
   // is shown by its beginning and "...".
   static std::string shown_name(std::string_view name);
+  // A position as every message writes it: "(3,7)".
+  static std::string position_of(const Coordinates& at);
 
   // A new game's city has an even number of cells a side, from the smallest to the largest.
   static constexpr int SMALLEST_NEW_CITY = 10;

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <limits>
 #include <new>
-#include <sstream>
 #include <utility>
 
 #include "BuildingKind.h"
@@ -61,13 +60,6 @@ std::vector<std::string_view> words_of(std::string_view text) {
 bool is_printable(const std::string& character) {
   return !character.empty() && static_cast<unsigned char>(character[0]) >= 0x20 &&
          character[0] != 0x7f;
-}
-
-// A cell as the game's messages write it.
-std::string position_of(const City::Coordinates& at) {
-  std::ostringstream text;
-  text << at;
-  return text.str();
 }
 
 // A file name as the screen's messages show it: quoted when it begins or ends with a space, which
@@ -158,11 +150,7 @@ void ScreenGame::press_key(const ScreenKey& key) {
       mode = asked_from;
       message.clear();
     }
-    if (mode == Mode::START) {
-      mode = Mode::DONE;
-    } else {
-      ask_to_quit();
-    }
+    ask_to_quit();
     return;
   }
   switch (mode) {
@@ -345,11 +333,7 @@ void ScreenGame::press_in_help(const ScreenKey& key) {
   }
   mode = help_from;
   if (key.code == ScreenKey::INTERRUPT) {
-    if (mode == Mode::START) {
-      mode = Mode::DONE;
-    } else {
-      ask_to_quit();
-    }
+    ask_to_quit();
   }
 }
 
@@ -366,6 +350,7 @@ void ScreenGame::scroll_map(int dy) {
   cursor.y = std::clamp(cursor.y, view_origin.y, view_origin.y + rows_in_view - 1);
 }
 
+// With no city yet, or nothing unsaved, the game ends at once.
 void ScreenGame::ask_to_quit() {
   mode = has_unsaved_changes() ? Mode::QUIT_QUESTION : Mode::DONE;
 }
@@ -623,10 +608,11 @@ void ScreenGame::undo() {
   city_changed();
   switch (step.action) {
     case CityHistory::Action::CONSTRUCTION:
-      return tell("Undid the " + std::string(built->name) + " built at " + position_of(step.at));
+      return tell("Undid the " + std::string(built->name) + " built at " +
+                  CityView::position_of(step.at));
     case CityHistory::Action::DEMOLITION:
       return tell("Undid the demolition of the " + std::string(city->get_kind_at(step.at)->name) +
-                  " at " + position_of(step.at));
+                  " at " + CityView::position_of(step.at));
     case CityHistory::Action::TURN:
       chart.drop_last();
       return tell("Undid the turn: back to turn " + std::to_string(city->get_turn()));
@@ -647,10 +633,10 @@ void ScreenGame::redo() {
   switch (step.action) {
     case CityHistory::Action::CONSTRUCTION:
       return tell("Redid the " + std::string(city->get_kind_at(step.at)->name) + " built at " +
-                  position_of(step.at));
+                  CityView::position_of(step.at));
     case CityHistory::Action::DEMOLITION:
       return tell("Redid the demolition of the " + std::string(demolished->name) + " at " +
-                  position_of(step.at));
+                  CityView::position_of(step.at));
     case CityHistory::Action::TURN:
       record_turn(revenue);
       return tell("Redid the turn: now turn " + std::to_string(city->get_turn()));
