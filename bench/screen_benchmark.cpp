@@ -1,6 +1,7 @@
 // The full-screen game on the full 1000 by 1000 city: what a keypress costs, from the key to the
 // composed screen, for a move of the cursor (scrolling the map as it goes), a building built or
-// demolished, and a turn. Drawing on the terminal is left out: curses sends only what changed.
+// demolished, a turn, and a turn undone. Drawing on the terminal is left out: curses sends only
+// what changed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -85,6 +86,24 @@ void next_turn(benchmark::State& state) {
   }
 }
 
+// A turn taken back with `u`, each played again with `r` unmeasured before the next.
+void undo_turn(benchmark::State& state) {
+  const std::unique_ptr<ScreenGame> game = full_city_game(state);
+  if (!game) {
+    return;
+  }
+  press_and_compose(*game, ScreenKey::typed("n"));
+  for (auto _ : state) {
+    press_and_compose(*game, ScreenKey::typed("u"));
+    state.PauseTiming();
+    press_and_compose(*game, ScreenKey::typed("r"));
+    state.ResumeTiming();
+  }
+  if (game->message_is_refusal()) {
+    state.SkipWithError(game->get_message().c_str());
+  }
+}
+
 // The keys the history will answer, on the city itself: a turn played through the history, and a
 // turn undone, each with the outlook the status shows after it. Each is undone or done again,
 // unmeasured, before the next.
@@ -134,6 +153,7 @@ void terminals(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(move_cursor)->Apply(terminals);
 BENCHMARK(build_or_demolish)->Apply(terminals);
 BENCHMARK(next_turn)->Apply(terminals);
+BENCHMARK(undo_turn)->Apply(terminals);
 BENCHMARK(history_turn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(undone_turn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(history_of_ten_turns)->Unit(benchmark::kMillisecond)->Iterations(1);

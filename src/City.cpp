@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "BuildingKind.h"
 #include "Residential.h"
@@ -58,8 +59,8 @@ void City::count_home(std::size_t cell, const Building& home, int population, in
   }
   totals.served += std::int64_t{step} * population * mine_factors[cell];
   totals.quotas.note(
-      home.number_neighboring_health_buildings() - home.number_neighboring_gold_mines(), quota,
-      step);
+      home.number_neighboring_health_buildings() - home.number_neighboring_gold_mines(),
+      population, quota, step);
 }
 
 void City::note_mine(int x, int y, const BuildingKind& kind, int step) {
@@ -304,24 +305,32 @@ City::Outlook City::read_outlook(Note note_growth) const {
 }
 
 City::NextTurn City::get_next_turn() const {
-  // The turn's own pass, with each home's growth held as the home holds it when it grows: at
-  // its maximum above and at 0 below, which the outlook's growth does not do.
+  const std::int64_t population = totals.population;
+  const auto next = [&](std::int64_t population_change, int revenue) {
+    return NextTurn{
+        std::int64_t{saturate(population + population_change)} - saturate(population),
+        std::int64_t{saturate(std::int64_t{budget} + revenue)} - budget,
+    };
+  };
+  std::int64_t revenue = 0;
+  if (totals.odd_homes == 0 && running_revenue(revenue)) {
+    const int rate = get_population_growth_rate();
+    if (const std::optional<std::int64_t> held = totals.quotas.held_growth(
+            [rate](int pull) { return Residential::wanted_growth(pull, rate); })) {
+      return next(*held, saturate(revenue));
+    }
+  }
+  // The turn's own pass, with each home's growth held as the home holds it when it grows.
   std::int64_t population_change = 0;
   const Outlook outlook = read_outlook([&](std::size_t cell, int grown) {
     const Building& home = *buildings.at(cell);
-    if (buildings.kind_at(cell)->category != Building::RESIDENTIAL) {
-      return;
+    if (buildings.kind_at(cell)->category == Building::RESIDENTIAL) {
+      const int before = home.get_population();
+      population_change +=
+          Residential::held_population(before, grown, home.get_max_population()) - before;
     }
-    const std::int64_t population = home.get_population();
-    const std::int64_t held =
-        std::clamp<std::int64_t>(population + grown, 0, home.get_max_population());
-    population_change += held - population;
   });
-  const std::int64_t population = totals.population;
-  return {
-      std::int64_t{saturate(population + population_change)} - saturate(population),
-      std::int64_t{saturate(std::int64_t{budget} + outlook.revenue)} - budget,
-  };
+  return next(population_change, outlook.revenue);
 }
 
 void City::move_to_next_turn() {

@@ -145,10 +145,10 @@ class City {
   using Outlook = ::CityOutlook;
   Outlook get_outlook() const;
 
-  // What the next turn will really do, as the turn itself works it out: the change of the
-  // city's population with every home held between 0 and its maximum (an empty home beside a
-  // Gold Mine loses nobody), and the change of the budget once the revenue is added. Reads
-  // every building, as the turn does, and changes nothing.
+  // What the next turn will really do: the change of the city's population with every home
+  // held between 0 and its maximum (an empty home beside a Gold Mine loses nobody), and the
+  // change of the budget once the revenue is added. Worked out from the running figures, like
+  // the outlook, and building by building where the outlook is too; changes nothing.
   struct NextTurn {
     std::int64_t population_change;
     std::int64_t budget_change;

@@ -33,15 +33,7 @@ int Residential::get_population_growth() const {
 }
 
 void Residential::increase_population(int delta) {
-  const std::int64_t max_population = get_max_population();
-  std::int64_t grown = std::int64_t{population} + delta;
-  if (grown > max_population) {
-    grown = max_population;
-  }
-  if (grown < 0) {
-    grown = 0;
-  }
-  population = static_cast<int>(grown);
+  population = static_cast<int>(held_population(population, delta, get_max_population()));
 }
 
 std::string Residential::short_information(const KindFacts& facts) const {

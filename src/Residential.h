@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,13 @@ class Residential : public Building {
   // division truncates toward zero.
   static constexpr std::int64_t wanted_growth(std::int64_t pull, std::int64_t rate) {
     return pull * rate / GROWTH_DIVISOR;
+  }
+
+  // The population a home has once it grows by `delta`: held at its maximum above and at 0
+  // below, whatever it held before.
+  static constexpr std::int64_t held_population(std::int64_t population, std::int64_t delta,
+                                                std::int64_t max_population) {
+    return std::max<std::int64_t>(std::min(population + delta, max_population), 0);
   }
 
   Residential(const City& city, int population) : Building(city), population(population) {}

@@ -1,6 +1,6 @@
-// The outlook the city keeps as it changes against the same figures summed building by building,
-// through random play on generated cities, after loads, and with populations only a hand-edited
-// save file holds.
+// The outlook and the next turn the city keeps as it changes against the same figures summed
+// building by building, through random play on generated cities, after loads, and with
+// populations only a hand-edited save file holds.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,6 +11,7 @@
 
 #include "City.h"
 #include "CityGenerator.h"
+#include "Residential.h"
 #include "Result.h"
 #include "Saturation.h"
 #include "SaveFile.h"
@@ -31,11 +32,36 @@ City::Outlook summed(const City& city) {
   return {saturate(revenue), saturate(growth)};
 }
 
+// The next turn's figures as the turn makes them: each home's growth held as the home holds it.
+City::NextTurn summed_next_turn(const City& city) {
+  std::int64_t population = 0;
+  std::int64_t population_change = 0;
+  for (int x = 0; x < city.get_grid_size(); ++x) {
+    for (int y = 0; y < city.get_grid_size(); ++y) {
+      const Building* home = city.get_at(x, y);
+      if (home != nullptr && home->get_category() == Building::RESIDENTIAL) {
+        population += home->get_population();
+        population_change += Residential::held_population(home->get_population(),
+                                                          home->get_population_growth(),
+                                                          home->get_max_population()) -
+                             home->get_population();
+      }
+    }
+  }
+  const std::int64_t budget = city.get_budget();
+  return {std::int64_t{saturate(population + population_change)} - saturate(population),
+          std::int64_t{saturate(budget + summed(city).revenue)} - budget};
+}
+
 void expect_current(const City& city) {
   const City::Outlook expected = summed(city);
   const City::Outlook kept = city.get_outlook();
   EXPECT_EQ(kept.revenue, expected.revenue);
   EXPECT_EQ(kept.population_growth, expected.population_growth);
+  const City::NextTurn next = city.get_next_turn();
+  const City::NextTurn expected_next = summed_next_turn(city);
+  EXPECT_EQ(next.population_change, expected_next.population_change);
+  EXPECT_EQ(next.budget_change, expected_next.budget_change);
 }
 
 struct Case {
