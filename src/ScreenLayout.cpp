@@ -173,9 +173,7 @@ char paint_of(const BuildingKind* kind) {
 std::string building_keys() {
   std::string keys;
   for (const BuildingKind& kind : BuildingKind::ALL) {
-    keys += static_cast<char>(kind.map_letter >= 'A' && kind.map_letter <= 'Z'
-                                  ? kind.map_letter - 'A' + 'a'
-                                  : kind.map_letter);
+    keys += ScreenKeys::lower(kind.map_letter);
     keys += ' ';
   }
   return keys;

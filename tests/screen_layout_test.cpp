@@ -40,6 +40,34 @@ void jump(ScreenGame& game, int x, int y) {
   game.press(Key::pressed(Key::ENTER));
 }
 
+// The kinds' letters as the hint line and the help give them, "c h s ...", each with its price
+// ("c$50 h$500 ...") when `priced`.
+std::string kind_letters(bool priced = false) {
+  std::string letters;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    letters += std::string(letters.empty() ? "" : " ") + ScreenKeys::lower(kind.map_letter);
+    if (priced) {
+      letters += "$" + std::to_string(kind.price);
+    }
+  }
+  return letters;
+}
+
+// The hint line from the tables: the kinds' letters, then the hinted commands in the table's
+// order, through the one that does `last`.
+std::string hints_through(ScreenKeys::Action last, bool priced = false) {
+  std::string hints = kind_letters(priced) + " build";
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    if (!command.hint.empty()) {
+      hints += "  " + std::string(1, command.key) + " " + std::string(command.hint);
+    }
+    if (command.action == last) {
+      break;
+    }
+  }
+  return hints;
+}
+
 std::unique_ptr<ScreenGame> game_of(const TempDir& folder, const std::string& save_text,
                                     int rows = 24, int columns = 80) {
   write_file(folder.file("city.sav"), save_text);
@@ -78,7 +106,7 @@ TEST(ScreenLayoutTest, ShowsTheWholeScreenOfASmallCity) {
       "",
       "",
       "",
-      "c h s g e a build  d demolish  n next turn  w save  l info  ? keys  q quit",
+      hints_through(ScreenKeys::Action::QUIT),
   };
   EXPECT_EQ(frame.lines, expected);
   EXPECT_EQ(frame.caret_row, -1);
@@ -266,20 +294,20 @@ TEST(ScreenLayoutTest, HelpListsEveryKeyAndKind) {
     EXPECT_LE(line.size(), 80u) << line;
     text += line + "\n";
   }
-  for (const char* key :
-       {"arrow keys", "PgUp PgDn", "Home End", "c h s g e a", "\n  d ", "\n  n ", "\n  l ",
-        "\n  w ", "\n  j ", "\n  ? ", "\n  q ", "\n  u ", "\n  r ", "\n  t "}) {
+  for (const std::string& key : {std::string("arrow keys"), std::string("PgUp PgDn"),
+                                 std::string("Home End"), "\n  " + kind_letters() + "    build"}) {
     EXPECT_NE(text.find(key), std::string::npos) << key;
   }
-  EXPECT_NE(text.find("  C  Clinic        $50  adds 60 / (1 + health neighbours) to the growth "
-                      "rate\n"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("  A  Apartment    $300  houses up to 250 x (1 + home neighbours)\n"),
-            std::string::npos)
-      << text;
+  // Each kind's row: its letter, its name and its price in columns, then its rule as the
+  // console's information words it.
   for (const BuildingKind& kind : BuildingKind::ALL) {
-    EXPECT_NE(text.find(CityView::kind_rule(kind).substr(0, 20)), std::string::npos);
+    std::string name(kind.name);
+    name.resize(12, ' ');
+    std::string price = "$" + std::to_string(kind.price);
+    price.insert(0, 5 - price.size(), ' ');
+    const std::string row = "\n  " + std::string(1, kind.map_letter) + "  " + name + price + "  " +
+                            CityView::kind_rule(kind).substr(0, 20);
+    EXPECT_NE(text.find(row), std::string::npos) << row;
   }
 }
 
@@ -345,11 +373,13 @@ TEST(ScreenLayoutTest, HintsFitTheWidthAndKeepHelpAndQuit) {
     EXPECT_LE(hints.size(), static_cast<std::size_t>(std::max(c.columns, 15))) << hints;
     EXPECT_NE(hints.find("? keys"), std::string::npos) << hints;
     EXPECT_NE(hints.find("q quit"), std::string::npos) << hints;
-    EXPECT_EQ(hints.find("c$50 h$500") != std::string::npos, c.prices) << hints;
+    EXPECT_EQ(hints.starts_with(kind_letters(true)), c.prices) << hints;
     EXPECT_EQ(hints.find("d demolish") != std::string::npos, c.demolish) << hints;
   }
-  EXPECT_EQ(ScreenLayout::map_hints(80),
-            "c h s g e a build  d demolish  n next turn  w save  l info  ? keys  q quit");
+  // With room, every kind with its price and every hinted key; on 80 columns the kinds lose
+  // their prices and the keys at the end of the table their hints, down to the quit key.
+  EXPECT_EQ(ScreenLayout::map_hints(), hints_through(ScreenKeys::COMMANDS.back().action, true));
+  EXPECT_EQ(ScreenLayout::map_hints(80), hints_through(ScreenKeys::Action::QUIT));
 }
 
 // The hints and the help come from the table of keys: every command is on both, with its words.

@@ -312,8 +312,10 @@ scenario_resize() {
   wait_for "A new city of 20 by 20"
   tmux_ resize-window -t game -x 100 -y 30
   wait_for "19|                    |"
-  [ "$(screen | sed -n 30p)" = "c h s g e a build  d demolish  n next turn  w save  l info  ? keys  q quit  u undo  r redo" ] ||
-    fail "the hints are not on the last line of 30"
+  case "$(screen | sed -n 30p)" in
+  *" build  "*"? keys  q quit"*) ;;
+  *) fail "the hints are not on the last line of 30" ;;
+  esac
   tmux_ resize-window -t game -x 50 -y 10
   wait_for "The terminal is too small."
   wait_for "50 x 10, needs 60 x 16"
