@@ -59,8 +59,8 @@ void City::count_home(std::size_t cell, const Building& home, int population, in
   }
   totals.served += std::int64_t{step} * population * mine_factors[cell];
   totals.quotas.note(
-      home.number_neighboring_health_buildings() - home.number_neighboring_gold_mines(),
-      population, quota, step);
+      home.number_neighboring_health_buildings() - home.number_neighboring_gold_mines(), population,
+      quota, step);
 }
 
 void City::note_mine(int x, int y, const BuildingKind& kind, int step) {

@@ -41,10 +41,10 @@ City::NextTurn summed_next_turn(const City& city) {
       const Building* home = city.get_at(x, y);
       if (home != nullptr && home->get_category() == Building::RESIDENTIAL) {
         population += home->get_population();
-        population_change += Residential::held_population(home->get_population(),
-                                                          home->get_population_growth(),
-                                                          home->get_max_population()) -
-                             home->get_population();
+        population_change +=
+            Residential::held_population(home->get_population(), home->get_population_growth(),
+                                         home->get_max_population()) -
+            home->get_population();
       }
     }
   }
