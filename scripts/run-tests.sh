@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game, its tests, benchmarks and fuzz targets with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, warnings as errors, and runs its tests: unit tests, transcripts,
-# the format check, the manual page, memcheck, short fuzzing runs and the full screen played in
-# tmux. Then builds the same tree with g++, optimised and without sanitizers, and runs all its
-# tests but memcheck, fuzzing and the format check, so that what only one compiler reports is
-# caught too, and the package tests
+# the format check, the manual page, short fuzzing runs and the full screen played in tmux. Then
+# builds the same tree with g++, optimised and without sanitizers, and runs all its tests but
+# fuzzing and the format check, so that what only one compiler reports is caught too, memcheck
+# on that game, and the package tests
 # (install, the DEB with lintian, dpkg -i and -r as root, two builds compared byte for byte).
 # Installs what it needs when it is missing. The builds are those of the presets "ci" and
 # "ci-gcc" (CMakePresets.json), in build/ci and build/ci-gcc. Both are built and tested even
@@ -47,6 +47,13 @@ if [ ${#needed[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
+# ctest runs as many busy tests at once as there are processors (at least the two that the
+# packages' check takes), and twice as many of the full screen's games beside them, which mostly
+# wait on their terminal (tests/CMakeLists.txt).
+slots=$((jobs > 2 ? jobs : 2))
+mkdir -p build || exit 1
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"processors": [{"id": "cores", "slots": %d}]}]}\n' \
+  "$slots" >build/processors.json || exit 1
 summary=()
 passed=0
 failed=0
@@ -58,7 +65,8 @@ for preset in ci ci-gcc; do
     failed=$((failed + 1))
     continue
   fi
-  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log"
+  ctest --preset "$preset" -j $((3 * slots)) --resource-spec-file "$PWD/build/processors.json" 2>&1 |
+    tee "$log"
   # ctest's own account: "N% tests passed, F tests failed out of T", then the failed ones.
   counts=$(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$log")
   if [ -z "$counts" ]; then

@@ -1,4 +1,4 @@
-# Memcheck: the game built without sanitizers and played under valgrind, which fails the test on
+# Memcheck: the game without sanitizers played under valgrind, which fails the test on
 # any invalid memory access, use of an uninitialised value or leak (still reachable blocks
 # included). A scripted session founds a city, takes every action of the main menu and saves;
 # a second session loads that file (after a file that does not exist), plays on and saves again.
@@ -8,14 +8,21 @@ find_program(VALGRIND valgrind)
 if(NOT VALGRIND)
   message(STATUS "valgrind not found: the memcheck test is left out")
 else()
-  # No sanitizer; debug information in a form valgrind reads (clang 14 writes DWARF 5 by
-  # default, which valgrind 3.19 cannot read).
-  add_library(city_memcheck_flags INTERFACE)
-  target_compile_options(city_memcheck_flags INTERFACE -gdwarf-4)
-  city_add_game_library(city_game_plain city_memcheck_flags)
-  add_executable(city_plain ${PROJECT_SOURCE_DIR}/src/main_cli.cpp)
-  target_link_libraries(city_plain PRIVATE city_game_plain city_warnings)
-  target_compile_options(city_plain PRIVATE -gdwarf-4)
+  if(CITY_SANITIZE)
+    # The sanitizers' runtime and valgrind do not mix: a copy of the game without them, with
+    # debug information in a form valgrind reads (clang 14 writes DWARF 5 by default, which
+    # valgrind 3.19 cannot read).
+    add_library(city_memcheck_flags INTERFACE)
+    target_compile_options(city_memcheck_flags INTERFACE -gdwarf-4)
+    city_add_game_library(city_game_plain city_memcheck_flags)
+    add_executable(city_plain ${PROJECT_SOURCE_DIR}/src/main_cli.cpp)
+    target_link_libraries(city_plain PRIVATE city_game_plain city_warnings)
+    target_compile_options(city_plain PRIVATE -gdwarf-4)
+    set(memcheck_city city_plain)
+  else()
+    # The game as built.
+    set(memcheck_city city)
+  endif()
 
   set(memcheck_dir ${CMAKE_CURRENT_BINARY_DIR}/memcheck)
   # Answers, one per line, with what each one does.
@@ -71,7 +78,7 @@ cat saved.status
 cmp saved.status loaded.status
 ]=])
   add_test(NAME memcheck.session COMMAND sh -c "${memcheck_script}" memcheck ${VALGRIND}
-                                         $<TARGET_FILE:city_plain>
+                                         $<TARGET_FILE:${memcheck_city}>
            WORKING_DIRECTORY ${memcheck_dir})
   set_tests_properties(memcheck.session PROPERTIES LABELS memcheck TIMEOUT 300)
 endif()
