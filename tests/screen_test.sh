@@ -6,13 +6,21 @@
 # terminal's modes (stty) and the window's modes (alternate screen, cursor, keypad, mouse) must
 # be as they were before it.
 # Usage: screen_test.sh CITY_BINARY SCENARIO [MAKE_CITY_BINARY] [--record]
-#   SCENARIO is one of the functions named scenario_* below; --record writes the screens that
-#   the scenario compares whole (tests/screens/NAME.screen), to be checked by hand.
+#   SCENARIO is one of the functions named scenario_* below; --record, last or in place of the
+#   program that makes the large city, writes the screens that the scenario compares whole
+#   (tests/screens/NAME.screen), to be checked by hand.
 set -u
 city=$(realpath "$1")
 scenario=$2
-make_city=${3:-}
-record=${4:-}
+make_city=""
+record=""
+for argument in "${@:3}"; do
+  if [ "$argument" = "--record" ]; then
+    record=$argument
+  else
+    make_city=$argument
+  fi
+done
 screens=$(cd "$(dirname "$0")" && pwd)/screens
 
 work=$(mktemp -d)
