@@ -1,5 +1,25 @@
 #include "HomeQuotas.h"
 
+namespace {
+
+struct Below {
+  std::int64_t sum;    // of the values below the limit, each as many times as it is counted
+  std::int64_t homes;  // counted with a value below the limit
+};
+
+// A histogram's values below `limit`: `count[i]` homes hold the value `first + i`.
+Below below(const std::vector<std::int32_t>& count, std::int64_t first, std::int64_t limit) {
+  Below found{0, 0};
+  const auto end = static_cast<std::size_t>(limit - first);
+  for (std::size_t i = 0; i < end; ++i) {
+    found.sum += std::int64_t{count[i]} * (first + static_cast<std::int64_t>(i));
+    found.homes += count[i];
+  }
+  return found;
+}
+
+}  // namespace
+
 HomeQuotas::HomeQuotas() {
   for (Group& group : groups) {
     group.count.assign(2 * QUOTA_RANGE + 1, 0);
@@ -15,14 +35,8 @@ std::int64_t HomeQuotas::Group::growth(std::int64_t wanted) const {
     return wanted * homes;
   }
   // Quotas below the wanted growth count as themselves, the others as the wanted growth.
-  std::int64_t below = 0;
-  std::int64_t homes_below = 0;
-  const auto split = static_cast<std::size_t>(wanted + QUOTA_RANGE);
-  for (std::size_t i = 0; i < split; ++i) {
-    below += std::int64_t{count[i]} * (static_cast<std::int64_t>(i) - QUOTA_RANGE);
-    homes_below += count[i];
-  }
-  return below + wanted * (homes - homes_below);
+  const Below quotas_below = below(count, -QUOTA_RANGE, wanted);
+  return quotas_below.sum + wanted * (homes - quotas_below.homes);
 }
 
 std::int64_t HomeQuotas::Group::held_growth(std::int64_t wanted) const {
@@ -35,12 +49,6 @@ std::int64_t HomeQuotas::Group::held_growth(std::int64_t wanted) const {
     return -populations;
   }
   // Populations below the wanted loss lose themselves, the others the wanted loss.
-  std::int64_t below = 0;
-  std::int64_t homes_below = 0;
-  const auto split = static_cast<std::size_t>(-wanted);
-  for (std::size_t population = 0; population < split; ++population) {
-    below += std::int64_t{count_by_population[population]} * static_cast<std::int64_t>(population);
-    homes_below += count_by_population[population];
-  }
-  return -below + wanted * (homes - homes_below);
+  const Below populations_below = below(count_by_population, 0, -wanted);
+  return -populations_below.sum + wanted * (homes - populations_below.homes);
 }
