@@ -56,7 +56,9 @@ class BuildingArena {
   void destroy(std::size_t cell);
 
  private:
-  static_assert(SLOT_SIZE % SLOT_ALIGNMENT == 0);
+  static_assert(SLOT_SIZE % SLOT_ALIGNMENT == 0,
+                "the slots' size is not a whole number of their alignment: every slot after the "
+                "first would be misaligned");
   std::byte* slot(std::size_t cell) const {
     return block + cell * SLOT_SIZE;
   }

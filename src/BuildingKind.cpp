@@ -36,11 +36,13 @@ constexpr std::array<BuildingKind, Building::TYPE_COUNT> BuildingKind::ALL =
     table_of<Clinic, Hospital, SilverMine, GoldMine, House, Apartment>();
 
 // A class in its place: the one for code N is the Nth in the list.
-static_assert([] {
-  for (std::size_t row = 0; row < BuildingKind::ALL.size(); ++row) {
-    if (BuildingKind::ALL[row].type != KindFacts::ALL[row].type) {
-      return false;
-    }
-  }
-  return true;
-}());
+static_assert(
+    [] {
+      for (std::size_t row = 0; row < BuildingKind::ALL.size(); ++row) {
+        if (BuildingKind::ALL[row].type != KindFacts::ALL[row].type) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "a kind's class is not in the place of its code in the list of BuildingKind::ALL");

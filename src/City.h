@@ -228,7 +228,8 @@ class City {
     std::uint32_t cell;
     int growth;
   };
-  static_assert(std::uint64_t{MAX_LOADED_GRID_SIZE} * MAX_LOADED_GRID_SIZE <= UINT32_MAX);
+  static_assert(std::uint64_t{MAX_LOADED_GRID_SIZE} * MAX_LOADED_GRID_SIZE <= UINT32_MAX,
+                "a cell of the largest city that loads does not fit in HomeGrowth::cell");
 
   // The steps of a turn: the revenue and every building's growth, both read from the city as
   // it stands (note_growth(cell, growth) is told each growth); then all the growth applied.

@@ -4,14 +4,16 @@
 
 // A kind's letter builds in either case: a command on it would never be reached, or would take
 // the building's place.
-static_assert([] {
-  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
-    if (KindFacts::is_kind_key(command.key)) {
-      return false;
-    }
-  }
-  return true;
-}());
+static_assert(
+    [] {
+      for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+        if (KindFacts::is_kind_key(command.key)) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "a command of the map takes the key of a kind's letter, which builds that kind");
 
 const ScreenKeys::Command* ScreenKeys::command_of(const ScreenKey& key) {
   if (key.code != ScreenKey::TEXT || key.text.size() != 1) {

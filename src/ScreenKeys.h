@@ -71,14 +71,26 @@ class ScreenKeys {
 };
 
 // Two commands on one key would leave one of them out of reach.
-static_assert([] {
-  for (std::size_t i = 0; i < ScreenKeys::COMMANDS.size(); ++i) {
-    for (std::size_t j = 0; j < i; ++j) {
-      if (ScreenKeys::COMMANDS[i].key == ScreenKeys::COMMANDS[j].key ||
-          ScreenKeys::lower(ScreenKeys::COMMANDS[i].key) != ScreenKeys::COMMANDS[i].key) {
-        return false;
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < ScreenKeys::COMMANDS.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+          if (ScreenKeys::COMMANDS[i].key == ScreenKeys::COMMANDS[j].key) {
+            return false;
+          }
+        }
       }
-    }
-  }
-  return true;
-}());
+      return true;
+    }(),
+    "two commands of the map share a key");
+// Keys are looked up in lower case, so a capital here would never be found.
+static_assert(
+    [] {
+      for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+        if (ScreenKeys::lower(command.key) != command.key) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "a command's key is written as a capital: write it in lower case, and either case does it");
