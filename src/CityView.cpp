@@ -177,6 +177,21 @@ std::string CityView::kind_rule(const BuildingKind& kind) {
   return category_rule(kind.category, kind.rule_number) + std::string(kind.rule_note);
 }
 
+std::string CityView::any_kind_of(Building::Category category) {
+  std::vector<std::string> kinds;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    if (kind.category == category) {
+      kinds.push_back(with_article(kind.name));
+    }
+  }
+  std::string listed;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    listed += i == 0 ? "" : i + 1 == kinds.size() ? " or " : ", ";
+    listed += kinds[i];
+  }
+  return listed;
+}
+
 std::string CityView::founded(int grid_size) {
   const std::string side = std::to_string(grid_size);
   return "A new city of " + side + " by " + side + ", with $" +

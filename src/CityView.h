@@ -60,6 +60,9 @@ class CityView {
   // What a kind does, with the numbers of its rule, e.g. "adds 60 / (1 + health neighbours) to
   // the growth rate".
   static std::string kind_rule(const BuildingKind& kind);
+  // Every kind of a category, each with its article, in the order of their codes: "a Clinic or a
+  // Hospital".
+  static std::string any_kind_of(Building::Category category);
 
   // What a request did, each a line without its end, for a front end that answers every request.
   static std::string founded(int grid_size);

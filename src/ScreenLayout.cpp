@@ -11,6 +11,7 @@
 #include "BuildingKind.h"
 #include "CityView.h"
 #include "LineEditor.h"
+#include "Residential.h"
 #include "ScreenGame.h"
 #include "ScreenGeometry.h"
 #include "ScreenKeys.h"
@@ -169,12 +170,14 @@ char paint_of(const BuildingKind* kind) {
   return ScreenLayout::PAINT_PLAIN;
 }
 
-// The kinds' map letters in lower case, each followed by a space: "c h s g e a ".
+// The kinds' map letters in lower case, a space between two: "c h s g e a".
 std::string building_keys() {
   std::string keys;
   for (const BuildingKind& kind : BuildingKind::ALL) {
+    if (!keys.empty()) {
+      keys += ' ';
+    }
     keys += ScreenKeys::lower(kind.map_letter);
-    keys += ' ';
   }
   return keys;
 }
@@ -569,13 +572,15 @@ void explain(std::vector<std::string>& lines, std::string term, std::string_view
 std::vector<std::string> ScreenLayout::help_lines(int columns) {
   // Where the keys' descriptions start.
   constexpr std::size_t KEY_WIDTH = 17;
-  const std::string building = building_keys();
+  // The kinds' letters take the room of a key, and more when there are many of them.
+  std::string building = "  " + building_keys();
+  building.resize(std::max(KEY_WIDTH, building.size() + 2), ' ');
   std::vector<std::string> lines{
       "Keys",
       "  arrow keys     move the cursor a cell",
       "  PgUp PgDn      move it a screenful up or down",
       "  Home End       move it to the first or the last column",
-      "  " + building + "   build that kind at the cursor (either case)",
+      building + "build that kind at the cursor (either case)",
   };
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
     std::string line = "  ";
@@ -612,11 +617,16 @@ std::vector<std::string> ScreenLayout::help_lines(int columns) {
           "what the health buildings add, less one for every inhabitant", STATUS_WIDTH, columns);
   lines.emplace_back();
   lines.emplace_back("How a home grows");
+  std::string homes = CityView::any_kind_of(Building::RESIDENTIAL);
+  homes.front() = 'A';
+  const std::string gold_mine(KindFacts::of(Building::GOLD_MINE).name);
   for (const std::string& piece :
-       wrap("A House or an Apartment grows only beside a Clinic or a Hospital: at each turn it "
-            "gains the growth rate x (health neighbours - Gold Mine neighbours) / 10. A Gold "
-            "Mine beside it holds it back, and no home grows past its capacity. A building's "
-            "neighbours are the cells left, right, above and below it.",
+       wrap(homes + " grows only beside " + CityView::any_kind_of(Building::HEALTH) +
+                ": at each turn it gains the growth rate x (health neighbours - " + gold_mine +
+                " neighbours) / " + std::to_string(Residential::GROWTH_DIVISOR) + ". A " +
+                gold_mine +
+                " beside it holds it back, and no home grows past its capacity. A building's "
+                "neighbours are the cells left, right, above and below it.",
             static_cast<std::size_t>(std::max(columns - 2, 16)))) {
     lines.push_back("  " + piece);
   }

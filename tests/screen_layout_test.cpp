@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -294,10 +295,23 @@ TEST(ScreenLayoutTest, HelpListsEveryKeyAndKind) {
     EXPECT_LE(line.size(), 80u) << line;
     text += line + "\n";
   }
-  for (const std::string& key : {std::string("arrow keys"), std::string("PgUp PgDn"),
-                                 std::string("Home End"), "\n  " + kind_letters() + "    build"}) {
+  for (const char* key : {"arrow keys", "PgUp PgDn", "Home End"}) {
     EXPECT_NE(text.find(key), std::string::npos) << key;
   }
+  // The kinds' letters as one key: what they do starts where the commands' words start, or two
+  // blanks after the last letter when there are too many letters for that column.
+  const ScreenKeys::Command& first = ScreenKeys::COMMANDS.front();
+  const std::size_t at_command = text.find("\n  " + std::string(1, first.key) + " ");
+  ASSERT_NE(at_command, std::string::npos);
+  const std::size_t column = text.find(first.help, at_command) - at_command - 1;
+  const std::string letters = "\n  " + kind_letters();
+  const std::size_t at_kinds = text.find(letters);
+  ASSERT_NE(at_kinds, std::string::npos) << letters;
+  const std::size_t words = std::max(column, letters.size() + 1);
+  EXPECT_EQ(text.substr(at_kinds + letters.size(), words - (letters.size() - 1)),
+            std::string(words - (letters.size() - 1), ' '))
+      << text.substr(at_kinds, 80);
+  EXPECT_EQ(text.substr(at_kinds + 1 + words, 15), "build that kind") << text.substr(at_kinds, 80);
   // Each kind's row: its letter, its name and its price in columns, then its rule as the
   // console's information words it.
   for (const BuildingKind& kind : BuildingKind::ALL) {
@@ -318,13 +332,18 @@ TEST(ScreenLayoutTest, HelpExplainsTheFiguresAndHowAHomeGrows) {
   for (const std::string& line : ScreenLayout::help_lines(80)) {
     text += line + "\n";
   }
+  std::string homes = CityView::any_kind_of(Building::RESIDENTIAL);
+  homes.front() = 'A';
+  const std::string grows = homes + " grows only beside " + CityView::any_kind_of(Building::HEALTH);
   for (const char* words :
-       {"grows only beside a Clinic or a Hospital", "beside it holds it back",
-        "no home grows past its capacity", "\n  F1 ", "\n  the wheel ", "Ctrl-U Ctrl-K", "Ctrl-W",
-        "Ctrl-A", "\n  Population Change ", "\n  Population Growth Rate  ", "\n  Revenue ",
-        "\n  Budget ", "\n  Max Population "}) {
+       {"beside it holds it back", "no home grows past its capacity", "\n  F1 ", "\n  the wheel ",
+        "Ctrl-U Ctrl-K", "Ctrl-W", "Ctrl-A", "\n  Population Change ",
+        "\n  Population Growth Rate  ", "\n  Revenue ", "\n  Budget ", "\n  Max Population "}) {
     EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
   }
+  // The kinds named in how a home grows are those of the table, however the lines break.
+  const std::string flowing = std::regex_replace(text, std::regex("\n +"), " ");
+  EXPECT_NE(flowing.find(grows), std::string::npos) << grows << "\n" << flowing;
 }
 
 // At the smallest terminal the game takes, the help scrolls to its very last line and back.
