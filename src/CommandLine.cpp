@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "CityView.h"
-
+#include "KindFacts.h"
+#include "ScreenKeys.h"
 #include "ScreenMode.h"
 
 #ifndef CITY_VERSION
@@ -40,22 +42,75 @@ constexpr std::string_view VERSION_TAIL =
 
 // Where the usage's descriptions start: past the widest option and two blanks.
 constexpr std::size_t HELP_COLUMN = 17;
+// A description goes on to the next line before a word would take its line past this width.
+constexpr std::size_t USAGE_WIDTH = 84;
 
-// A line of the usage: the option's names, then its description from HELP_COLUMN on.
+// A line of the usage: the option's names, then its description from HELP_COLUMN on, broken
+// between words onto lines of their own that start there too.
 std::string usage_line(std::string names, std::string_view help) {
   names.resize(std::max(HELP_COLUMN, names.size() + 2), ' ');
-  return names.append(help).append("\n");
+  std::string text = std::move(names);
+  std::size_t line_start = 0;
+  bool first = true;
+  while (!help.empty()) {
+    const std::size_t end = std::min(help.find(' '), help.size());
+    const std::string_view word = help.substr(0, end);
+    help.remove_prefix(std::min(end + 1, help.size()));
+    if (first) {
+      first = false;
+    } else if (text.size() - line_start + 1 + word.size() > USAGE_WIDTH) {
+      text += '\n';
+      line_start = text.size();
+      text.append(HELP_COLUMN, ' ');
+    } else {
+      text += ' ';
+    }
+    text += word;
+  }
+  return text.append("\n");
+}
+
+// The map's commands the usage names, in its order and its words, the key of each taken from the
+// screen's table. The others (undo, redo, the chart) are in the help that "?" shows.
+constexpr std::pair<ScreenKeys::Action, std::string_view> USAGE_COMMANDS[] = {
+    {ScreenKeys::Action::DEMOLISH, "demolishes"},
+    {ScreenKeys::Action::NEXT_TURN, "plays the next turn"},
+    {ScreenKeys::Action::INFORMATION, "shows the long information"},
+    {ScreenKeys::Action::SAVE, "saves"},
+    {ScreenKeys::Action::JUMP, "jumps to a cell"},
+    {ScreenKeys::Action::HELP, "shows the help"},
+    {ScreenKeys::Action::QUIT, "quits"},
+};
+
+// What --screen does, with the keys of the map: the kinds' letters and names from their table.
+const std::string& screen_help() {
+  static const std::string help = [] {
+    std::string letters;
+    std::string names;
+    for (const KindFacts& kind : KindFacts::ALL) {
+      letters.append(1, ScreenKeys::lower(kind.map_letter)).append(" ");
+      names.append(names.empty() ? "" : ", ").append(kind.name);
+    }
+    std::string text =
+        "play on the full screen of the terminal, with a live map and a cursor: arrow keys, "
+        "PgUp, PgDn, Home and End move it; " +
+        letters + "build (" + names + ")";
+    for (const auto& [action, words] : USAGE_COMMANDS) {
+      for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+        if (command.action == action) {
+          text.append(", ").append(1, command.key).append(" ").append(words);
+        }
+      }
+    }
+    return text;
+  }();
+  return help;
 }
 
 }  // namespace
 
 const CommandLine::Option CommandLine::OPTIONS[] = {
-    {'s', "screen",
-     "play on the full screen of the terminal, with a live map and a\n"
-     "                 cursor: arrow keys, PgUp, PgDn, Home and End move it; c h s g e a\n"
-     "                 build (Clinic, Hospital, Silver Mine, Gold Mine, House, Apartment),\n"
-     "                 d demolishes, n plays the next turn, l shows the long information,\n"
-     "                 w saves, j jumps to a cell, ? shows the help, q quits",
+    {'s', "screen", screen_help(),
      [](CommandLine& command_line) {
        command_line.on_screen = true;
        return true;

@@ -189,9 +189,21 @@ TEST(CommandLineArgvTest, LeavesOutTheProgramName) {
   EXPECT_EQ(CommandLine(0, no_arguments + 1).get_request(), CommandLine::PLAY);
 }
 
-// The usage's words for --screen are written out, but every key of the map is among them, and
-// no other: the kinds' letters before what they build, in the table's order, then one command
-// key opening each item ("d demolishes, n plays the next turn, ...").
+// The words of a text, as split by blanks and line ends.
+std::vector<std::string> words_of(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  std::string word;
+  while (in >> word) {
+    words.push_back(word);
+  }
+  return words;
+}
+
+// The usage of --screen names every key of the map and no other, each as a word of its own: the
+// kinds' letters before what they build, in the table's order, then one command key opening each
+// item ("d demolishes, n plays the next turn, ..."). The keys that came after the usage's words
+// (undo, redo and the chart) are left to the help that "?" shows, which the usage names.
 TEST(CommandLineUsageTest, NamesEveryKeyOfTheScreen) {
   std::istringstream in;
   std::ostringstream out;
@@ -202,52 +214,51 @@ TEST(CommandLineUsageTest, NamesEveryKeyOfTheScreen) {
   const std::size_t end = usage.find("-h, --help");
   ASSERT_NE(start, std::string::npos);
   ASSERT_NE(end, std::string::npos);
-  const std::string screen = usage.substr(start, end - start);
-  // The usage's words are those of the transcripts, and stay: the keys that came after them
-  // (undo, redo and the chart) are in the help that "?" shows, which the usage names.
-  constexpr std::string_view ONLY_IN_THE_HELP = "urt";
-  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
-    if (ONLY_IN_THE_HELP.find(command.key) != std::string_view::npos) {
-      EXPECT_EQ(screen.find(" " + std::string(1, command.key) + " "), std::string::npos)
-          << command.key << " is in the usage now: take it off the list";
-      continue;
-    }
-    EXPECT_NE(screen.find(" " + std::string(1, command.key) + " "), std::string::npos)
-        << command.key;
-  }
-  for (const BuildingKind& kind : BuildingKind::ALL) {
-    EXPECT_NE(screen.find(" " + std::string(1, ScreenKeys::lower(kind.map_letter)) + " "),
-              std::string::npos)
-        << kind.name;
-    EXPECT_NE(screen.find(kind.name), std::string::npos) << kind.name;
-  }
+  // On one line: "... move it; c h s g e a build (Clinic, ..., Apartment), d demolishes, ...".
+  const std::string screen =
+      std::regex_replace(usage.substr(start, end - start), std::regex(R"(\s+)"), " ");
+  const std::size_t letters_start = screen.find("move it; ");
+  const std::size_t letters_end = screen.find(" build (");
+  const std::size_t names_end = screen.find("), ", letters_end);
+  ASSERT_NE(letters_start, std::string::npos) << screen;
+  ASSERT_NE(letters_end, std::string::npos) << screen;
+  ASSERT_NE(names_end, std::string::npos) << screen;
 
-  const std::string help = std::regex_replace(screen, std::regex(R"(\s+)"), " ");
-  std::string kinds;
+  // The kinds' letters, each a word, then their names, in the table's order.
+  std::vector<std::string> letters;
   std::string names;
   for (const BuildingKind& kind : BuildingKind::ALL) {
-    kinds += std::string(1, ScreenKeys::lower(kind.map_letter)) + " ";
+    letters.emplace_back(1, ScreenKeys::lower(kind.map_letter));
     names += std::string(names.empty() ? "" : ", ") + std::string(kind.name);
   }
-  const std::string build = kinds + "build (" + names + ")";
-  const std::size_t after = help.find(build);
-  ASSERT_NE(after, std::string::npos) << help;
-  std::string listed;
-  const std::string commands = help.substr(after + build.size());
-  const std::regex item(", (\\S) ");
-  for (auto match = std::sregex_iterator(commands.begin(), commands.end(), item);
-       match != std::sregex_iterator(); ++match) {
-    listed += (*match)[1].str();
-  }
-  std::string keys;
+  const std::size_t after_move = letters_start + std::string("move it; ").size();
+  EXPECT_EQ(words_of(screen.substr(after_move, letters_end - after_move)), letters) << screen;
+  const std::size_t names_start = letters_end + std::string(" build (").size();
+  EXPECT_EQ(screen.substr(names_start, names_end - names_start), names) << screen;
+
+  // Then the commands, each item opened by its key as a word: the keys of the table but those
+  // left to the help, in any order.
+  constexpr std::string_view ONLY_IN_THE_HELP = "urt";
+  std::string expected;
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
     if (ONLY_IN_THE_HELP.find(command.key) == std::string_view::npos) {
-      keys += command.key;
+      expected += command.key;
     }
   }
-  std::sort(listed.begin(), listed.end());
+  std::string keys;
+  std::string items = screen.substr(names_end + 1);
+  for (std::size_t comma = items.find(", "); comma != std::string::npos;
+       comma = items.find(", ", comma + 1)) {
+    const std::vector<std::string> item = words_of(items.substr(comma + 2, 2));
+    if (!item.empty() && item.front().size() == 1) {
+      keys += item.front();
+    } else {
+      ADD_FAILURE() << "an item opened by no key: " << items.substr(comma);
+    }
+  }
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(listed, keys) << help;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(keys, expected) << screen;
 }
 
 }  // namespace
