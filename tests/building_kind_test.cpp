@@ -1,8 +1,8 @@
 // The kinds of building as the game knows them: code, category, map letter, name and price, in
 // one table. Each row is checked against the table the game reads, against a building of that
 // kind as the city makes it, and against what building one costs; the README's and the manual
-// page's lists of kinds are checked against the game's table, and so are their lists of the full
-// screen's command keys against the screen's table of keys.
+// page's lists of kinds, which the docs program writes, are checked against the game's table,
+// and so are their lists of the full screen's command keys against the screen's table of keys.
 
 #include <gtest/gtest.h>
 
@@ -132,13 +132,17 @@ TEST(BuildingKindCodeTest, CodesThatNameNoKindFindNone) {
   }
 }
 
-// The README and the manual page list the kinds by hand; these tests hold them to the table.
+// The README's and the manual page's lists are written from the tables by doc/city_docs.cpp;
+// these tests hold what it wrote to the table, in the words the pages use.
 
+// A page of the docs as a reader sees it: without the comments that mark its written lists
+// (HTML comments in Markdown, lines of `.\"` in roff).
 std::string source_file(const std::string& name) {
   std::ifstream file(std::string(CITY_SOURCE_DIR) + "/" + name);
   std::ostringstream text;
   text << file.rdbuf();
-  return text.str();
+  return std::regex_replace(std::regex_replace(text.str(), std::regex(R"(<!--[^\n]*?-->)"), ""),
+                            std::regex(R"(\n\.\\"[^\n]*)"), "");
 }
 
 // The text with its line ends as spaces, for phrases that a line may break.

@@ -5,5 +5,5 @@
 set -u
 clang_format=$1
 cd "$2" || exit 1
-mapfile -t sources < <(find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
+mapfile -t sources < <(find src tests bench fuzz doc -name '*.cpp' -o -name '*.h' | sort)
 "$clang_format" --dry-run --Werror "${sources[@]}"

@@ -1,0 +1,571 @@
+// Writes the lists of the README and of the manual page from the game's own tables: the kinds of
+// building (name, letter, price, code and rule), the console's main menu and the full screen's
+// keys. Each list stands between two markers that the rendered page does not show:
+//
+//   README.md       <!-- begin NAME (written by doc/city_docs.cpp) --> ... <!-- end NAME -->
+//   doc/city.6.in   .\" begin NAME (written by doc/city_docs.cpp)  ...  .\" end NAME
+//
+// Everything outside the markers is the docs' own prose, which this program leaves alone.
+//
+// Usage: city_docs SOURCES          rewrites the lists in SOURCES/README.md and
+// SOURCES/doc/city.6.in
+//        city_docs --check SOURCES  changes nothing, and fails naming each list that differs
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BuildingKind.h"
+#include "CityHistory.h"
+#include "CityView.h"
+#include "GameEngine.h"
+#include "ScreenKeys.h"
+#include "ScreenLayout.h"
+
+namespace {
+
+// How a command's phrase reaches the page: "build a Clinic, Hospital ... or Apartment".
+std::string listed(const std::vector<std::string>& items, std::string_view comma,
+                   std::string_view last_comma) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    text += i == 0 ? "" : i + 1 == items.size() ? last_comma : comma;
+    text += items[i];
+  }
+  return text;
+}
+
+std::vector<std::string> kind_names() {
+  std::vector<std::string> names;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    names.emplace_back(kind.name);
+  }
+  return names;
+}
+
+std::string key_of(const BuildingKind& kind) {
+  return std::string(1, ScreenKeys::lower(kind.map_letter));
+}
+
+// The words of the docs for each command of the map, which its row in ScreenKeys::COMMANDS does
+// not hold: the keys that do it too, and what it does, in the README's table and on the manual
+// page (as roff lines). No default: a new action without its words here does not build.
+struct CommandWords {
+  std::string_view also;
+  std::string readme;
+  std::string man;
+};
+
+CommandWords words_of(ScreenKeys::Action action) {
+  using Action = ScreenKeys::Action;
+  switch (action) {
+    case Action::DEMOLISH:
+      return {"", "demolish the building under the cursor",
+              "demolish the building under the cursor."};
+    case Action::NEXT_TURN:
+      return {"", "play the next turn", "play the next turn."};
+    case Action::UNDO:
+      return {"",
+              "undo the last build, demolition or turn: the city is exactly as it was before "
+              "it, budget and turn included; at least the last " +
+                  std::to_string(CityHistory::MIN_ACTIONS) + " actions and the last " +
+                  std::to_string(CityHistory::MIN_TURNS) + " turns can be undone",
+              "undo the last build, demolition or turn; the city is exactly as it was\n"
+              "before it, budget and turn included."};
+    case Action::REDO:
+      return {"",
+              "redo what was undone; a new build, demolition or turn forgets what could have "
+              "been redone",
+              "redo what was undone."};
+    case Action::INFORMATION:
+      return {"", "show or hide the long information of the building under the cursor",
+              "show or hide the long information."};
+    case Action::CHART:
+      return {"",
+              "the chart of the population, the budget and the revenue turn by turn since the "
+              "city was founded or loaded in this session (not saved with the city), in block "
+              "characters in a UTF-8 locale and in ASCII otherwise; any key goes back",
+              "show the chart of the population, the budget and the revenue turn by turn\n"
+              "since the city was founded or loaded; any key goes back."};
+    case Action::SAVE:
+      return {"",
+              "save: the name is asked on the message line, offering the last one; the whole "
+              "line is the name, spaces included; Enter accepts, Esc cancels",
+              "save: the name is asked on the message line, offering the last one; the whole\n"
+              "line is the name, spaces included; Enter accepts, Esc cancels."};
+    case Action::JUMP:
+      return {"", "jump to a cell, typed as `x y`", "jump to a cell, typed as\n.IR \"x y\" ."};
+    case Action::HELP:
+      return {"F1",
+              "the help: the keys, a question's keys, what each status figure means, how a home "
+              "grows, and each kind's letter, price and rule; the arrows, PgUp, PgDn, Home and "
+              "End scroll it where it does not fit, any other key goes back; on the start "
+              "screen too",
+              "show the help: the keys, what each status figure means, how a home grows, and\n"
+              "each kind's letter, price and rule.\n"
+              "The arrows, PgUp, PgDn, Home and End scroll it where it does not fit; any\n"
+              "other key goes back.\n"
+              "It opens from the start screen too."};
+    case Action::QUIT:
+      return {"",
+              "quit; a city changed since it was loaded or saved first asks \"Save before "
+              "quitting? (y/n/Esc)\"",
+              "quit; a city changed since it was loaded or saved first asks whether to save\n"
+              "it\n"
+              ".RB ( y\n"
+              "saves and quits,\n"
+              ".B n\n"
+              "quits, Esc goes back)."};
+  }
+  return {};
+}
+
+// What a kind does, by the rule of its category with the kind's number, in the README's words.
+std::string readme_rule(const BuildingKind& kind) {
+  const std::string number = std::to_string(kind.rule_number);
+  std::string rule;
+  switch (kind.category) {
+    case Building::HEALTH:
+      rule = "adds " + number + " / (1 + neighbouring health buildings) to the growth rate";
+      break;
+    case Building::REVENUE:
+      rule = kind.rule_number == 1
+                 ? "earns the city's population plus its neighbours' population"
+                 : "earns " + number + " × (the city's population plus its neighbours' population)";
+      break;
+    case Building::RESIDENTIAL:
+      rule = "holds up to " + number + " × (1 + neighbouring homes) inhabitants";
+      break;
+  }
+  return rule + std::string(kind.rule_note);
+}
+
+// The same on the manual page.
+std::string man_rule(const BuildingKind& kind) {
+  const std::string number = std::to_string(kind.rule_number);
+  std::string rule;
+  switch (kind.category) {
+    case Building::HEALTH:
+      rule =
+          "adds " + number + " to the city's growth rate, less for each health building beside it";
+      break;
+    case Building::REVENUE:
+      rule = kind.rule_number == 1
+                 ? "earns the city's population plus that of its neighbours every turn"
+                 : "earns " + number +
+                       " \\(mu (the city's population plus that of its neighbours) every turn";
+      break;
+    case Building::RESIDENTIAL:
+      rule = "holds up to " + number + " inhabitants, more for each home beside it";
+      break;
+  }
+  return rule + std::string(kind.rule_note) + ".";
+}
+
+// A word in bold on the manual page, quoted when it holds a blank: `"Silver Mine"`.
+std::string roff_word(std::string_view word) {
+  return word.find(' ') == std::string_view::npos ? std::string(word)
+                                                  : "\"" + std::string(word) + "\"";
+}
+
+// The README's words for each option of the console's main menu, by its label. Two options with
+// the same words share a row.
+const std::map<std::string, std::pair<std::string, std::string>, std::less<>>& option_words() {
+  static const std::map<std::string, std::pair<std::string, std::string>, std::less<>> words{
+      {"Construct a Building",
+       {"Construct a building: choose its kind, then its cell as `x y` (column, row, from 0)",
+        "construct a building: choose its kind, then its cell as\n.I x y\n"
+        "(column and row, counted from 0);"}},
+      {"Demolish a Building",
+       {"Demolish the building at a cell (nothing is refunded)",
+        "demolish the building at a cell (nothing is refunded);"}},
+      {"Show Building Short Info",
+       {"Show a building's short or long information",
+        "show a building's short or long information;"}},
+      {"Show Building Long Info",
+       {"Show a building's short or long information",
+        "show a building's short or long information;"}},
+      {"Show City Status",
+       {"Show the city's status: turn, budget, revenue, population and how it will change",
+        "show the city's status: turn, budget, revenue, population and its change;"}},
+      {"Show City Map",
+       {"Show the city map, one letter per building", "show the map, one letter per building;"}},
+      {"Go to Next Turn", {"Go to the next turn", "go to the next turn;"}},
+      {"Save Game", {"Save the game to a file", "save the city to a file;"}},
+      {"Quit", {"Quit", "quit."}},
+  };
+  return words;
+}
+
+// The main menu's options as rows: the numbers that share their words, and the words (README's,
+// manual page's). Empty, with `missing` set, when an option has no words here.
+struct OptionRow {
+  std::vector<int> numbers;
+  std::string readme;
+  std::string man;
+};
+
+std::vector<OptionRow> option_rows(std::string& missing) {
+  std::vector<OptionRow> rows;
+  std::istringstream menu(GameEngine::main_menu_text());
+  std::string line;
+  const std::regex option(R"(^(\d+)\. (.+)$)");
+  std::smatch match;
+  while (std::getline(menu, line)) {
+    if (!std::regex_match(line, match, option)) {
+      continue;
+    }
+    const auto words = option_words().find(match[2].str());
+    if (words == option_words().end()) {
+      missing = match[2].str();
+      return {};
+    }
+    const int number = std::stoi(match[1].str());
+    if (!rows.empty() && rows.back().readme == words->second.first) {
+      rows.back().numbers.push_back(number);
+    } else {
+      rows.push_back({{number}, words->second.first, words->second.second});
+    }
+  }
+  return rows;
+}
+
+// A list's text, given what stands between its markers now (for the lists that mend a part of
+// a block written by hand, such as an example).
+using Writer = std::string (*)(const std::string& now);
+
+struct List {
+  std::string_view name;
+  Writer write;
+};
+
+// README.md ------------------------------------------------------------------------------------
+
+// Each table is followed by a blank line: a renderer could take the end marker, right below it,
+// for one more row.
+std::string readme_kinds(const std::string&) {
+  std::string text = "\n| building | letter | price | what it does |\n|---|---|---|---|\n";
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    text += "| " + std::string(kind.name) + " | " + std::string(1, kind.map_letter) + " | " +
+            std::to_string(kind.price) + " | " + readme_rule(kind) + " |\n";
+  }
+  return text + "\n";
+}
+
+// The construction menu inside the example session: the lines that show it, as the game prints
+// them.
+std::string readme_example_menu(const std::string& now) {
+  std::string menu;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    menu += CityView::building_menu_label(kind) + "\n";
+  }
+  static const std::regex shown(R"((^|\n)(\d+\. [^\n]* \([A-Z]\)\n)+)");
+  std::smatch match;
+  if (!std::regex_search(now, match, shown)) {
+    return now + "(no construction menu found in this example)";
+  }
+  return match.prefix().str() + match[1].str() + menu + match.suffix().str();
+}
+
+// The hint line at the foot of the full screen's example, on its 80 columns.
+std::string readme_example_hints(const std::string& now) {
+  const std::size_t fence = now.rfind("\n```");
+  const std::size_t line = fence == std::string::npos ? fence : now.rfind('\n', fence - 1);
+  if (line == std::string::npos) {
+    return now + "(no hint line found in this example)";
+  }
+  return now.substr(0, line + 1) + ScreenLayout::map_hints(80) + now.substr(fence);
+}
+
+std::string readme_keys(const std::string&) {
+  std::string text =
+      "\n| key | what it does |\n"
+      "|---|---|\n"
+      "| arrow keys | move the cursor; PgUp and PgDn a screenful, Home and End to the ends of the "
+      "row |\n"
+      "| Shift or Ctrl with an arrow | move the cursor ten cells |\n"
+      "| the keypad | on the map 8 2 4 6 move as the arrows and 7 9 1 3 diagonally (in the "
+      "keypad's application mode, as tmux and most terminals send it); in a question its digits, "
+      "point and Enter type as the main keys do |\n";
+  std::vector<std::string> keys;
+  std::vector<std::string> names;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    keys.push_back("`" + key_of(kind) + "`");
+    names.emplace_back(kind.name);
+  }
+  text += "| " + listed(keys, " ", " ") + " | build a " + listed(names, ", ", " or ") +
+          " at the cursor (either case) |\n";
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    const CommandWords words = words_of(command.action);
+    text += "| `" + std::string(1, command.key) + "`" +
+            (words.also.empty() ? "" : " or " + std::string(words.also)) + " | " + words.readme +
+            " |\n";
+  }
+  text +=
+      "| Ctrl-C | as `q`; a second Ctrl-C at the question quits without saving; in a question, "
+      "it cancels the question only |\n"
+      "| a click | moves the cursor to the cell, where the terminal reports clicks (in the SGR "
+      "form, so every column of the widest terminal); the wheel scrolls the map three rows, the "
+      "cursor coming along only to stay in view |\n"
+      "| in a question | Left and Right move the caret a character, Home or Ctrl-A and End or "
+      "Ctrl-E to either end; Backspace and Delete erase before and under it, Ctrl-U to the "
+      "start, Ctrl-K to the end, Ctrl-W the word before; a wide character counts as the two "
+      "columns it takes. A refused size or a name that cannot be loaded stays in the question to "
+      "be mended, with the reason below; an empty name is asked for again |\n"
+      "| a paste | in a question, goes into the answer at the caret, line ends and other control "
+      "characters left out; on the map it is not played as keys, and the message line says so "
+      "|\n"
+      "| any other key | does nothing but say \"No such key: ? shows the keys\"; a key the "
+      "terminal sends as several bytes is read whole, known or not, so no part of it acts as "
+      "another key |\n";
+  return text + "\n";
+}
+
+std::string readme_menu(const std::string&) {
+  std::string missing;
+  const std::vector<OptionRow> rows = option_rows(missing);
+  if (!missing.empty()) {
+    return "(no words for the option \"" + missing + "\": give them in doc/city_docs.cpp)";
+  }
+  std::string text = "\n| option | action |\n|---|---|\n";
+  for (const OptionRow& row : rows) {
+    std::vector<std::string> numbers;
+    for (int number : row.numbers) {
+      numbers.push_back(std::to_string(number));
+    }
+    text += "| " + listed(numbers, ", ", ", ") + " | " + row.readme + " |\n";
+  }
+  return text + "\n";
+}
+
+// "1 Clinic to 6 Apartment": the first and the last code of the save file.
+std::string readme_codes(const std::string&) {
+  const BuildingKind& first = BuildingKind::ALL.front();
+  const BuildingKind& last = BuildingKind::ALL.back();
+  return std::to_string(first.type) + " " + std::string(first.name) + " to " +
+         std::to_string(last.type) + " " + std::string(last.name);
+}
+
+std::string homes(const std::string&) {
+  return CityView::any_kind_of(Building::RESIDENTIAL);
+}
+
+// doc/city.6.in --------------------------------------------------------------------------------
+
+std::string man_kinds(const std::string&) {
+  std::string text = "\n";
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    text += ".TP\n.BR " + roff_word(kind.name) + " \" (" + std::string(1, kind.map_letter) + "), " +
+            std::to_string(kind.price) + "\"\n" + man_rule(kind) + "\n";
+  }
+  return text;
+}
+
+// The keys that build and the command keys, among the paragraphs of the other keys.
+std::string man_keys(const std::string&) {
+  std::vector<std::string> keys;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    keys.push_back(key_of(kind));
+  }
+  std::string text = "\n.TP\n.BR " + listed(keys, " \", \" ", " \", \" ") + "\nbuild a " +
+                     listed(kind_names(), ", ", " or ") + " at the\ncursor (either case).\n";
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    const CommandWords words = words_of(command.action);
+    text += ".TP\n";
+    text += words.also.empty()
+                ? ".B " + std::string(1, command.key)
+                : ".BR " + std::string(1, command.key) + " \" or " + std::string(words.also) + "\"";
+    text += "\n" + words.man + "\n";
+  }
+  return text;
+}
+
+std::string man_menu(const std::string&) {
+  std::string missing;
+  const std::vector<OptionRow> rows = option_rows(missing);
+  if (!missing.empty()) {
+    return "(no words for the option \"" + missing + "\": give them in doc/city_docs.cpp)";
+  }
+  std::string text = "\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::vector<std::string> numbers;
+    for (int number : rows[i].numbers) {
+      numbers.push_back(std::to_string(number));
+    }
+    text += ".TP\n";
+    text += numbers.size() == 1 ? ".B " + numbers.front()
+                                : ".BR " + listed(numbers, " \", \" ", " \", \" ");
+    text += "\n" + rows[i].man + "\n";
+    // The options follow each other without a blank line between them.
+    if (i == 0) {
+      text += ".PD 0\n";
+    }
+  }
+  return text + ".PD\n";
+}
+
+// "(1 Clinic, 2 Hospital, ...)": every code of the save file, with its kind.
+std::string man_codes(const std::string&) {
+  std::vector<std::string> codes;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    codes.push_back(std::to_string(kind.type) + " " + std::string(kind.name));
+  }
+  return "\n(" + listed(codes, ", ", ", ") + "),\nfollowed, for " +
+         CityView::any_kind_of(Building::RESIDENTIAL) + ",\n";
+}
+
+// A file of the docs and its lists.
+struct Page {
+  std::string_view file;
+  std::string_view begin_open;
+  std::string_view begin_close;
+  std::string_view end_open;
+  std::string_view end_close;
+  std::vector<List> lists;
+};
+
+const std::vector<Page>& pages() {
+  static const std::vector<Page> all{
+      {"README.md",
+       "<!-- begin ",
+       " (written by doc/city_docs.cpp) -->",
+       "<!-- end ",
+       " -->",
+       {{"menu", readme_menu},
+        {"kinds", readme_kinds},
+        {"example menu", readme_example_menu},
+        {"example hints", readme_example_hints},
+        {"keys", readme_keys},
+        {"codes", readme_codes},
+        {"homes", homes}}},
+      {"doc/city.6.in",
+       ".\\\" begin ",
+       " (written by doc/city_docs.cpp)",
+       ".\\\" end ",
+       "",
+       {{"menu", man_menu}, {"kinds", man_kinds}, {"keys", man_keys}, {"codes", man_codes}}},
+  };
+  return all;
+}
+
+std::optional<std::string> read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The page with each list written anew; `differ` gets the names of the lists that changed and
+// `errors` what could not be done (a list whose markers are missing, or not in pairs).
+std::string rewritten(const Page& page, const std::string& text, std::vector<std::string>& differ,
+                      std::vector<std::string>& errors) {
+  std::string result = text;
+  for (const List& list : page.lists) {
+    const std::string begin =
+        std::string(page.begin_open) + std::string(list.name) + std::string(page.begin_close);
+    const std::string end =
+        std::string(page.end_open) + std::string(list.name) + std::string(page.end_close);
+    const std::size_t at = result.find(begin);
+    const std::size_t from = at == std::string::npos ? at : at + begin.size();
+    const std::size_t to = at == std::string::npos ? at : result.find(end, from);
+    if (to == std::string::npos) {
+      errors.push_back(std::string(page.file) + ": no list \"" + std::string(list.name) +
+                       "\"; its markers are \"" + begin + "\" and \"" + end + "\"");
+      continue;
+    }
+    if (result.find(begin, to) != std::string::npos) {
+      errors.push_back(std::string(page.file) + ": the list \"" + std::string(list.name) +
+                       "\" is there twice");
+      continue;
+    }
+    const std::string now = result.substr(from, to - from);
+    const std::string written = list.write(now);
+    if (written != now) {
+      differ.push_back(std::string(list.name));
+      result.replace(from, to - from, written);
+    }
+  }
+  // A marker that names no list of this program: a list renamed or removed here.
+  std::size_t at = 0;
+  while ((at = result.find(page.begin_open, at)) != std::string::npos) {
+    at += page.begin_open.size();
+    const std::size_t close = result.find(page.begin_close, at);
+    if (close == std::string::npos || result.find('\n', at) < close) {
+      continue;  // words that only begin as a marker does
+    }
+    const std::string name = result.substr(at, close - at);
+    bool known = false;
+    for (const List& list : page.lists) {
+      known = known || list.name == name;
+    }
+    if (!known) {
+      errors.push_back(std::string(page.file) +
+                       ": a marker names no list that this program writes: " +
+                       result.substr(at - page.begin_open.size(), 60));
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const bool check = !arguments.empty() && arguments.front() == "--check";
+  if (arguments.size() != (check ? 2u : 1u)) {
+    std::cerr << "Usage: city_docs [--check] SOURCES\n"
+                 "Writes the lists of SOURCES/README.md and SOURCES/doc/city.6.in from the game's "
+                 "tables;\nwith --check, changes nothing and fails where a list differs.\n";
+    return 2;
+  }
+  const std::string sources = arguments.back();
+  bool failed = false;
+  for (const Page& page : pages()) {
+    const std::string path = sources + "/" + std::string(page.file);
+    const std::optional<std::string> text = read_file(path);
+    if (!text) {
+      std::cerr << "city_docs: cannot read " << path << "\n";
+      failed = true;
+      continue;
+    }
+    std::vector<std::string> differ;
+    std::vector<std::string> errors;
+    const std::string written = rewritten(page, *text, differ, errors);
+    for (const std::string& error : errors) {
+      std::cerr << "city_docs: " << error << "\n";
+    }
+    failed = failed || !errors.empty();
+    if (differ.empty()) {
+      continue;
+    }
+    std::string names;
+    for (const std::string& name : differ) {
+      names += (names.empty() ? "\"" : ", \"") + name + "\"";
+    }
+    if (check) {
+      std::cerr << page.file << ": the lists " << names
+                << " are not as the game's tables write them. Write them again with\n"
+                   "  cmake --build --preset dev --target docs\n"
+                   "(or BUILD/doc/city_docs SOURCES) and read the diff.\n";
+      failed = true;
+      continue;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << written;
+    out.close();
+    if (!out) {
+      std::cerr << "city_docs: cannot write " << path << "\n";
+      failed = true;
+      continue;
+    }
+    std::cout << page.file << ": wrote " << names << "\n";
+  }
+  return failed ? 1 : 0;
+}
