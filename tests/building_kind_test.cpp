@@ -10,6 +10,7 @@
 #include <cctype>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -106,19 +107,31 @@ TEST_P(BuildingKindTest, BudgetMustReachThePrice) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKind, BuildingKindTest,
-    ::testing::Values(KindRow{Building::CLINIC, Building::HEALTH, 'C', "Clinic", 50},
-                      KindRow{Building::HOSPITAL, Building::HEALTH, 'H', "Hospital", 500},
-                      KindRow{Building::SILVER_MINE, Building::REVENUE, 'S', "Silver Mine", 50},
-                      KindRow{Building::GOLD_MINE, Building::REVENUE, 'G', "Gold Mine", 400},
-                      KindRow{Building::HOUSE, Building::RESIDENTIAL, 'E', "House", 50},
-                      KindRow{Building::APARTMENT, Building::RESIDENTIAL, 'A', "Apartment", 300}),
-    [](const ::testing::TestParamInfo<KindRow>& info) {
-      std::string name(info.param.name);
-      std::erase(name, ' ');
-      return name;
-    });
+// Every kind's facts, written out here apart from the game's table.
+const KindRow KINDS[] = {
+    {Building::CLINIC, Building::HEALTH, 'C', "Clinic", 50},
+    {Building::HOSPITAL, Building::HEALTH, 'H', "Hospital", 500},
+    {Building::SILVER_MINE, Building::REVENUE, 'S', "Silver Mine", 50},
+    {Building::GOLD_MINE, Building::REVENUE, 'G', "Gold Mine", 400},
+    {Building::HOUSE, Building::RESIDENTIAL, 'E', "House", 50},
+    {Building::APARTMENT, Building::RESIDENTIAL, 'A', "Apartment", 300},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, BuildingKindTest, ::testing::ValuesIn(KINDS),
+                         [](const ::testing::TestParamInfo<KindRow>& info) {
+                           std::string name(info.param.name);
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+// A kind of the game's table without its row above would go untested.
+TEST(BuildingKindRowsTest, EveryKindOfTheTableHasARow) {
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    EXPECT_TRUE(std::any_of(std::begin(KINDS), std::end(KINDS),
+                            [&](const KindRow& row) { return row.type == kind.type; }))
+        << kind.name << " has no row in KINDS";
+  }
+}
 
 TEST(BuildingKindCodeTest, CodesThatNameNoKindFindNone) {
   const int past_last = static_cast<int>(Building::TYPE_COUNT) + 1;

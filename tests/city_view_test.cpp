@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -64,6 +66,11 @@ TEST(CityViewTest, EveryKindsRuleQuotesItsNumbers) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CityView::kind_rule(kind(c.type)), c.rule);
+  }
+  for (const BuildingKind& every : BuildingKind::ALL) {
+    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases),
+                            [&](const auto& c) { return c.type == every.type; }))
+        << every.name << " has no case here";
   }
   EXPECT_NE(CityView::kind_rule(kind(Building::CLINIC)).find(std::to_string(Clinic::CONTRIBUTION)),
             std::string::npos);

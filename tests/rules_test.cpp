@@ -1,4 +1,4 @@
-// The rules of the six kinds of building, each set up in a real city: the growth-rate
+// The rules of every kind of building, each set up in a real city: the growth-rate
 // contribution of health buildings, the maximum population of residential ones, the revenue of
 // mines, the growth and the clamping of populations, the city totals, and the 32-bit limits
 // every figure saturates at.
@@ -62,300 +62,334 @@ TEST_P(RuleTest, FigureOfTheCentreBuilding) {
 }
 
 // Clinic: 60 / (1 + nh). Hospital: 360 / (1 + nh). Only health neighbours count.
-INSTANTIATE_TEST_SUITE_P(
-    HealthContribution, RuleTest,
-    testing::Values(
-        RuleCase{"ClinicAlone", {{2, 2, CLINIC}}, Figure::CONTRIBUTION, 60, 60},
-        // The left Clinic has one health neighbour too: 30 + 30.
-        RuleCase{
-            "ClinicOneHealth", {{2, 2, CLINIC}, {L_X, L_Y, CLINIC}}, Figure::CONTRIBUTION, 30, 60},
-        // 60/3 = 20; the Clinic on the left 30, the Hospital on the right 180.
-        RuleCase{"ClinicTwoHealth",
-                 {{2, 2, CLINIC}, {L_X, L_Y, CLINIC}, {R_X, R_Y, HOSPITAL}},
-                 Figure::CONTRIBUTION,
-                 20,
-                 230},
-        // 60/4 = 15, three Hospitals of 180.
-        RuleCase{"ClinicThreeHealth",
-                 {{2, 2, CLINIC}, {L_X, L_Y, HOSPITAL}, {R_X, R_Y, HOSPITAL}, {U_X, U_Y, HOSPITAL}},
-                 Figure::CONTRIBUTION,
-                 15,
-                 555},
-        // 60/5 = 12, four Clinics of 30.
-        RuleCase{"ClinicFourHealth",
-                 {{2, 2, CLINIC},
-                  {L_X, L_Y, CLINIC},
-                  {R_X, R_Y, CLINIC},
-                  {U_X, U_Y, CLINIC},
-                  {D_X, D_Y, CLINIC}},
-                 Figure::CONTRIBUTION,
-                 12,
-                 132},
-        // Four neighbours, none of them health: still 60; the city rate is 60 - 10 - 20.
-        RuleCase{"ClinicAmongOtherKinds",
-                 {{2, 2, CLINIC},
-                  {L_X, L_Y, HOUSE, 10},
-                  {R_X, R_Y, GOLD},
-                  {U_X, U_Y, SILVER},
-                  {D_X, D_Y, APARTMENT, 20}},
-                 Figure::CONTRIBUTION,
-                 60,
-                 30},
-        RuleCase{"HospitalAlone", {{2, 2, HOSPITAL}}, Figure::CONTRIBUTION, 360, 360},
-        // 360/2 = 180, the Clinic 30.
-        RuleCase{"HospitalOneHealth",
-                 {{2, 2, HOSPITAL}, {L_X, L_Y, CLINIC}},
-                 Figure::CONTRIBUTION,
-                 180,
-                 210},
-        // 360/3 = 120, two Clinics of 30.
-        RuleCase{"HospitalTwoHealth",
-                 {{2, 2, HOSPITAL}, {L_X, L_Y, CLINIC}, {R_X, R_Y, CLINIC}},
-                 Figure::CONTRIBUTION,
-                 120,
-                 180},
-        // 360/4 = 90, three Hospitals of 180.
-        RuleCase{
-            "HospitalThreeHealth",
-            {{2, 2, HOSPITAL}, {L_X, L_Y, HOSPITAL}, {R_X, R_Y, HOSPITAL}, {D_X, D_Y, HOSPITAL}},
-            Figure::CONTRIBUTION,
-            90,
-            630},
-        // 360/5 = 72, four Hospitals of 180.
-        RuleCase{"HospitalFourHealth",
-                 {{2, 2, HOSPITAL},
-                  {L_X, L_Y, HOSPITAL},
-                  {R_X, R_Y, HOSPITAL},
-                  {U_X, U_Y, HOSPITAL},
-                  {D_X, D_Y, HOSPITAL}},
-                 Figure::CONTRIBUTION,
-                 72,
-                 792},
-        // A residential building contributes minus its population, also a loaded negative one.
-        RuleCase{"HouseContributesMinusPopulation",
-                 {{2, 2, HOUSE, 12}, {0, 0, CLINIC}},
-                 Figure::CONTRIBUTION,
-                 -12,
-                 48},
-        RuleCase{"NegativeApartmentContributesPositively",
-                 {{2, 2, APARTMENT, -40}},
-                 Figure::CONTRIBUTION,
-                 40,
-                 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+const std::vector<RuleCase> CONTRIBUTION_CASES{
+    RuleCase{"ClinicAlone", {{2, 2, CLINIC}}, Figure::CONTRIBUTION, 60, 60},
+    // The left Clinic has one health neighbour too: 30 + 30.
+    RuleCase{"ClinicOneHealth", {{2, 2, CLINIC}, {L_X, L_Y, CLINIC}}, Figure::CONTRIBUTION, 30, 60},
+    // 60/3 = 20; the Clinic on the left 30, the Hospital on the right 180.
+    RuleCase{"ClinicTwoHealth",
+             {{2, 2, CLINIC}, {L_X, L_Y, CLINIC}, {R_X, R_Y, HOSPITAL}},
+             Figure::CONTRIBUTION,
+             20,
+             230},
+    // 60/4 = 15, three Hospitals of 180.
+    RuleCase{"ClinicThreeHealth",
+             {{2, 2, CLINIC}, {L_X, L_Y, HOSPITAL}, {R_X, R_Y, HOSPITAL}, {U_X, U_Y, HOSPITAL}},
+             Figure::CONTRIBUTION,
+             15,
+             555},
+    // 60/5 = 12, four Clinics of 30.
+    RuleCase{"ClinicFourHealth",
+             {{2, 2, CLINIC},
+              {L_X, L_Y, CLINIC},
+              {R_X, R_Y, CLINIC},
+              {U_X, U_Y, CLINIC},
+              {D_X, D_Y, CLINIC}},
+             Figure::CONTRIBUTION,
+             12,
+             132},
+    // Four neighbours, none of them health: still 60; the city rate is 60 - 10 - 20.
+    RuleCase{"ClinicAmongOtherKinds",
+             {{2, 2, CLINIC},
+              {L_X, L_Y, HOUSE, 10},
+              {R_X, R_Y, GOLD},
+              {U_X, U_Y, SILVER},
+              {D_X, D_Y, APARTMENT, 20}},
+             Figure::CONTRIBUTION,
+             60,
+             30},
+    RuleCase{"HospitalAlone", {{2, 2, HOSPITAL}}, Figure::CONTRIBUTION, 360, 360},
+    // 360/2 = 180, the Clinic 30.
+    RuleCase{"HospitalOneHealth",
+             {{2, 2, HOSPITAL}, {L_X, L_Y, CLINIC}},
+             Figure::CONTRIBUTION,
+             180,
+             210},
+    // 360/3 = 120, two Clinics of 30.
+    RuleCase{"HospitalTwoHealth",
+             {{2, 2, HOSPITAL}, {L_X, L_Y, CLINIC}, {R_X, R_Y, CLINIC}},
+             Figure::CONTRIBUTION,
+             120,
+             180},
+    // 360/4 = 90, three Hospitals of 180.
+    RuleCase{"HospitalThreeHealth",
+             {{2, 2, HOSPITAL}, {L_X, L_Y, HOSPITAL}, {R_X, R_Y, HOSPITAL}, {D_X, D_Y, HOSPITAL}},
+             Figure::CONTRIBUTION,
+             90,
+             630},
+    // 360/5 = 72, four Hospitals of 180.
+    RuleCase{"HospitalFourHealth",
+             {{2, 2, HOSPITAL},
+              {L_X, L_Y, HOSPITAL},
+              {R_X, R_Y, HOSPITAL},
+              {U_X, U_Y, HOSPITAL},
+              {D_X, D_Y, HOSPITAL}},
+             Figure::CONTRIBUTION,
+             72,
+             792},
+    // A residential building contributes minus its population, also a loaded negative one.
+    RuleCase{"HouseContributesMinusPopulation",
+             {{2, 2, HOUSE, 12}, {0, 0, CLINIC}},
+             Figure::CONTRIBUTION,
+             -12,
+             48},
+    RuleCase{"NegativeApartmentContributesPositively",
+             {{2, 2, APARTMENT, -40}},
+             Figure::CONTRIBUTION,
+             40,
+             40}};
+
+INSTANTIATE_TEST_SUITE_P(HealthContribution, RuleTest, testing::ValuesIn(CONTRIBUTION_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // House: 50 * (1 + nr). Apartment: 250 * (1 + nr). Only residential neighbours count.
-INSTANTIATE_TEST_SUITE_P(
-    MaxPopulation, RuleTest,
-    testing::Values(
-        RuleCase{"HouseAlone", {{2, 2, HOUSE}}, Figure::MAX_POPULATION, 50, 0},
-        RuleCase{"HouseOneResidential",
-                 {{2, 2, HOUSE}, {L_X, L_Y, HOUSE}},
-                 Figure::MAX_POPULATION,
-                 100,
-                 0},
-        RuleCase{"HouseTwoResidential",
-                 {{2, 2, HOUSE}, {L_X, L_Y, HOUSE}, {R_X, R_Y, APARTMENT}},
-                 Figure::MAX_POPULATION,
-                 150,
-                 0},
-        RuleCase{"HouseThreeResidential",
-                 {{2, 2, HOUSE}, {L_X, L_Y, HOUSE}, {R_X, R_Y, APARTMENT}, {U_X, U_Y, HOUSE}},
-                 Figure::MAX_POPULATION,
-                 200,
-                 0},
-        RuleCase{"HouseFourResidential",
-                 {{2, 2, HOUSE},
-                  {L_X, L_Y, HOUSE},
-                  {R_X, R_Y, APARTMENT},
-                  {U_X, U_Y, HOUSE},
-                  {D_X, D_Y, APARTMENT}},
-                 Figure::MAX_POPULATION,
-                 250,
-                 0},
-        // Health and revenue neighbours leave the maximum alone: rate 60 + 360.
-        RuleCase{"HouseAmongOtherKinds",
-                 {{2, 2, HOUSE},
-                  {L_X, L_Y, CLINIC},
-                  {R_X, R_Y, HOSPITAL},
-                  {U_X, U_Y, GOLD},
-                  {D_X, D_Y, SILVER}},
-                 Figure::MAX_POPULATION,
-                 50,
-                 420},
-        RuleCase{"ApartmentAlone", {{2, 2, APARTMENT}}, Figure::MAX_POPULATION, 250, 0},
-        RuleCase{"ApartmentOneResidential",
-                 {{2, 2, APARTMENT}, {D_X, D_Y, HOUSE}},
-                 Figure::MAX_POPULATION,
-                 500,
-                 0},
-        RuleCase{"ApartmentTwoResidential",
-                 {{2, 2, APARTMENT}, {D_X, D_Y, HOUSE}, {U_X, U_Y, APARTMENT}},
-                 Figure::MAX_POPULATION,
-                 750,
-                 0},
-        RuleCase{"ApartmentThreeResidential",
-                 {{2, 2, APARTMENT}, {D_X, D_Y, HOUSE}, {U_X, U_Y, APARTMENT}, {L_X, L_Y, HOUSE}},
-                 Figure::MAX_POPULATION,
-                 1000,
-                 0},
-        RuleCase{"ApartmentFourResidential",
-                 {{2, 2, APARTMENT},
-                  {L_X, L_Y, APARTMENT},
-                  {R_X, R_Y, APARTMENT},
-                  {U_X, U_Y, APARTMENT},
-                  {D_X, D_Y, APARTMENT}},
-                 Figure::MAX_POPULATION,
-                 1250,
-                 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+const std::vector<RuleCase> MAX_POPULATION_CASES{
+    RuleCase{"HouseAlone", {{2, 2, HOUSE}}, Figure::MAX_POPULATION, 50, 0},
+    RuleCase{
+        "HouseOneResidential", {{2, 2, HOUSE}, {L_X, L_Y, HOUSE}}, Figure::MAX_POPULATION, 100, 0},
+    RuleCase{"HouseTwoResidential",
+             {{2, 2, HOUSE}, {L_X, L_Y, HOUSE}, {R_X, R_Y, APARTMENT}},
+             Figure::MAX_POPULATION,
+             150,
+             0},
+    RuleCase{"HouseThreeResidential",
+             {{2, 2, HOUSE}, {L_X, L_Y, HOUSE}, {R_X, R_Y, APARTMENT}, {U_X, U_Y, HOUSE}},
+             Figure::MAX_POPULATION,
+             200,
+             0},
+    RuleCase{"HouseFourResidential",
+             {{2, 2, HOUSE},
+              {L_X, L_Y, HOUSE},
+              {R_X, R_Y, APARTMENT},
+              {U_X, U_Y, HOUSE},
+              {D_X, D_Y, APARTMENT}},
+             Figure::MAX_POPULATION,
+             250,
+             0},
+    // Health and revenue neighbours leave the maximum alone: rate 60 + 360.
+    RuleCase{"HouseAmongOtherKinds",
+             {{2, 2, HOUSE},
+              {L_X, L_Y, CLINIC},
+              {R_X, R_Y, HOSPITAL},
+              {U_X, U_Y, GOLD},
+              {D_X, D_Y, SILVER}},
+             Figure::MAX_POPULATION,
+             50,
+             420},
+    RuleCase{"ApartmentAlone", {{2, 2, APARTMENT}}, Figure::MAX_POPULATION, 250, 0},
+    RuleCase{"ApartmentOneResidential",
+             {{2, 2, APARTMENT}, {D_X, D_Y, HOUSE}},
+             Figure::MAX_POPULATION,
+             500,
+             0},
+    RuleCase{"ApartmentTwoResidential",
+             {{2, 2, APARTMENT}, {D_X, D_Y, HOUSE}, {U_X, U_Y, APARTMENT}},
+             Figure::MAX_POPULATION,
+             750,
+             0},
+    RuleCase{"ApartmentThreeResidential",
+             {{2, 2, APARTMENT}, {D_X, D_Y, HOUSE}, {U_X, U_Y, APARTMENT}, {L_X, L_Y, HOUSE}},
+             Figure::MAX_POPULATION,
+             1000,
+             0},
+    RuleCase{"ApartmentFourResidential",
+             {{2, 2, APARTMENT},
+              {L_X, L_Y, APARTMENT},
+              {R_X, R_Y, APARTMENT},
+              {U_X, U_Y, APARTMENT},
+              {D_X, D_Y, APARTMENT}},
+             Figure::MAX_POPULATION,
+             1250,
+             0}};
+
+INSTANTIATE_TEST_SUITE_P(MaxPopulation, RuleTest, testing::ValuesIn(MAX_POPULATION_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Silver Mine: P + np. Gold Mine: 2 * (P + np). P is the whole city's population, np that of
 // the mine's neighbours.
-INSTANTIATE_TEST_SUITE_P(
-    Revenue, RuleTest,
-    testing::Values(
-        RuleCase{"GoldMineAlone", {{2, 2, GOLD}}, Figure::REVENUE, 0, 0},
-        // P = 20 + 80 = 100, np = 20: 2 * 120.
-        RuleCase{"GoldMineCityOf100NextToHouseOf20",
-                 {{2, 2, GOLD}, {L_X, L_Y, HOUSE, 20}, {0, 0, HOUSE, 80}},
-                 Figure::REVENUE,
-                 240,
-                 -100},
-        RuleCase{"SilverMineCityOf100NextToHouseOf20",
-                 {{2, 2, SILVER}, {L_X, L_Y, HOUSE, 20}, {0, 0, HOUSE, 80}},
-                 Figure::REVENUE,
-                 120,
-                 -100},
-        // P = 10 + 30 + 5 = 45, np = 10 + 30 (the Clinic and the Gold Mine hold no one): 85.
-        RuleCase{"SilverMineAmongEveryKind",
-                 {{2, 2, SILVER},
-                  {L_X, L_Y, HOUSE, 10},
-                  {R_X, R_Y, APARTMENT, 30},
-                  {U_X, U_Y, CLINIC},
-                  {D_X, D_Y, GOLD},
-                  {0, 0, HOUSE, 5}},
-                 Figure::REVENUE,
-                 85,
-                 15},
-        RuleCase{"GoldMineAmongEveryKind",
-                 {{2, 2, GOLD},
-                  {L_X, L_Y, HOUSE, 10},
-                  {R_X, R_Y, APARTMENT, 30},
-                  {U_X, U_Y, CLINIC},
-                  {D_X, D_Y, SILVER},
-                  {0, 0, HOUSE, 5}},
-                 Figure::REVENUE,
-                 170,
-                 15},
-        // A loaded negative population: P = -30 + 10 = -20, np = -30.
-        RuleCase{"SilverMineNextToNegativeHouse",
-                 {{2, 2, SILVER}, {L_X, L_Y, HOUSE, -30}, {0, 0, HOUSE, 10}},
-                 Figure::REVENUE,
-                 -50,
-                 20},
-        RuleCase{"GoldMineNextToNegativeHouse",
-                 {{2, 2, GOLD}, {L_X, L_Y, HOUSE, -30}, {0, 0, HOUSE, 10}},
-                 Figure::REVENUE,
-                 -100,
-                 20}),
-    [](const auto& info) { return std::string(info.param.name); });
+const std::vector<RuleCase> REVENUE_CASES{
+    RuleCase{"GoldMineAlone", {{2, 2, GOLD}}, Figure::REVENUE, 0, 0},
+    // P = 20 + 80 = 100, np = 20: 2 * 120.
+    RuleCase{"GoldMineCityOf100NextToHouseOf20",
+             {{2, 2, GOLD}, {L_X, L_Y, HOUSE, 20}, {0, 0, HOUSE, 80}},
+             Figure::REVENUE,
+             240,
+             -100},
+    RuleCase{"SilverMineCityOf100NextToHouseOf20",
+             {{2, 2, SILVER}, {L_X, L_Y, HOUSE, 20}, {0, 0, HOUSE, 80}},
+             Figure::REVENUE,
+             120,
+             -100},
+    // P = 10 + 30 + 5 = 45, np = 10 + 30 (the Clinic and the Gold Mine hold no one): 85.
+    RuleCase{"SilverMineAmongEveryKind",
+             {{2, 2, SILVER},
+              {L_X, L_Y, HOUSE, 10},
+              {R_X, R_Y, APARTMENT, 30},
+              {U_X, U_Y, CLINIC},
+              {D_X, D_Y, GOLD},
+              {0, 0, HOUSE, 5}},
+             Figure::REVENUE,
+             85,
+             15},
+    RuleCase{"GoldMineAmongEveryKind",
+             {{2, 2, GOLD},
+              {L_X, L_Y, HOUSE, 10},
+              {R_X, R_Y, APARTMENT, 30},
+              {U_X, U_Y, CLINIC},
+              {D_X, D_Y, SILVER},
+              {0, 0, HOUSE, 5}},
+             Figure::REVENUE,
+             170,
+             15},
+    // A loaded negative population: P = -30 + 10 = -20, np = -30.
+    RuleCase{"SilverMineNextToNegativeHouse",
+             {{2, 2, SILVER}, {L_X, L_Y, HOUSE, -30}, {0, 0, HOUSE, 10}},
+             Figure::REVENUE,
+             -50,
+             20},
+    RuleCase{"GoldMineNextToNegativeHouse",
+             {{2, 2, GOLD}, {L_X, L_Y, HOUSE, -30}, {0, 0, HOUSE, 10}},
+             Figure::REVENUE,
+             -100,
+             20}};
+
+INSTANTIATE_TEST_SUITE_P(Revenue, RuleTest, testing::ValuesIn(REVENUE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Growth of a residential building: the smaller of ((nh - ng) * R) / 10, truncated toward
 // zero, and the quota max - population.
-INSTANTIATE_TEST_SUITE_P(
-    Growth, RuleTest,
-    testing::Values(
-        // R = 60: 60/10 = 6, quota 50.
-        RuleCase{"OneClinicRate60", {{2, 2, HOUSE}, {L_X, L_Y, CLINIC}}, Figure::GROWTH, 6, 60},
-        // R = 360 + 180 + 180 - 120 = 600: wanted 60, quota 50.
-        RuleCase{"Rate600LimitedByQuota",
-                 {{2, 2, HOUSE},
-                  {L_X, L_Y, HOSPITAL},
-                  {0, 0, HOSPITAL},
-                  {1, 0, HOSPITAL},
-                  {4, 4, HOUSE, 120}},
-                 Figure::GROWTH,
-                 50,
-                 600},
-        // R = 60 - 10 - 65 = -15: -15/10 = -1.5, truncated to -1; quota 40.
-        RuleCase{"RateMinus15TruncatesToMinus1",
-                 {{2, 2, HOUSE, 10}, {L_X, L_Y, CLINIC}, {4, 4, HOUSE, 65}},
-                 Figure::GROWTH,
-                 -1,
-                 -15},
-        // R = 60 - 53 = 7: 7/10 truncates to 0.
-        RuleCase{"Rate7TruncatesTo0",
-                 {{2, 2, HOUSE}, {L_X, L_Y, CLINIC}, {4, 4, HOUSE, 53}},
-                 Figure::GROWTH,
-                 0,
-                 7},
-        // Three Clinics, R = 180 - 173 = 7: (3 * 7) / 10 = 2, where 3 * (7 / 10) would be 0.
-        RuleCase{"ProductBeforeDivision",
-                 {{2, 2, HOUSE},
-                  {L_X, L_Y, CLINIC},
-                  {R_X, R_Y, CLINIC},
-                  {U_X, U_Y, CLINIC},
-                  {4, 4, HOUSE, 173}},
-                 Figure::GROWTH,
-                 2,
-                 7},
-        // R = 60 - 20 = 40, (1 - 2) * 40 / 10 = -4; quota 30.
-        RuleCase{"OneHealthTwoGoldMinesRate40",
-                 {{2, 2, HOUSE, 20}, {L_X, L_Y, CLINIC}, {R_X, R_Y, GOLD}, {U_X, U_Y, GOLD}},
-                 Figure::GROWTH,
-                 -4,
-                 40},
-        // (1 - 1) * 60 = 0.
-        RuleCase{"EqualHealthAndGoldMines",
-                 {{2, 2, HOUSE}, {L_X, L_Y, CLINIC}, {R_X, R_Y, GOLD}},
-                 Figure::GROWTH,
-                 0,
-                 60},
-        // No health neighbour: (0 - 0) * R = 0, though the city has a Clinic.
-        RuleCase{"NoHealthNeighbour", {{2, 2, HOUSE}, {0, 0, CLINIC}}, Figure::GROWTH, 0, 60},
-        // A negative rate reverses the sign: R = 60 - 75 = -15, (0 - 1) * -15 / 10 = 1.
-        RuleCase{"NegativeRateWithGoldMineGrows",
-                 {{2, 2, HOUSE}, {L_X, L_Y, GOLD}, {0, 0, CLINIC}, {4, 4, HOUSE, 75}},
-                 Figure::GROWTH,
-                 1,
-                 -15},
-        // R = 120 - 150 = -30: 2 * -30 / 10 = -6.
-        RuleCase{"NegativeRateWithHealthShrinks",
-                 {{2, 2, HOUSE}, {L_X, L_Y, CLINIC}, {R_X, R_Y, CLINIC}, {4, 4, HOUSE, 150}},
-                 Figure::GROWTH,
-                 -6,
-                 -30},
-        // A loaded House of 80 with a maximum of 50: quota -30 beats the wanted -2 (R = -20).
-        RuleCase{"OverMaximumQuotaMinus30",
-                 {{2, 2, HOUSE, 80}, {L_X, L_Y, CLINIC}},
-                 Figure::GROWTH,
-                 -30,
-                 -20},
-        // R = 360 + 60 = 420: 2 * 420 / 10 = 84, quota 250.
-        RuleCase{"ApartmentTwoHealth",
-                 {{2, 2, APARTMENT}, {L_X, L_Y, HOSPITAL}, {R_X, R_Y, CLINIC}},
-                 Figure::GROWTH,
-                 84,
-                 420},
-        // A full Apartment: R = 360 - 250 = 110, wanted 11, quota 0.
-        RuleCase{"FullApartment",
-                 {{2, 2, APARTMENT, 250}, {L_X, L_Y, HOSPITAL}},
-                 Figure::GROWTH,
-                 0,
-                 110},
-        // Maximum 500 with a House beside it, quota 20; R = 4 * 360 - 480 = 960, wanted 96.
-        RuleCase{"ApartmentLimitedByQuota",
-                 {{2, 2, APARTMENT, 480},
-                  {L_X, L_Y, HOUSE},
-                  {R_X, R_Y, HOSPITAL},
-                  {0, 0, HOSPITAL},
-                  {4, 4, HOSPITAL},
-                  {0, 4, HOSPITAL}},
-                 Figure::GROWTH,
-                 20,
-                 960}),
-    [](const auto& info) { return std::string(info.param.name); });
+const std::vector<RuleCase> GROWTH_CASES{
+    // R = 60: 60/10 = 6, quota 50.
+    RuleCase{"OneClinicRate60", {{2, 2, HOUSE}, {L_X, L_Y, CLINIC}}, Figure::GROWTH, 6, 60},
+    // R = 360 + 180 + 180 - 120 = 600: wanted 60, quota 50.
+    RuleCase{"Rate600LimitedByQuota",
+             {{2, 2, HOUSE},
+              {L_X, L_Y, HOSPITAL},
+              {0, 0, HOSPITAL},
+              {1, 0, HOSPITAL},
+              {4, 4, HOUSE, 120}},
+             Figure::GROWTH,
+             50,
+             600},
+    // R = 60 - 10 - 65 = -15: -15/10 = -1.5, truncated to -1; quota 40.
+    RuleCase{"RateMinus15TruncatesToMinus1",
+             {{2, 2, HOUSE, 10}, {L_X, L_Y, CLINIC}, {4, 4, HOUSE, 65}},
+             Figure::GROWTH,
+             -1,
+             -15},
+    // R = 60 - 53 = 7: 7/10 truncates to 0.
+    RuleCase{"Rate7TruncatesTo0",
+             {{2, 2, HOUSE}, {L_X, L_Y, CLINIC}, {4, 4, HOUSE, 53}},
+             Figure::GROWTH,
+             0,
+             7},
+    // Three Clinics, R = 180 - 173 = 7: (3 * 7) / 10 = 2, where 3 * (7 / 10) would be 0.
+    RuleCase{"ProductBeforeDivision",
+             {{2, 2, HOUSE},
+              {L_X, L_Y, CLINIC},
+              {R_X, R_Y, CLINIC},
+              {U_X, U_Y, CLINIC},
+              {4, 4, HOUSE, 173}},
+             Figure::GROWTH,
+             2,
+             7},
+    // R = 60 - 20 = 40, (1 - 2) * 40 / 10 = -4; quota 30.
+    RuleCase{"OneHealthTwoGoldMinesRate40",
+             {{2, 2, HOUSE, 20}, {L_X, L_Y, CLINIC}, {R_X, R_Y, GOLD}, {U_X, U_Y, GOLD}},
+             Figure::GROWTH,
+             -4,
+             40},
+    // (1 - 1) * 60 = 0.
+    RuleCase{"EqualHealthAndGoldMines",
+             {{2, 2, HOUSE}, {L_X, L_Y, CLINIC}, {R_X, R_Y, GOLD}},
+             Figure::GROWTH,
+             0,
+             60},
+    // No health neighbour: (0 - 0) * R = 0, though the city has a Clinic.
+    RuleCase{"NoHealthNeighbour", {{2, 2, HOUSE}, {0, 0, CLINIC}}, Figure::GROWTH, 0, 60},
+    // A negative rate reverses the sign: R = 60 - 75 = -15, (0 - 1) * -15 / 10 = 1.
+    RuleCase{"NegativeRateWithGoldMineGrows",
+             {{2, 2, HOUSE}, {L_X, L_Y, GOLD}, {0, 0, CLINIC}, {4, 4, HOUSE, 75}},
+             Figure::GROWTH,
+             1,
+             -15},
+    // R = 120 - 150 = -30: 2 * -30 / 10 = -6.
+    RuleCase{"NegativeRateWithHealthShrinks",
+             {{2, 2, HOUSE}, {L_X, L_Y, CLINIC}, {R_X, R_Y, CLINIC}, {4, 4, HOUSE, 150}},
+             Figure::GROWTH,
+             -6,
+             -30},
+    // A loaded House of 80 with a maximum of 50: quota -30 beats the wanted -2 (R = -20).
+    RuleCase{"OverMaximumQuotaMinus30",
+             {{2, 2, HOUSE, 80}, {L_X, L_Y, CLINIC}},
+             Figure::GROWTH,
+             -30,
+             -20},
+    // R = 360 + 60 = 420: 2 * 420 / 10 = 84, quota 250.
+    RuleCase{"ApartmentTwoHealth",
+             {{2, 2, APARTMENT}, {L_X, L_Y, HOSPITAL}, {R_X, R_Y, CLINIC}},
+             Figure::GROWTH,
+             84,
+             420},
+    // A full Apartment: R = 360 - 250 = 110, wanted 11, quota 0.
+    RuleCase{
+        "FullApartment", {{2, 2, APARTMENT, 250}, {L_X, L_Y, HOSPITAL}}, Figure::GROWTH, 0, 110},
+    // Maximum 500 with a House beside it, quota 20; R = 4 * 360 - 480 = 960, wanted 96.
+    RuleCase{"ApartmentLimitedByQuota",
+             {{2, 2, APARTMENT, 480},
+              {L_X, L_Y, HOUSE},
+              {R_X, R_Y, HOSPITAL},
+              {0, 0, HOSPITAL},
+              {4, 4, HOSPITAL},
+              {0, 4, HOSPITAL}},
+             Figure::GROWTH,
+             20,
+             960}};
+
+INSTANTIATE_TEST_SUITE_P(Growth, RuleTest, testing::ValuesIn(GROWTH_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The figure that states the rule of a category's kinds. No default: a new category says which.
+Figure rule_figure(Building::Category category) {
+  switch (category) {
+    case Building::HEALTH:
+      return Figure::CONTRIBUTION;
+    case Building::REVENUE:
+      return Figure::REVENUE;
+    case Building::RESIDENTIAL:
+      return Figure::MAX_POPULATION;
+  }
+  return Figure::GROWTH;
+}
+
+// Whether a case tries `figure` on a building of the kind at the centre.
+bool tries(const std::vector<RuleCase>& cases, const BuildingKind& kind, Figure figure) {
+  for (const RuleCase& c : cases) {
+    for (const Placed& placed : c.buildings) {
+      if (placed.x == 2 && placed.y == 2 && placed.type == kind.type && c.figure == figure) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Every kind of the table has its rule tried above, and a home its growth too: a kind left out
+// would go untested.
+TEST(RuleTest, EveryKindHasItsRuleTried) {
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    const Figure figure = rule_figure(kind.category);
+    bool tried = false;
+    for (const std::vector<RuleCase>* cases :
+         {&CONTRIBUTION_CASES, &MAX_POPULATION_CASES, &REVENUE_CASES}) {
+      tried = tried || tries(*cases, kind, figure);
+    }
+    EXPECT_TRUE(tried) << kind.name << " has no case of its rule";
+    if (kind.category == Building::RESIDENTIAL) {
+      EXPECT_TRUE(tries(GROWTH_CASES, kind, Figure::GROWTH)) << kind.name << " has no growth case";
+    }
+  }
+}
 
 struct IncreaseCase {
   const char* name;

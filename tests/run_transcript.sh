@@ -7,9 +7,10 @@
 #   CASE.out     the whole standard output (none: nothing)
 #   CASE.err     the whole standard error (none: nothing; the sanitizers report there)
 #   CASE.status  the exit status (none: 0)
-# In CASE.in, {NO_SUCH_KIND} and {NO_SUCH_OPTION} stand for an answer one past the last kind of
-# building and the last option of the main menu, as transcript_sentinels (built beside the game)
-# gives them: a refused choice stays refused when the game gains one.
+# In CASE.in and in the fixtures, {NO_SUCH_KIND} and {NO_SUCH_OPTION} stand for an answer (or a
+# saved cell's code) one past the last kind of building and the last option of the main menu, as
+# transcript_sentinels (built beside the game) gives them: a refused choice stays refused when the
+# game gains one.
 # Usage: run_transcript.sh CITY_BINARY CASE.in|CASE.args [--record]
 # --record writes what the game did as the expected files, to be checked by hand.
 set -u
@@ -26,7 +27,25 @@ arguments=()
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/run"
-if grep -q '{NO_SUCH_[A-Z_]*}' "$input"; then
+if [ -d "$fixtures" ]; then
+  cp -R "$fixtures/." "$work/run/"
+fi
+if [ "$input" != /dev/null ]; then
+  cp "$input" "$work/in"
+  input="$work/in"
+fi
+# The files whose placeholders are put in place: the input, and the fixtures that the input or
+# the arguments name (the others are never read, and spare the case a run of
+# transcript_sentinels).
+placeholder='{NO_SUCH_[A-Z_]*}'
+named=()
+grep -q "$placeholder" "$input" && named+=("$input")
+while IFS= read -r fixture; do
+  if grep -qF "$(basename "$fixture")" "$input" <(printf '%s\n' "${arguments[@]}"); then
+    named+=("$fixture")
+  fi
+done < <(grep -rl "$placeholder" "$work/run")
+if [ ${#named[@]} -gt 0 ]; then
   sentinels=$("$(dirname "$city")/transcript_sentinels") || {
     echo "cannot run transcript_sentinels beside $city"
     exit 1
@@ -35,15 +54,11 @@ if grep -q '{NO_SUCH_[A-Z_]*}' "$input"; then
   while IFS== read -r name value; do
     script+="s/{$name}/$value/g;"
   done <<<"$sentinels"
-  sed "$script" "$input" >"$work/in"
-  if grep -q '{NO_SUCH_[A-Z_]*}' "$work/in"; then
-    echo "$input names a choice that transcript_sentinels does not give"
+  sed -i "$script" "${named[@]}"
+  if grep -l "$placeholder" "${named[@]}"; then
+    echo "the files above name a choice that transcript_sentinels does not give"
     exit 1
   fi
-  input="$work/in"
-fi
-if [ -d "$fixtures" ]; then
-  cp -R "$fixtures/." "$work/run/"
 fi
 cd "$work/run" || exit 1
 
