@@ -266,7 +266,8 @@ TEST(CityHistoryTest, StaysWithinItsBytes) {
   for (int turn = 0; turn < 12; ++turn) {
     const std::size_t before = history.bytes();
     history.move_to_next_turn();
-    largest_turn = std::max(largest_turn, history.bytes() - before);
+    // Dropping the oldest turns can leave the history smaller than before this one.
+    largest_turn = std::max(largest_turn, std::max(history.bytes(), before) - before);
     EXPECT_LE(history.bytes(), limits.bytes);
   }
   const std::size_t cells = 200 * 200;
