@@ -18,6 +18,7 @@
 #include "BenchCities.h"
 #include "FlatCity.h"
 #include "SaveFile.h"
+#include "YardstickCheck.h"
 
 namespace {
 
@@ -198,20 +199,8 @@ void flat_status(benchmark::State& state) {
   if (!game || !city) {
     return;
   }
-  for (int turn = 0; turn < 3; ++turn) {
-    game->move_to_next_turn();
-    city->move_to_next_turn();
-  }
-  const City::Outlook outlook = game->get_outlook();
-  const FlatCity::Status expected{game->get_turn(),
-                                  game->get_budget(),
-                                  outlook.revenue,
-                                  game->get_max_population(),
-                                  game->get_population(),
-                                  outlook.population_growth,
-                                  game->get_population_growth_rate()};
-  if (city->status() != expected) {
-    state.SkipWithError("the flat arrays' status figures differ from the game's");
+  if (const std::string differ = yardstick_differs(*game, *city, 3); !differ.empty()) {
+    state.SkipWithError(differ.c_str());
     return;
   }
   for (auto _ : state) {
