@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -193,6 +194,10 @@ TEST_P(SignalledOutputTest, FailsWithOneLineInsteadOfTheSignal) {
           ::close(fd);
           const rlimit limit{100, RLIM_INFINITY};
           ::setrlimit(RLIMIT_FSIZE, &limit);
+          // A coverage build's game writes its counts at exit, which would not fit under the
+          // limit: the writer's complaint would join standard error, and the cut file would
+          // spoil the report. This game's counts go nowhere instead.
+          ::setenv("LLVM_PROFILE_FILE", "/dev/null", 1);
         }
       },
       input(A_SHORT_GAME));
