@@ -17,6 +17,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -204,14 +205,14 @@ const std::map<std::string, std::pair<std::string, std::string>, std::less<>>& o
 }
 
 // The main menu's options as rows: the numbers that share their words, and the words (README's,
-// manual page's). Empty, with `missing` set, when an option has no words here.
+// manual page's). An option without words here cannot be written.
 struct OptionRow {
   std::vector<int> numbers;
   std::string readme;
   std::string man;
 };
 
-std::vector<OptionRow> option_rows(std::string& missing) {
+std::vector<OptionRow> option_rows() {
   std::vector<OptionRow> rows;
   std::istringstream menu(GameEngine::main_menu_text());
   std::string line;
@@ -223,8 +224,8 @@ std::vector<OptionRow> option_rows(std::string& missing) {
     }
     const auto words = option_words().find(match[2].str());
     if (words == option_words().end()) {
-      missing = match[2].str();
-      return {};
+      throw std::runtime_error("the main menu's option \"" + match[2].str() +
+                               "\" has no words in option_words");
     }
     const int number = std::stoi(match[1].str());
     if (!rows.empty() && rows.back().readme == words->second.first) {
@@ -268,7 +269,7 @@ std::string readme_example_menu(const std::string& now) {
   static const std::regex shown(R"((^|\n)(\d+\. [^\n]* \([A-Z]\)\n)+)");
   std::smatch match;
   if (!std::regex_search(now, match, shown)) {
-    return now + "(no construction menu found in this example)";
+    throw std::runtime_error("no construction menu in this example");
   }
   return match.prefix().str() + match[1].str() + menu + match.suffix().str();
 }
@@ -278,7 +279,7 @@ std::string readme_example_hints(const std::string& now) {
   const std::size_t fence = now.rfind("\n```");
   const std::size_t line = fence == std::string::npos ? fence : now.rfind('\n', fence - 1);
   if (line == std::string::npos) {
-    return now + "(no hint line found in this example)";
+    throw std::runtime_error("no hint line in this example");
   }
   return now.substr(0, line + 1) + ScreenLayout::map_hints(80) + now.substr(fence);
 }
@@ -328,11 +329,7 @@ std::string readme_keys(const std::string&) {
 }
 
 std::string readme_menu(const std::string&) {
-  std::string missing;
-  const std::vector<OptionRow> rows = option_rows(missing);
-  if (!missing.empty()) {
-    return "(no words for the option \"" + missing + "\": give them in doc/city_docs.cpp)";
-  }
+  const std::vector<OptionRow> rows = option_rows();
   std::string text = "\n| option | action |\n|---|---|\n";
   for (const OptionRow& row : rows) {
     std::vector<std::string> numbers;
@@ -387,11 +384,7 @@ std::string man_keys(const std::string&) {
 }
 
 std::string man_menu(const std::string&) {
-  std::string missing;
-  const std::vector<OptionRow> rows = option_rows(missing);
-  if (!missing.empty()) {
-    return "(no words for the option \"" + missing + "\": give them in doc/city_docs.cpp)";
-  }
+  const std::vector<OptionRow> rows = option_rows();
   std::string text = "\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     std::vector<std::string> numbers;
@@ -486,7 +479,14 @@ std::string rewritten(const Page& page, const std::string& text, std::vector<std
       continue;
     }
     const std::string now = result.substr(from, to - from);
-    const std::string written = list.write(now);
+    std::string written;
+    try {
+      written = list.write(now);
+    } catch (const std::runtime_error& error) {
+      errors.push_back(std::string(page.file) + ": the list \"" + std::string(list.name) +
+                       "\" cannot be written: " + error.what());
+      continue;
+    }
     if (written != now) {
       differ.push_back(std::string(list.name));
       result.replace(from, to - from, written);
@@ -542,7 +542,7 @@ int main(int argc, char** argv) {
       std::cerr << "city_docs: " << error << "\n";
     }
     failed = failed || !errors.empty();
-    if (differ.empty()) {
+    if (differ.empty() || !errors.empty()) {
       continue;
     }
     std::string names;
@@ -550,8 +550,10 @@ int main(int argc, char** argv) {
       names += (names.empty() ? "\"" : ", \"") + name + "\"";
     }
     if (check) {
-      std::cerr << page.file << ": the lists " << names
-                << " are not as the game's tables write them. Write them again with\n"
+      const bool one = differ.size() == 1;
+      std::cerr << page.file << (one ? ": the list " : ": the lists ") << names
+                << (one ? " is" : " are")
+                << " not as the game's tables write them. Write the lists again with\n"
                    "  cmake --build --preset dev --target docs\n"
                    "(or BUILD/doc/city_docs SOURCES) and read the diff.\n";
       failed = true;
