@@ -10,16 +10,17 @@
 // Usage: city_docs SOURCES          rewrites the lists in SOURCES/README.md and
 // SOURCES/doc/city.6.in
 //        city_docs --check SOURCES  changes nothing, and fails naming each list that differs
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "BuildingKind.h"
@@ -212,22 +213,32 @@ struct OptionRow {
   std::string man;
 };
 
+// The number of a menu's line, "3. Show ...", and where its label starts; nothing for a line that
+// is no option.
+std::optional<std::pair<int, std::size_t>> option_number(const std::string& line) {
+  const std::size_t digits = line.find_first_not_of("0123456789");
+  if (digits == 0 || digits == std::string::npos || line.compare(digits, 2, ". ") != 0) {
+    return std::nullopt;
+  }
+  return std::pair{std::stoi(line.substr(0, digits)), digits + 2};
+}
+
 std::vector<OptionRow> option_rows() {
   std::vector<OptionRow> rows;
   std::istringstream menu(GameEngine::main_menu_text());
   std::string line;
-  const std::regex option(R"(^(\d+)\. (.+)$)");
-  std::smatch match;
   while (std::getline(menu, line)) {
-    if (!std::regex_match(line, match, option)) {
+    const auto option = option_number(line);
+    if (!option) {
       continue;
     }
-    const auto words = option_words().find(match[2].str());
+    const std::string label = line.substr(option->second);
+    const auto words = option_words().find(label);
     if (words == option_words().end()) {
-      throw std::runtime_error("the main menu's option \"" + match[2].str() +
+      throw std::runtime_error("the main menu's option \"" + label +
                                "\" has no words in option_words");
     }
-    const int number = std::stoi(match[1].str());
+    const int number = option->first;
     if (!rows.empty() && rows.back().readme == words->second.first) {
       rows.back().numbers.push_back(number);
     } else {
@@ -266,12 +277,29 @@ std::string readme_example_menu(const std::string& now) {
   for (const BuildingKind& kind : BuildingKind::ALL) {
     menu += CityView::building_menu_label(kind) + "\n";
   }
-  static const std::regex shown(R"((^|\n)(\d+\. [^\n]* \([A-Z]\)\n)+)");
-  std::smatch match;
-  if (!std::regex_search(now, match, shown)) {
+  // The first run of lines such as "1. Clinic (C)", an option that ends with a letter in brackets.
+  const auto is_kind_line = [&](std::size_t at, std::size_t end) {
+    const std::string line = now.substr(at, end - at);
+    return option_number(line) && line.size() > 4 && line.ends_with(")") &&
+           line[line.size() - 4] == ' ' && line[line.size() - 3] == '(' &&
+           line[line.size() - 2] >= 'A' && line[line.size() - 2] <= 'Z';
+  };
+  std::size_t first = std::string::npos;
+  std::size_t last = std::string::npos;
+  for (std::size_t at = 0; at < now.size();) {
+    const std::size_t end = std::min(now.find('\n', at), now.size());
+    if (is_kind_line(at, end)) {
+      first = first == std::string::npos ? at : first;
+      last = std::min(end + 1, now.size());
+    } else if (first != std::string::npos) {
+      break;
+    }
+    at = end + 1;
+  }
+  if (first == std::string::npos) {
     throw std::runtime_error("no construction menu in this example");
   }
-  return match.prefix().str() + match[1].str() + menu + match.suffix().str();
+  return now.substr(0, first) + menu + now.substr(last);
 }
 
 // The hint line at the foot of the full screen's example, on its 80 columns.
