@@ -252,7 +252,9 @@ Includes read_system_includes(const fs::path& folder) {
     std::string line;
     std::smatch match;
     while (std::getline(source, line)) {
-      if (std::regex_search(line, match, include_line)) {
+      // The regular expression only where it may match: it is slow in a sanitized build.
+      if (line.find("include") != std::string::npos &&
+          std::regex_search(line, match, include_line)) {
         used.insert(match[1].str());
       }
     }
