@@ -18,10 +18,6 @@ constexpr std::size_t BUFFER_SIZE = 1 << 16;
 constexpr mode_t REPLACING = 0600;
 constexpr mode_t NEW = 0666;
 
-Failure system_failure(int error_number) {
-  return Failure{system_reason(error_number)};
-}
-
 Result<void> write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -49,7 +45,7 @@ Result<AtomicFile> AtomicFile::start_new(const std::string& path) {
 Result<AtomicFile> AtomicFile::start(const std::string& path, bool only_new) {
   Result<SaveTarget> target = SaveTarget::resolve(path);
   if (!target) {
-    return Failure{target.error()};
+    return target.failure();
   }
   if (only_new && target.value().exists()) {
     return system_failure(EEXIST);
@@ -58,15 +54,16 @@ Result<AtomicFile> AtomicFile::start(const std::string& path, bool only_new) {
   if (target.value().exists()) {
     Result<FileAttributes> read = FileAttributes::read(target.value().existing().get());
     if (!read) {
-      return Failure{read.error()};
+      return read.failure();
     }
     attributes.emplace(std::move(read).value());
   }
   Result<std::unique_ptr<TemporaryFile>> created =
       TemporaryFile::create(target.value().folder_fd(), target.value().exists() ? REPLACING : NEW);
   if (!created) {
-    return Failure{"cannot create a temporary file in " + target.value().folder() + ": " +
-                   created.error()};
+    return Failure{
+        "cannot create a temporary file in " + target.value().folder() + ": " + created.error(),
+        created.failure().error_number};
   }
   return AtomicFile(std::move(target).value(), std::move(attributes), std::move(created).value(),
                     only_new);
@@ -80,8 +77,8 @@ AtomicFile::AtomicFile(SaveTarget target, std::optional<FileAttributes> attribut
       only_new_(only_new) {}
 
 Result<void> AtomicFile::write(std::string_view bytes) {
-  if (!error_.empty()) {
-    return Failure{error_};
+  if (error_) {
+    return *error_;
   }
   if (buffer_.size() + bytes.size() < BUFFER_SIZE) {
     buffer_.append(bytes);
@@ -91,14 +88,14 @@ Result<void> AtomicFile::write(std::string_view bytes) {
     return flushed;
   }
   if (Result<void> written = write_all(temporary_->fd(), bytes); !written) {
-    return fail(written.error());
+    return fail(written.failure());
   }
   return {};
 }
 
 Result<void> AtomicFile::flush() {
   if (Result<void> written = write_all(temporary_->fd(), buffer_); !written) {
-    return fail(written.error());
+    return fail(written.failure());
   }
   buffer_.clear();
   return {};
@@ -108,27 +105,27 @@ Result<void> AtomicFile::commit() {
   if (committed_) {
     return {};
   }
-  if (!error_.empty()) {
-    return fail(error_);
+  if (error_) {
+    return fail(*error_);
   }
   if (Result<void> flushed = flush(); !flushed) {
     return flushed;
   }
   if (target_.exists()) {
     if (Result<void> taken = take_over_owner_and_access(); !taken) {
-      return fail(taken.error());
+      return fail(taken.failure());
     }
   }
   if (::fsync(temporary_->fd()) != 0) {
-    return fail(system_reason(errno));
+    return fail(system_failure(errno));
   }
   if (Result<void> closed = temporary_->close(); !closed) {
-    return fail(closed.error());
+    return fail(closed.failure());
   }
   Result<void> renamed =
       only_new_ ? temporary_->place_as_new(target_.name()) : temporary_->rename_to(target_.name());
   if (!renamed) {
-    return fail(renamed.error());
+    return fail(renamed.failure());
   }
   committed_ = true;
   temporary_.reset();
@@ -181,10 +178,10 @@ Result<void> AtomicFile::take_over_owner_and_access() {
   return {};
 }
 
-Failure AtomicFile::fail(const std::string& reason) {
-  if (error_.empty()) {
-    error_ = reason;
+Failure AtomicFile::fail(const Failure& failure) {
+  if (!error_) {
+    error_ = failure;
   }
   temporary_.reset();
-  return Failure{error_};
+  return *error_;
 }

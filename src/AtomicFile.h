@@ -55,7 +55,7 @@ class AtomicFile {
   Result<void> take_over_owner_and_access();
   // Keeps the first reason, which explains the rest, and gives up the temporary file. Once
   // anything has failed, every later call fails with that reason.
-  Failure fail(const std::string& reason);
+  Failure fail(const Failure& failure);
 
   SaveTarget target_;
   std::optional<FileAttributes> attributes_;
@@ -63,5 +63,5 @@ class AtomicFile {
   std::string buffer_;
   bool only_new_ = false;
   bool committed_ = false;
-  std::string error_;
+  std::optional<Failure> error_;
 };

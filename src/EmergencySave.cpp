@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <optional>
 
-#include "FileKind.h"
 #include "SaveFile.h"
 
 namespace {
@@ -23,7 +22,6 @@ bool is_taken(const std::string& name) {
 
 // Tries `first` and its numbered names in turn; the name the city went to, or why none took it.
 Result<std::string> write_beside(const City& city, const std::string& first) {
-  const std::string taken = system_reason(EEXIST);
   for (int number = 0; number <= EmergencySave::MAX_NUMBER; ++number) {
     const std::string name = EmergencySave::numbered(first, number);
     if (is_taken(name)) {
@@ -34,8 +32,8 @@ Result<std::string> write_beside(const City& city, const std::string& first) {
       return name;
     }
     // A file that took the name while the city was being written: the next name, then.
-    if (saved.error() != taken && !is_taken(name)) {
-      return Failure{name + ": " + saved.error()};
+    if (saved.failure().error_number != EEXIST && !is_taken(name)) {
+      return Failure{name + ": " + saved.error(), saved.failure().error_number};
     }
   }
   return Failure{first + ": it and the next " + std::to_string(EmergencySave::MAX_NUMBER) +

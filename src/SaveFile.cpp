@@ -197,7 +197,7 @@ Result<void> SaveFile::save(const City& city, const std::string& filename, bool 
 Result<std::unique_ptr<City>> SaveFile::load_unchecked(const std::string& filename) {
   Result<std::unique_ptr<InputFile>> opened = InputFile::open(filename);
   if (!opened) {
-    return Failure{opened.error()};
+    return opened.failure();
   }
   InputFile& file = *opened.value();
   Result<std::unique_ptr<City>> loaded = read(file.stream());
@@ -213,7 +213,7 @@ Result<void> SaveFile::save_unchecked(const City& city, const std::string& filen
   Result<AtomicFile> started =
       only_new ? AtomicFile::start_new(filename) : AtomicFile::start(filename);
   if (!started) {
-    return Failure{started.error()};
+    return started.failure();
   }
   AtomicFile& file = started.value();
   Pieces pieces(city);

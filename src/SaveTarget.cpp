@@ -22,10 +22,6 @@ namespace {
 constexpr int MAX_SYMLINKS = 40;
 constexpr long PROC_FILE_SYSTEM = 0x9fa0;
 
-Failure system_failure(int error_number) {
-  return Failure{system_reason(error_number)};
-}
-
 bool same_file(const struct stat& one, const struct stat& other) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
@@ -200,7 +196,7 @@ Result<SaveTarget> SaveTarget::resolve(const std::string& path) {
     return system_failure(errno);
   }
   if (Result<void> entered = walk.enter(path); !entered) {
-    return Failure{entered.error()};
+    return entered.failure();
   }
   while (!walk.rest.empty()) {
     const std::string part = std::move(walk.rest.front());
@@ -218,7 +214,7 @@ Result<SaveTarget> SaveTarget::resolve(const std::string& path) {
     }
     if (S_ISLNK(status.st_mode)) {
       if (Result<void> followed = walk.follow(found, status, part); !followed) {
-        return Failure{followed.error()};
+        return followed.failure();
       }
       continue;
     }

@@ -116,7 +116,7 @@ Result<std::unique_ptr<TemporaryFile>> TemporaryFile::create(int folder_fd, mode
   }
   const int error_number = errno;
   slot->state.store(Slot::FREE);
-  return Failure{system_reason(error_number)};
+  return system_failure(error_number);
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -142,7 +142,7 @@ Result<void> TemporaryFile::close() {
 Result<void> TemporaryFile::rename_to(const std::string& target) {
   const SignalBlock block(SIGNALS);
   if (::renameat(slot_.folder_fd, slot_.name, slot_.folder_fd, target.c_str()) != 0) {
-    return Failure{system_reason(errno)};
+    return system_failure(errno);
   }
   forget();
   return {};
@@ -155,10 +155,10 @@ Result<void> TemporaryFile::place_as_new(const std::string& target) {
     // EINVAL: a file system that has no such rename (network and FUSE ones, mostly); ENOSYS:
     // a kernel older than the call.
     if (errno != EINVAL && errno != ENOSYS) {
-      return Failure{system_reason(errno)};
+      return system_failure(errno);
     }
     if (::linkat(slot_.folder_fd, slot_.name, slot_.folder_fd, target.c_str(), 0) != 0) {
-      return Failure{system_reason(errno)};
+      return system_failure(errno);
     }
     // The file is in place under its new name; its old one is only a second way to it.
     ::unlinkat(slot_.folder_fd, slot_.name, 0);

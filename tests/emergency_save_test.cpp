@@ -187,6 +187,7 @@ TEST_F(EmergencySaveInFolder, NewFileRefusesATakenName) {
   const Result<void> saved = SaveFile::save_new(*city, "kept.sav");
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error(), "file exists");
+  EXPECT_EQ(saved.failure().error_number, EEXIST);
   EXPECT_EQ(read_file("kept.sav"), "kept\n");
   EXPECT_EQ(names(), std::set<std::string>{"kept.sav"});
 }
