@@ -28,7 +28,6 @@ struct TemporaryFile::Slot {
 
 namespace {
 
-constexpr auto& SIGNALS = SignalChain::ENDING_SIGNALS;
 // More saves at once than a game ever makes.
 constexpr std::size_t SLOT_COUNT = 16;
 // Taken names are skipped; this many in a row means something else is wrong.
@@ -73,7 +72,7 @@ void random_letters(char* out) {
 // The name is claimed with the ending signals held off and known to the handler before they
 // are let through, so no signal can leave the file behind.
 Result<std::unique_ptr<TemporaryFile>> TemporaryFile::create(int folder_fd, mode_t mode) {
-  const SignalBlock block(SIGNALS);
+  const SignalBlock block(SignalChain::ending_set());
   Slot* slot = nullptr;
   for (Slot& candidate : *slots()) {
     int free = Slot::FREE;
@@ -124,7 +123,7 @@ TemporaryFile::~TemporaryFile() {
     return;
   }
   fd_.reset();
-  const SignalBlock block(SIGNALS);
+  const SignalBlock block(SignalChain::ending_set());
   if (::getpid() == slot_.owner) {
     ::unlinkat(slot_.folder_fd, slot_.name, 0);
   }
@@ -140,7 +139,7 @@ Result<void> TemporaryFile::close() {
 }
 
 Result<void> TemporaryFile::rename_to(const std::string& target) {
-  const SignalBlock block(SIGNALS);
+  const SignalBlock block(SignalChain::ending_set());
   if (::renameat(slot_.folder_fd, slot_.name, slot_.folder_fd, target.c_str()) != 0) {
     return system_failure(errno);
   }
@@ -149,7 +148,7 @@ Result<void> TemporaryFile::rename_to(const std::string& target) {
 }
 
 Result<void> TemporaryFile::place_as_new(const std::string& target) {
-  const SignalBlock block(SIGNALS);
+  const SignalBlock block(SignalChain::ending_set());
   if (::renameat2(slot_.folder_fd, slot_.name, slot_.folder_fd, target.c_str(), RENAME_NOREPLACE) !=
       0) {
     // EINVAL: a file system that has no such rename (network and FUSE ones, mostly); ENOSYS:
