@@ -159,8 +159,17 @@ Result<void> TemporaryFile::place_as_new(const std::string& target) {
     if (::linkat(slot_.folder_fd, slot_.name, slot_.folder_fd, target.c_str(), 0) != 0) {
       return system_failure(errno);
     }
-    // The file is in place under its new name; its old one is only a second way to it.
-    ::unlinkat(slot_.folder_fd, slot_.name, 0);
+    // The file is in place under its new name; its old one is only a second way to it, which
+    // must go. One that cannot stays registered for the signal chain's cleanup: the object lets
+    // go of its entry without freeing it.
+    if (::unlinkat(slot_.folder_fd, slot_.name, 0) != 0) {
+      kept_name_ = system_failure(errno);
+      // The folder's descriptor is the caller's, closed once the save is done: the entry gets a
+      // copy of its own (or none, and then removes nothing).
+      slot_.folder_fd = ::fcntl(slot_.folder_fd, F_DUPFD_CLOEXEC, 0);
+      exists_ = false;
+      return {};
+    }
   }
   forget();
   return {};
