@@ -724,9 +724,12 @@ scenario_emergency_stopped_kill() {
       fail "suspended, the game is '$(ps -o stat= -p "$game")', the window's modes $(window_modes)"
     sleep 0.05
   done
-  # The shell has the terminal, and reads a line with its own modes.
+  # The shell has the terminal, and reads a line with its own modes: an empty line first, since
+  # the shell may have set them for its prompt before the game gave the terminal back.
   local shell shell_modes
   shell=$(tmux_ display-message -p -t game '#{pane_pid}')
+  keys Enter
+  start=$SECONDS
   until [ "$(ps -o tpgid= -p "$shell" | tr -d ' ')" = "$shell" ] &&
     [[ " $(echo $(playing_modes)) " == *" -icanon "* ]]; do
     [ $((SECONDS - start)) -lt "$deadline" ] || fail "the shell did not take the terminal back"
