@@ -6,21 +6,18 @@
 
 #include <cerrno>
 
+#include "FileDescriptor.h"
 #include "FileKind.h"
 
 namespace {
 
 // Small pieces are gathered up to this size before they are written.
 constexpr std::size_t BUFFER_SIZE = 1 << 16;
-// Until it has the old file's owner and access, the new file is the player's alone. A file of
-// a new name is made as any program makes one: the kernel applies the umask, or the folder's
-// default access list.
+// Until it has the old file's owner and access, the new file is the player's alone, and so it
+// stays where the access to copy cannot be read. A file of a new name is made as any program
+// makes one: the kernel applies the umask, or the folder's default access list.
 constexpr mode_t REPLACING = 0600;
 constexpr mode_t NEW = 0666;
-
-Failure system_failure(int error_number) {
-  return Failure{system_reason(error_number)};
-}
 
 Result<void> write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -39,49 +36,65 @@ Result<void> write_all(int fd, std::string_view bytes) {
 }  // namespace
 
 Result<AtomicFile> AtomicFile::start(const std::string& path) {
-  return start(path, false);
+  return start(path, false, "");
 }
 
-Result<AtomicFile> AtomicFile::start_new(const std::string& path) {
-  return start(path, true);
+Result<AtomicFile> AtomicFile::start_new(const std::string& path, const std::string& access_of) {
+  return start(path, true, access_of);
 }
 
-Result<AtomicFile> AtomicFile::start(const std::string& path, bool only_new) {
+Result<AtomicFile> AtomicFile::start(const std::string& path, bool only_new,
+                                     const std::string& access_of) {
   Result<SaveTarget> target = SaveTarget::resolve(path);
   if (!target) {
-    return Failure{target.error()};
+    return target.failure();
   }
   if (only_new && target.value().exists()) {
     return system_failure(EEXIST);
   }
-  std::optional<FileAttributes> attributes;
+  Access access;
+  mode_t mode = NEW;
   if (target.value().exists()) {
     Result<FileAttributes> read = FileAttributes::read(target.value().existing().get());
     if (!read) {
-      return Failure{read.error()};
+      return read.failure();
     }
-    attributes.emplace(std::move(read).value());
+    access.status = target.value().status();
+    access.attributes.emplace(std::move(read).value());
+    mode = REPLACING;
+  } else if (!access_of.empty()) {
+    // Followed as a save would follow it: a link's target is the file whose access counts.
+    const FileDescriptor model(::open(access_of.c_str(), O_PATH | O_CLOEXEC));
+    if (model.is_open() && ::fstat(model.get(), &access.status) == 0 &&
+        S_ISREG(access.status.st_mode)) {
+      Result<FileAttributes> read = FileAttributes::read(model.get());
+      if (read) {
+        access.attributes.emplace(std::move(read).value());
+      }
+      mode = REPLACING;
+    }
   }
   Result<std::unique_ptr<TemporaryFile>> created =
-      TemporaryFile::create(target.value().folder_fd(), target.value().exists() ? REPLACING : NEW);
+      TemporaryFile::create(target.value().folder_fd(), mode);
   if (!created) {
-    return Failure{"cannot create a temporary file in " + target.value().folder() + ": " +
-                   created.error()};
+    return Failure{
+        "cannot create a temporary file in " + target.value().folder() + ": " + created.error(),
+        created.failure().error_number};
   }
-  return AtomicFile(std::move(target).value(), std::move(attributes), std::move(created).value(),
+  return AtomicFile(std::move(target).value(), std::move(access), std::move(created).value(),
                     only_new);
 }
 
-AtomicFile::AtomicFile(SaveTarget target, std::optional<FileAttributes> attributes,
-                       std::unique_ptr<TemporaryFile> temporary, bool only_new)
+AtomicFile::AtomicFile(SaveTarget target, Access access, std::unique_ptr<TemporaryFile> temporary,
+                       bool only_new)
     : target_(std::move(target)),
-      attributes_(std::move(attributes)),
+      access_(std::move(access)),
       temporary_(std::move(temporary)),
       only_new_(only_new) {}
 
 Result<void> AtomicFile::write(std::string_view bytes) {
-  if (!error_.empty()) {
-    return Failure{error_};
+  if (error_) {
+    return *error_;
   }
   if (buffer_.size() + bytes.size() < BUFFER_SIZE) {
     buffer_.append(bytes);
@@ -91,14 +104,14 @@ Result<void> AtomicFile::write(std::string_view bytes) {
     return flushed;
   }
   if (Result<void> written = write_all(temporary_->fd(), bytes); !written) {
-    return fail(written.error());
+    return fail(written.failure());
   }
   return {};
 }
 
 Result<void> AtomicFile::flush() {
   if (Result<void> written = write_all(temporary_->fd(), buffer_); !written) {
-    return fail(written.error());
+    return fail(written.failure());
   }
   buffer_.clear();
   return {};
@@ -108,29 +121,36 @@ Result<void> AtomicFile::commit() {
   if (committed_) {
     return {};
   }
-  if (!error_.empty()) {
-    return fail(error_);
+  if (error_) {
+    return fail(*error_);
   }
   if (Result<void> flushed = flush(); !flushed) {
     return flushed;
   }
-  if (target_.exists()) {
+  if (access_.attributes) {
     if (Result<void> taken = take_over_owner_and_access(); !taken) {
-      return fail(taken.error());
+      return fail(taken.failure());
     }
   }
   if (::fsync(temporary_->fd()) != 0) {
-    return fail(system_reason(errno));
+    return fail(system_failure(errno));
   }
   if (Result<void> closed = temporary_->close(); !closed) {
-    return fail(closed.error());
+    return fail(closed.failure());
   }
   Result<void> renamed =
       only_new_ ? temporary_->place_as_new(target_.name()) : temporary_->rename_to(target_.name());
   if (!renamed) {
-    return fail(renamed.error());
+    return fail(renamed.failure());
   }
   committed_ = true;
+  if (const std::optional<Failure>& kept = temporary_->kept_name()) {
+    const std::string& folder = target_.folder();
+    second_name_ = (folder == "."          ? ""
+                    : folder.back() == '/' ? folder
+                                           : folder + "/") +
+                   temporary_->name() + ": " + kept->reason;
+  }
   temporary_.reset();
   // Makes the rename itself durable. A failure here leaves the new file in place, so it is not
   // reported as a failed save.
@@ -148,7 +168,7 @@ Result<void> AtomicFile::commit() {
 // list's owner, mask and other entries, so that the bits and the list agree in the end.
 Result<void> AtomicFile::take_over_owner_and_access() {
   const int fd = temporary_->fd();
-  const struct stat& old = target_.status();
+  const struct stat& old = access_.status;
   struct stat created {};
   if (::fstat(fd, &created) != 0) {
     return system_failure(errno);
@@ -167,11 +187,11 @@ Result<void> AtomicFile::take_over_owner_and_access() {
     }
     same_group = group_kept;
   }
-  if (Result<void> given = attributes_->give_to(fd, same_group); !given) {
+  if (Result<void> given = access_.attributes->give_to(fd, same_group); !given) {
     return given;
   }
   mode_t mode = old.st_mode & 0777;
-  if (!same_group && !attributes_->has_access_list()) {
+  if (!same_group && !access_.attributes->has_access_list()) {
     // The group bits now speak for another group: it gets no more than everyone else had.
     mode &= ~S_IRWXG | ((mode & S_IRWXO) << 3);
   }
@@ -181,10 +201,10 @@ Result<void> AtomicFile::take_over_owner_and_access() {
   return {};
 }
 
-Failure AtomicFile::fail(const std::string& reason) {
-  if (error_.empty()) {
-    error_ = reason;
+Failure AtomicFile::fail(const Failure& failure) {
+  if (!error_) {
+    error_ = failure;
   }
   temporary_.reset();
-  return Failure{error_};
+  return *error_;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,7 +35,10 @@ class AtomicFile {
   static Result<AtomicFile> start(const std::string& path);
   // The same for a file that must not exist yet: a name taken now, or by the time the file is
   // put in place, fails with "file exists" (EEXIST), and whatever has the name is left alone.
-  static Result<AtomicFile> start_new(const std::string& path);
+  // The new file takes the owner and access of the file named `access_of`, as a save over that
+  // file would give them; where there is no regular file by that name, those of a new file;
+  // where its access cannot be read, it is the player's alone (0600), never anyone else's.
+  static Result<AtomicFile> start_new(const std::string& path, const std::string& access_of = "");
   AtomicFile(AtomicFile&&) = default;
   AtomicFile& operator=(AtomicFile&&) = default;
   AtomicFile(const AtomicFile&) = delete;
@@ -45,23 +50,34 @@ class AtomicFile {
   // Makes the new content durable and puts it in place; on failure, with the target as it was,
   // the first reason of all.
   Result<void> commit();
+  // After a commit of a new file: its temporary name, where the file system made the new file
+  // a second name of it and the temporary one could not be removed ("FOLDER/NAME: REASON"), or
+  // nothing. That name stays among the files a signal removes.
+  const std::optional<std::string>& second_name() const { return second_name_; }
 
  private:
-  AtomicFile(SaveTarget target, std::optional<FileAttributes> attributes,
-             std::unique_ptr<TemporaryFile> temporary, bool only_new);
-  static Result<AtomicFile> start(const std::string& path, bool only_new);
+  // The owner and access a new file takes: those of `status` and `attributes`, or none.
+  struct Access {
+    struct stat status {};
+    std::optional<FileAttributes> attributes;
+  };
+  AtomicFile(SaveTarget target, Access access, std::unique_ptr<TemporaryFile> temporary,
+             bool only_new);
+  static Result<AtomicFile> start(const std::string& path, bool only_new,
+                                  const std::string& access_of);
 
   Result<void> flush();
   Result<void> take_over_owner_and_access();
   // Keeps the first reason, which explains the rest, and gives up the temporary file. Once
   // anything has failed, every later call fails with that reason.
-  Failure fail(const std::string& reason);
+  Failure fail(const Failure& failure);
 
   SaveTarget target_;
-  std::optional<FileAttributes> attributes_;
+  Access access_;
   std::unique_ptr<TemporaryFile> temporary_;
   std::string buffer_;
   bool only_new_ = false;
   bool committed_ = false;
-  std::string error_;
+  std::optional<Failure> error_;
+  std::optional<std::string> second_name_;
 };

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -19,15 +20,21 @@
 #include "KeyDecoder.h"
 #include "ScreenGame.h"
 #include "ScreenLayout.h"
+#include "SignalBlock.h"
 #include "SignalChain.h"
 #include "Terminal.h"
 
 namespace {
 
-// The signals the play loop takes as events, to act on outside any handler: the terminal's
-// job control and resizes, and those that end the game once the terminal is given back.
-constexpr std::array<int, 7> EVENT_SIGNALS{SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
-                                           SIGTSTP, SIGCONT, SIGWINCH};
+// The signals the play loop takes as events, to act on outside any handler: every one that ends
+// the game but a crash, and the terminal's job control and resizes.
+std::vector<int> event_signals() {
+  std::vector<int> signals = SignalChain::ending_signals();
+  signals.insert(signals.end(), {SIGTSTP, SIGCONT, SIGWINCH});
+  return signals;
+}
+// The signal that stops a process of the background touching its terminal.
+constexpr std::array<int, 1> BACKGROUND_OUTPUT{SIGTTOU};
 
 // How much to read at once: a paste of several kilobytes arrives in few reads.
 constexpr std::size_t READ_SIZE = 4096;
@@ -74,6 +81,25 @@ struct Ending {
   int signal_number = 0;
 };
 
+// A game continued after a stop: a signal that came meanwhile to end it (`kill %1` sends SIGTERM
+// with its SIGCONT) ends it before it touches the terminal, which is then the shell's. Otherwise
+// it takes the terminal again, once it is its own: continued in the background (`bg`), it stops
+// until it is brought back, as the kernel would stop it for setting the terminal's modes.
+std::optional<Ending> come_back(Terminal& terminal, SignalChain::EventCatcher& events,
+                                ScreenGame& game) {
+  while (true) {
+    if (const std::optional<int> ending = events.next_ending()) {
+      return Ending{Ending::SIGNAL, *ending};
+    }
+    if (terminal.is_foreground() || !events.suspend(SIGTTOU)) {
+      break;
+    }
+  }
+  terminal.take_again();
+  game.resize(terminal.rows(), terminal.columns());
+  return std::nullopt;
+}
+
 // Acts on a signal taken as an event; gives the ending when it is one that ends the game.
 std::optional<Ending> act_on_signal(int signal_number, Terminal& terminal,
                                     SignalChain::EventCatcher& events, ScreenGame& game) {
@@ -85,12 +111,10 @@ std::optional<Ending> act_on_signal(int signal_number, Terminal& terminal,
     case SIGTSTP:
       terminal.give_back();
       events.suspend();
-      terminal.take_again();
-      game.resize(terminal.rows(), terminal.columns());
-      return std::nullopt;
+      return come_back(terminal, events, game);
     case SIGCONT:
-      terminal.take_again();
-      return std::nullopt;
+      // After SIGSTOP, or a stop that the shell answered with `bg` or `fg`.
+      return come_back(terminal, events, game);
     case SIGINT:
       // Ctrl-C asks as `q` does, and a second one at the question quits.
       game.press(ScreenKey::pressed(ScreenKey::INTERRUPT));
@@ -116,8 +140,8 @@ Ending play_on(Terminal& terminal, SignalChain::EventCatcher& events, ScreenGame
       // The screen stays as it was drawn last; the keys still work, and q still quits.
     }
     std::array<pollfd, 2> ready{pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{events.fd(), POLLIN, 0}};
-    const int waited =
-        ::poll(ready.data(), ready.size(), decoder.is_waiting() ? QUIET_MILLISECONDS : -1);
+    const int quiet = events.has_waiting() ? 0 : decoder.is_waiting() ? QUIET_MILLISECONDS : -1;
+    const int waited = ::poll(ready.data(), ready.size(), quiet);
     if (waited < 0) {
       if (errno == EINTR) {
         continue;
@@ -125,7 +149,7 @@ Ending play_on(Terminal& terminal, SignalChain::EventCatcher& events, ScreenGame
       return Ending{Ending::TERMINAL_GONE};
     }
     keys.clear();
-    if (waited == 0) {
+    if (waited == 0 && !events.has_waiting()) {
       decoder.flush(keys);
       press_all(keys, game);
       continue;
@@ -149,8 +173,8 @@ Ending play_on(Terminal& terminal, SignalChain::EventCatcher& events, ScreenGame
 
 // A game that ends against the player's will keeps its city: unsaved changes are written to a
 // file of their own, named on standard error while it may still reach the player. Done with
-// the terminal given back, and while the signals are still events, so that a second hang-up
-// or SIGTERM cannot cut the save short.
+// the terminal given back, and while the signals are still events, so that a second signal
+// waits until the file is written: only the first one counts.
 void save_in_emergency(const ScreenGame& game, std::ostream& errors) {
   if (game.get_city() == nullptr || !game.has_unsaved_changes()) {
     return;
@@ -159,14 +183,14 @@ void save_in_emergency(const ScreenGame& game, std::ostream& errors) {
          << std::flush;
 }
 
-// The end by a signal (a hang-up, SIGTERM, Ctrl-C, Ctrl-\), with the terminal already given
-// back: the program ends as the signal would have ended it. A hang-up or SIGTERM is how a
-// session ends when the player is not there to answer, so the city is saved first; Ctrl-C and
-// Ctrl-\ come from the player at the keyboard.
+// The end by a signal (a hang-up, SIGTERM, Ctrl-\, SIGUSR1, ...), with the terminal already
+// given back: the program ends as the signal would have ended it, and no one is asked first,
+// so the city is saved before. (Ctrl-C asks, as q does: it never comes here.) The game may be
+// in the background by then, after `kill %1` on a stopped game: nothing stops it, not even
+// standard error on a terminal that stops background writers (stty tostop).
 [[noreturn]] void end_by_signal(int signal_number, const ScreenGame& game, std::ostream& errors) {
-  if (signal_number == SIGHUP || signal_number == SIGTERM) {
-    save_in_emergency(game, errors);
-  }
+  const SignalBlock never_stopped(BACKGROUND_OUTPUT);
+  save_in_emergency(game, errors);
   SignalChain::end_as(signal_number);
 }
 
@@ -185,10 +209,15 @@ int CursesScreen::play(const std::optional<std::string>& city_file, std::ostream
     Ending ending;
     {
       // Before curses starts, which then leaves these signals to the game.
-      SignalChain::EventCatcher events(EVENT_SIGNALS);
+      Result<std::unique_ptr<SignalChain::EventCatcher>> events =
+          SignalChain::EventCatcher::start(event_signals());
+      if (!events) {
+        errors << "city: cannot start the full screen: " << events.error() << std::endl;
+        return ExitStatus::REFUSED;
+      }
       {
         Terminal terminal;
-        ending = play_on(terminal, events, game);
+        ending = play_on(terminal, *events.value(), game);
       }
       if (ending.how == Ending::SIGNAL) {
         end_by_signal(ending.signal_number, game, errors);
@@ -196,6 +225,7 @@ int CursesScreen::play(const std::optional<std::string>& city_file, std::ostream
       // Before the catcher ends: the hang-up that often comes with a terminal gone waits in it
       // until the city is saved.
       if (ending.how == Ending::TERMINAL_GONE) {
+        const SignalBlock never_stopped(BACKGROUND_OUTPUT);
         save_in_emergency(game, errors);
       }
     }

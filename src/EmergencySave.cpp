@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <optional>
 
-#include "FileKind.h"
 #include "SaveFile.h"
 
 namespace {
@@ -21,21 +20,24 @@ bool is_taken(const std::string& name) {
   return ::fstatat(AT_FDCWD, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// Tries `first` and its numbered names in turn; the name the city went to, or why none took it.
-Result<std::string> write_beside(const City& city, const std::string& first) {
-  const std::string taken = system_reason(EEXIST);
+// Tries `first` and its numbered names in turn, each with the owner and access of the file
+// `access_of`; the name the city went to, or why none took it.
+Result<std::string> write_beside(const City& city, const std::string& first,
+                                 const std::string& access_of,
+                                 std::optional<std::string>& second_name) {
   for (int number = 0; number <= EmergencySave::MAX_NUMBER; ++number) {
     const std::string name = EmergencySave::numbered(first, number);
     if (is_taken(name)) {
       continue;
     }
-    const Result<void> saved = SaveFile::save_new(city, name);
+    const Result<std::optional<std::string>> saved = SaveFile::save_new(city, name, access_of);
     if (saved) {
+      second_name = saved.value();
       return name;
     }
     // A file that took the name while the city was being written: the next name, then.
-    if (saved.error() != taken && !is_taken(name)) {
-      return Failure{name + ": " + saved.error()};
+    if (saved.failure().error_number != EEXIST && !is_taken(name)) {
+      return Failure{name + ": " + saved.error(), saved.failure().error_number};
     }
   }
   return Failure{first + ": it and the next " + std::to_string(EmergencySave::MAX_NUMBER) +
@@ -64,12 +66,12 @@ std::string EmergencySave::numbered(const std::string& first, int number) {
 EmergencySave::Outcome EmergencySave::write(const City& city, const std::string& file_name) {
   Outcome outcome;
   const std::string first = first_name(file_name);
-  Result<std::string> saved = write_beside(city, first);
+  Result<std::string> saved = write_beside(city, first, file_name, outcome.second_name);
   if (!saved && first != NO_NAME) {
     // A folder gone, locked or full, or a name grown too long: the current folder is the
     // place where the player started the game.
     outcome.failures.push_back(saved.error());
-    saved = write_beside(city, std::string(NO_NAME));
+    saved = write_beside(city, std::string(NO_NAME), file_name, outcome.second_name);
   }
   if (saved) {
     outcome.saved_to = saved.value();
@@ -86,6 +88,10 @@ std::string EmergencySave::report(const Outcome& outcome) {
   }
   if (!outcome.saved_to.empty()) {
     lines += "city: the city was saved to " + outcome.saved_to + "\n";
+  }
+  if (outcome.second_name) {
+    lines +=
+        "city: a second name of that file could not be removed: " + *outcome.second_name + "\n";
   }
   return lines;
 }

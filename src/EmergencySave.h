@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,23 @@
 // folder). A name that is taken is passed over for the same name numbered: ".save.1",
 // ".save.2", up to ".save.100". When none of them can be written in that folder, "city.save"
 // and its numbered names are tried in the current folder.
+//
+// The file is given the owner and access of the file it is named after, as the player's own save
+// over that file would give them: a private city stays private. A city that never had a file
+// gets those of any new file.
 class EmergencySave {
  public:
   // The highest number a name is given before the folder is given up.
   static constexpr int MAX_NUMBER = 100;
 
   // What became of the city: the name it was saved to (empty when it was not), and why each
-  // place that failed could not take it, "NAME: REASON", in the order tried.
+  // place that failed could not take it, "NAME: REASON", in the order tried; and a second name
+  // of the file that could not be removed, "NAME: REASON", if there is one (see
+  // SaveFile::save_new).
   struct Outcome {
     std::string saved_to;
     std::vector<std::string> failures;
+    std::optional<std::string> second_name;
   };
 
   // The first name tried for a city last loaded from or saved to `file_name` (empty for none).

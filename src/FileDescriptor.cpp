@@ -26,7 +26,7 @@ Result<void> FileDescriptor::close() {
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) {
-    return Failure{system_reason(errno)};
+    return system_failure(errno);
   }
   return {};
 }

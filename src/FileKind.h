@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "Result.h"
+
 // Why a save or a load refuses a name that is something other than a regular file: what it is
 // instead. Saving and loading give the same words for the same thing.
 inline std::string not_a_regular_file(mode_t mode) {
@@ -31,4 +33,9 @@ inline std::string system_reason(int error_number) {
     reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
   }
   return reason;
+}
+
+// The failure of a system call, in those words, with its error number.
+inline Failure system_failure(int error_number) {
+  return Failure{system_reason(error_number), error_number};
 }

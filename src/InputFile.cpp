@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "FileKind.h"
 
@@ -22,18 +23,21 @@ Result<std::unique_ptr<InputFile>> InputFile::open(const std::string& path) {
     // A socket cannot be opened at all; it is named for what it is, like the other kinds.
     struct stat status {};
     const bool special = ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
-    return Failure{special ? not_a_regular_file(status.st_mode) : system_reason(error_number)};
+    if (special) {
+      return Failure{not_a_regular_file(status.st_mode)};
+    }
+    return system_failure(error_number);
   }
   struct stat status {};
-  std::string refusal;
+  std::optional<Failure> refusal;
   if (::fstat(fd, &status) != 0) {
-    refusal = system_reason(errno);
+    refusal = system_failure(errno);
   } else if (!S_ISREG(status.st_mode)) {
-    refusal = not_a_regular_file(status.st_mode);
+    refusal = Failure{not_a_regular_file(status.st_mode)};
   }
-  if (!refusal.empty()) {
+  if (refusal) {
     ::close(fd);
-    return Failure{refusal};
+    return *refusal;
   }
   // The descriptor stays non-blocking: some files pass for regular ones and still make a read
   // wait, /proc/kmsg among them, and a load must never wait.

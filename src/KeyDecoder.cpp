@@ -11,6 +11,18 @@ constexpr unsigned char BEL = 0x07;
 constexpr unsigned char CAN = 0x18;
 constexpr unsigned char SUB = 0x1a;
 constexpr std::string_view PASTE_END = "\x1b[201~";
+// The same marker with its CSI as one 8-bit control: the byte 0x9B in an 8-bit locale, U+009B
+// in UTF-8. Each form holds its first byte nowhere else.
+constexpr std::string_view PASTE_END_8BIT =
+    "\x9b"
+    "201~";
+constexpr std::string_view PASTE_END_UTF8 =
+    "\xc2\x9b"
+    "201~";
+// The 8-bit controls, C1: each stands for ESC and the byte 0x40 below it (0x9B for ESC [).
+constexpr unsigned char C1_FIRST = 0x80;
+constexpr unsigned char C1_LAST = 0x9f;
+constexpr unsigned char C1_TO_7BIT = 0x40;
 
 using Key = ScreenKey;
 
@@ -272,22 +284,24 @@ void KeyDecoder::begin(State next) {
 }
 
 void KeyDecoder::read(unsigned char byte, std::vector<ScreenKey>& keys) {
+  // A paste and an X10 mouse report take their bytes as they come.
+  if (state == State::PASTE) {
+    return read_paste(byte, keys);
+  }
+  if (state != State::MOUSE_X10 && (byte >= 0x80 || !character.empty())) {
+    return read_beyond_ascii(byte, keys);
+  }
   switch (state) {
     case State::GROUND:
       return read_ground(byte, keys);
     case State::ESCAPE:
       return read_escape(byte, keys);
-    case State::PASTE:
-      return read_paste(byte, keys);
     default:
       return read_sequence(byte, keys);
   }
 }
 
 void KeyDecoder::read_ground(unsigned char byte, std::vector<ScreenKey>& keys) {
-  if (!character.empty() || byte >= 0x80) {
-    return read_text(byte, keys);
-  }
   const bool lf_after_cr = after_cr && byte == '\n';
   after_cr = byte == '\r';
   if (lf_after_cr) {
@@ -323,27 +337,78 @@ void KeyDecoder::read_ground(unsigned char byte, std::vector<ScreenKey>& keys) {
   // NUL and the controls past Ctrl-Z are dropped.
 }
 
-void KeyDecoder::read_text(unsigned char byte, std::vector<ScreenKey>& keys) {
+// In an 8-bit locale a byte from 0x80 to 0x9F is a control, and no byte from 0xA0 up is text:
+// the game's locales of single bytes are all ASCII. In UTF-8 the bytes make characters, and
+// U+0080 to U+009F are the same controls. No sequence holds such a byte: one under way is broken
+// off first, and the byte read after it.
+void KeyDecoder::read_beyond_ascii(unsigned char byte, std::vector<ScreenKey>& keys) {
+  const bool in_sequence =
+      state == State::CSI || state == State::SS3 || state == State::LINUX_FUNCTION;
+  if (character.empty() && in_sequence) {
+    keys.push_back(Key::pressed(Key::UNKNOWN));
+    state = State::GROUND;
+  }
   if (!utf8) {
-    return;  // no byte from 0x80 up is text in a locale of single bytes that are all ASCII
+    return byte <= C1_LAST ? read_8bit_control(byte, keys) : read_no_text(keys);
   }
   if (character.empty()) {
     character_length = utf8_length(byte);
-    if (character_length != 0) {
-      character += static_cast<char>(byte);
+    if (character_length == 0) {
+      return read_no_text(keys);
     }
+    character += static_cast<char>(byte);
     return;
   }
   if (!continues(character, byte)) {
-    // The character is cut short: it goes, and the byte that cut it is read on its own.
+    // The character is cut short: it goes alone, and the byte that cut it is read where the
+    // decoder stands.
     character.clear();
-    return read_ground(byte, keys);
+    return read(byte, keys);
   }
   character += static_cast<char>(byte);
-  if (character.size() == character_length) {
-    after_cr = false;
-    keys.push_back(Key::typed(std::move(character)));
-    character.clear();
+  if (character.size() < character_length) {
+    return;
+  }
+  std::string whole = std::move(character);
+  character.clear();
+  const auto second = static_cast<unsigned char>(whole[1]);
+  if (whole.size() == 2 && static_cast<unsigned char>(whole[0]) == 0xc2 && second <= C1_LAST) {
+    return read_8bit_control(second, keys);
+  }
+  read_character(std::move(whole), keys);
+}
+
+// Exactly as its 7-bit form, ESC and the byte 0x40 below, in whatever state: 0x9B starts a CSI
+// as ESC [ does, 0x9C ends a control string as ESC \ does, and so on.
+void KeyDecoder::read_8bit_control(unsigned char byte, std::vector<ScreenKey>& keys) {
+  static_assert(C1_FIRST - C1_TO_7BIT == 0x40 && C1_LAST - C1_TO_7BIT == 0x5f);
+  read(ESC, keys);
+  read(static_cast<unsigned char>(byte - C1_TO_7BIT), keys);
+}
+
+// A byte that is no text in the locale and no control: dropped alone between keys and in a
+// control string, which holds anything; after ESC, Alt and a key the game does not know.
+void KeyDecoder::read_no_text(std::vector<ScreenKey>& keys) {
+  if (state == State::GROUND || state == State::CONTROL_STRING) {
+    return;
+  }
+  keys.push_back(Key::pressed(Key::UNKNOWN));
+  state = State::GROUND;
+}
+
+// A whole character of several bytes: typed between keys, part of a control string; after ESC,
+// Alt and a key (in a control string, ESC and a character end the string as well).
+void KeyDecoder::read_character(std::string whole, std::vector<ScreenKey>& keys) {
+  switch (state) {
+    case State::GROUND:
+      after_cr = false;
+      return keys.push_back(Key::typed(std::move(whole)));
+    case State::CONTROL_STRING:
+      return;
+    default:
+      keys.push_back(Key::pressed(Key::UNKNOWN));
+      state = State::GROUND;
+      return;
   }
 }
 
@@ -376,8 +441,7 @@ void KeyDecoder::read_escape(unsigned char byte, std::vector<ScreenKey>& keys) {
     keys.push_back(Key::pressed(Key::ESCAPE));
     return read_ground(byte, keys);
   }
-  // Alt and a key. A character of several bytes loses its first byte here, and the rest is
-  // dropped as bytes that begin no character.
+  // Alt and a key.
   keys.push_back(Key::pressed(Key::UNKNOWN));
 }
 
@@ -417,12 +481,6 @@ void KeyDecoder::read_sequence(unsigned char byte, std::vector<ScreenKey>& keys)
   }
   if (byte < 0x20 || byte == 0x7f) {
     return;  // a control inside a sequence is no key of its own
-  }
-  if (byte > 0x7f) {
-    // No sequence holds these: the sequence is broken off, and the byte read for itself.
-    keys.push_back(Key::pressed(Key::UNKNOWN));
-    state = State::GROUND;
-    return read_ground(byte, keys);
   }
   if (state == State::LINUX_FUNCTION) {
     state = State::GROUND;
@@ -615,10 +673,10 @@ void KeyDecoder::finish_x10_mouse(std::vector<ScreenKey>& keys) {
 }
 
 void KeyDecoder::read_paste(unsigned char byte, std::vector<ScreenKey>& keys) {
-  // The end marker begins with the only ESC it holds, so a mismatch restarts the match at this
-  // byte: the bytes matched so far were text after all.
-  if (static_cast<char>(byte) == PASTE_END[paste_end_matched]) {
-    if (++paste_end_matched == PASTE_END.size()) {
+  // Each form of the end marker holds its first byte nowhere else, so a mismatch restarts the
+  // match at this byte: the bytes matched so far were text after all.
+  if (paste_end_matched > 0 && static_cast<char>(byte) == paste_end[paste_end_matched]) {
+    if (++paste_end_matched == paste_end.size()) {
       return finish_paste(keys);
     }
     return;
@@ -626,13 +684,16 @@ void KeyDecoder::read_paste(unsigned char byte, std::vector<ScreenKey>& keys) {
   const auto keep = [this](std::string_view text) {
     paste.append(text.substr(0, PASTE_LIMIT - std::min(paste.size(), PASTE_LIMIT)));
   };
-  keep(PASTE_END.substr(0, paste_end_matched));
+  keep(paste_end.substr(0, paste_end_matched));
   paste_end_matched = 0;
-  if (byte == ESC) {
-    paste_end_matched = 1;
-  } else {
-    keep(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+  for (const std::string_view marker : {PASTE_END, utf8 ? PASTE_END_UTF8 : PASTE_END_8BIT}) {
+    if (static_cast<char>(byte) == marker.front()) {
+      paste_end = marker;
+      paste_end_matched = 1;
+      return;
+    }
   }
+  keep(std::string_view(reinterpret_cast<const char*>(&byte), 1));
 }
 
 void KeyDecoder::finish_paste(std::vector<ScreenKey>& keys) {

@@ -21,8 +21,11 @@
 //
 // Text is read in the locale's encoding: in UTF-8, a byte that cannot stand where it is (0xFF, a
 // lead byte cut by another, an overlong form, a surrogate) is dropped alone, and the byte that
-// cut a character short is read as itself; in any other locale, every byte from 0x80 up is
-// dropped. Nothing a terminal sends grows memory past a fixed bound.
+// cut a character short is read as itself; in any other locale, every byte from 0xA0 up is
+// dropped. The 8-bit controls (ECMA-48's C1: the single bytes 0x80 to 0x9F in an 8-bit locale,
+// U+0080 to U+009F in UTF-8) are read exactly as their 7-bit forms, ESC and a byte, so that a
+// terminal in 8-bit mode sends the same keys: 0x9B D is Left as ESC [ D is, and no byte of
+// either is a key of its own. Nothing a terminal sends grows memory past a fixed bound.
 class KeyDecoder {
  public:
   // The most of a paste that is kept; the rest is read to the paste's end and dropped.
@@ -71,7 +74,10 @@ class KeyDecoder {
 
   void read(unsigned char byte, std::vector<ScreenKey>& keys);
   void read_ground(unsigned char byte, std::vector<ScreenKey>& keys);
-  void read_text(unsigned char byte, std::vector<ScreenKey>& keys);
+  void read_beyond_ascii(unsigned char byte, std::vector<ScreenKey>& keys);
+  void read_8bit_control(unsigned char byte, std::vector<ScreenKey>& keys);
+  void read_no_text(std::vector<ScreenKey>& keys);
+  void read_character(std::string whole, std::vector<ScreenKey>& keys);
   void read_escape(unsigned char byte, std::vector<ScreenKey>& keys);
   void read_sequence(unsigned char byte, std::vector<ScreenKey>& keys);
   void read_paste(unsigned char byte, std::vector<ScreenKey>& keys);
@@ -93,7 +99,8 @@ class KeyDecoder {
   // The last key was a CR: a LF right after it ends the same line.
   bool after_cr = false;
   std::string paste;
-  // How much of the paste's end marker the last bytes matched.
+  // The form of the paste's end marker that the last bytes began, and how much of it they matched.
+  std::string_view paste_end;
   std::size_t paste_end_matched = 0;
   int quiet_flushes = 0;
 };

@@ -5,9 +5,12 @@
 #include <utility>
 
 // Why something could not be done, in a few words that follow a message such as
-// "Cannot save to NAME: ".
+// "Cannot save to NAME: ", and, when the system refused it, the system's error number, so that
+// code can tell one cause from another (a name taken, EEXIST) without reading the words.
 struct Failure {
   std::string reason;
+  // errno's value when the cause is the system's; 0 for a refusal of the game's own.
+  int error_number = 0;
 };
 
 // A value, or the reason there is none. Whoever gets one must look at it: a failure that goes
@@ -19,7 +22,7 @@ template <typename T>
 class [[nodiscard]] Result {
  public:
   Result(T value) : value_(std::move(value)) {}
-  Result(Failure failure) : reason_(std::move(failure.reason)) {}
+  Result(Failure failure) : failure_(std::move(failure)) {}
 
   bool ok() const { return value_.has_value(); }
   explicit operator bool() const { return ok(); }
@@ -30,11 +33,13 @@ class [[nodiscard]] Result {
   T&& value() && { return std::move(*value_); }
 
   // The reason; empty when ok().
-  const std::string& error() const { return reason_; }
+  const std::string& error() const { return failure_.reason; }
+  // The whole failure, to be passed on as it is; empty when ok().
+  const Failure& failure() const { return failure_; }
 
  private:
   std::optional<T> value_;
-  std::string reason_;
+  Failure failure_;
 };
 
 // Something done, or the reason it could not be.
@@ -42,15 +47,17 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Failure failure) : failed_(true), reason_(std::move(failure.reason)) {}
+  Result(Failure failure) : failed_(true), failure_(std::move(failure)) {}
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
 
   // The reason; empty when ok().
-  const std::string& error() const { return reason_; }
+  const std::string& error() const { return failure_.reason; }
+  // The whole failure, to be passed on as it is; empty when ok().
+  const Failure& failure() const { return failure_; }
 
  private:
   bool failed_ = false;
-  std::string reason_;
+  Failure failure_;
 };

@@ -176,19 +176,26 @@ Result<std::unique_ptr<City>> SaveFile::load(const std::string& filename) {
 // A save that runs out of memory gives up its temporary file on the way out, as any failed
 // save does, and leaves the old file as it was.
 Result<void> SaveFile::save(const City& city, const std::string& filename) {
-  return save(city, filename, false);
+  const std::string none;
+  Target target{filename, false, none, std::nullopt};
+  return save(city, target);
 }
 
-Result<void> SaveFile::save_new(const City& city, const std::string& filename) {
-  return save(city, filename, true);
+Result<std::optional<std::string>> SaveFile::save_new(const City& city, const std::string& filename,
+                                                      const std::string& access_of) {
+  Target target{filename, true, access_of, std::nullopt};
+  if (Result<void> saved = save(city, target); !saved) {
+    return saved.failure();
+  }
+  return std::move(target.second_name);
 }
 
-Result<void> SaveFile::save(const City& city, const std::string& filename, bool only_new) {
-  if (std::optional<Failure> refused = refused_name(filename)) {
+Result<void> SaveFile::save(const City& city, Target& target) {
+  if (std::optional<Failure> refused = refused_name(target.filename)) {
     return *refused;
   }
   try {
-    return save_unchecked(city, filename, only_new);
+    return save_unchecked(city, target);
   } catch (const std::bad_alloc&) {
     return NO_MEMORY;
   }
@@ -197,7 +204,7 @@ Result<void> SaveFile::save(const City& city, const std::string& filename, bool 
 Result<std::unique_ptr<City>> SaveFile::load_unchecked(const std::string& filename) {
   Result<std::unique_ptr<InputFile>> opened = InputFile::open(filename);
   if (!opened) {
-    return Failure{opened.error()};
+    return opened.failure();
   }
   InputFile& file = *opened.value();
   Result<std::unique_ptr<City>> loaded = read(file.stream());
@@ -208,12 +215,12 @@ Result<std::unique_ptr<City>> SaveFile::load_unchecked(const std::string& filena
   return loaded;
 }
 
-Result<void> SaveFile::save_unchecked(const City& city, const std::string& filename,
-                                      bool only_new) {
-  Result<AtomicFile> started =
-      only_new ? AtomicFile::start_new(filename) : AtomicFile::start(filename);
+Result<void> SaveFile::save_unchecked(const City& city, Target& target) {
+  Result<AtomicFile> started = target.only_new
+                                   ? AtomicFile::start_new(target.filename, target.access_of)
+                                   : AtomicFile::start(target.filename);
   if (!started) {
-    return Failure{started.error()};
+    return started.failure();
   }
   AtomicFile& file = started.value();
   Pieces pieces(city);
@@ -222,7 +229,9 @@ Result<void> SaveFile::save_unchecked(const City& city, const std::string& filen
       return written;
     }
   }
-  return file.commit();
+  Result<void> committed = file.commit();
+  target.second_name = file.second_name();
+  return committed;
 }
 
 Result<std::unique_ptr<City>> SaveFile::read(std::istream& source) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,12 @@ class SaveFile {
   static Result<void> save(const City& city, const std::string& filename);
   // Writes the city to a file that does not exist yet, in the same way. A name that is taken,
   // even by a file that appears there while the city is being written, is left alone and
-  // fails with "file exists".
-  static Result<void> save_new(const City& city, const std::string& filename);
+  // fails with "file exists" (EEXIST). The file takes the owner and access of the file named
+  // `access_of`, as a save over that one would (see AtomicFile::start_new). Once it is written,
+  // gives the temporary name that the file system may have left as a second name of it, with
+  // the reason ("FOLDER/NAME: REASON"), or nothing.
+  static Result<std::optional<std::string>> save_new(const City& city, const std::string& filename,
+                                                     const std::string& access_of = "");
 
   // The same reader on any stream, and on a text in memory.
   static Result<std::unique_ptr<City>> read(std::istream& source);
@@ -64,6 +69,13 @@ class SaveFile {
 
  private:
   static Result<std::unique_ptr<City>> load_unchecked(const std::string& filename);
-  static Result<void> save(const City& city, const std::string& filename, bool only_new);
-  static Result<void> save_unchecked(const City& city, const std::string& filename, bool only_new);
+  // The file and how it is made, for the two saves above.
+  struct Target {
+    const std::string& filename;
+    bool only_new = false;
+    const std::string& access_of;
+    std::optional<std::string> second_name;
+  };
+  static Result<void> save(const City& city, Target& target);
+  static Result<void> save_unchecked(const City& city, Target& target);
 };

@@ -22,10 +22,6 @@ namespace {
 constexpr int MAX_SYMLINKS = 40;
 constexpr long PROC_FILE_SYSTEM = 0x9fa0;
 
-Failure system_failure(int error_number) {
-  return Failure{system_reason(error_number)};
-}
-
 bool same_file(const struct stat& one, const struct stat& other) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
@@ -128,8 +124,16 @@ struct Walk {
     }
     struct statfs file_system {};
     if (::fstatfs(folder.get(), &file_system) == 0 && file_system.f_type == PROC_FILE_SYSTEM) {
-      if (Result<void> named = check_proc_link(part, *text); !named) {
-        return named;
+      Result<std::optional<FileDescriptor>> reached = follow_proc_link(part, *text);
+      if (!reached) {
+        return reached.failure();
+      }
+      if (reached.value()) {
+        descend(std::move(*reached.value()), part);
+        if (rest.empty()) {
+          rest.emplace_back(".");  // the name of a folder: refused as one below
+        }
+        return {};
       }
     }
     return enter(*text);
@@ -137,11 +141,16 @@ struct Walk {
 
   // A link in /proc may stand for an open file, a process's root or its working folder, and
   // then its text is only a label ("pipe:[1234]", a path with " (deleted)" after it, a path as
-  // another mount namespace sees it): the kernel follows such a link to the object itself. The
-  // text is followed only where it leads to that very object; anywhere else the save could
-  // replace an unrelated file.
-  Result<void> check_proc_link(const std::string& part, const std::string& text) const {
-    const FileDescriptor named(::openat(folder.get(), part.c_str(), O_PATH | O_CLOEXEC));
+  // another mount namespace sees it): the kernel follows such a link to the object itself.
+  // - A folder: the kernel's own open of the link gives it, and the rest of the name is walked
+  //   from there, as the kernel walks it: from another namespace's root or working folder, the
+  //   rest leads into that namespace's mounts, which the same path in the game's does not.
+  //   Gives the folder.
+  // - A file: its text is followed only where it leads to that very file; anywhere else the
+  //   save could replace an unrelated one. Gives nothing: the text is walked.
+  Result<std::optional<FileDescriptor>> follow_proc_link(const std::string& part,
+                                                         const std::string& text) const {
+    FileDescriptor named(::openat(folder.get(), part.c_str(), O_PATH | O_CLOEXEC));
     struct stat status {};
     if (!named.is_open() || ::fstat(named.get(), &status) != 0) {
       return system_failure(errno);
@@ -158,6 +167,9 @@ struct Walk {
     if (status.st_nlink == 0) {
       return Failure{"the file it names was deleted"};
     }
+    if (S_ISDIR(status.st_mode)) {
+      return std::optional<FileDescriptor>(std::move(named));
+    }
     struct stat reached {};
     if (::fstatat(folder.get(), text.c_str(), &reached, 0) != 0) {
       return Failure{"the file it names is no longer at the path it gives"};
@@ -165,7 +177,7 @@ struct Walk {
     if (!same_file(reached, status)) {
       return Failure{"the path it gives leads to another file than the one it names"};
     }
-    return {};
+    return std::optional<FileDescriptor>();
   }
 };
 
@@ -200,7 +212,7 @@ Result<SaveTarget> SaveTarget::resolve(const std::string& path) {
     return system_failure(errno);
   }
   if (Result<void> entered = walk.enter(path); !entered) {
-    return Failure{entered.error()};
+    return entered.failure();
   }
   while (!walk.rest.empty()) {
     const std::string part = std::move(walk.rest.front());
@@ -218,7 +230,7 @@ Result<SaveTarget> SaveTarget::resolve(const std::string& path) {
     }
     if (S_ISLNK(status.st_mode)) {
       if (Result<void> followed = walk.follow(found, status, part); !followed) {
-        return Failure{followed.error()};
+        return followed.failure();
       }
       continue;
     }

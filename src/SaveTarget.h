@@ -16,8 +16,10 @@
 // What is found there is checked before anything is written. Refused, and left as they are:
 // the game's own standard input, output or error (those open when it started), and its own
 // program, by whatever name; anything but a regular file; a file the player may not write; a
-// folder marked append-only or immutable. A link in /proc is followed only where the path it
-// gives leads to the very file or folder that the kernel reaches through it.
+// folder marked append-only or immutable. A link in /proc to a file is followed only where the
+// path it gives leads to the very file that the kernel reaches through it; one to a folder (a
+// process's root or working folder) leads into the folder that the kernel reaches, and the rest
+// of the name is walked from there, in whatever mount namespace that folder is.
 class SaveTarget {
  public:
   static Result<SaveTarget> resolve(const std::string& path);

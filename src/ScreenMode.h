@@ -13,13 +13,13 @@ class ScreenMode {
   static constexpr int EXIT_OK = ExitStatus::DONE;
   // The game ended on an error; one line on standard error says which.
   static constexpr int EXIT_FAILED = ExitStatus::FAILED;
-  // No terminal to play on, or no full-screen mode in this build.
+  // No terminal to play on, no full-screen mode in this build, or no way to take signals.
   static constexpr int EXIT_UNAVAILABLE = ExitStatus::REFUSED;
 
   // Whether this build has the full-screen mode.
   static bool is_available();
   // Plays a game on the terminal, starting with the city saved in `city_file` if one is named.
-  // Without a terminal, or without the mode, says so in one line on `errors`. Gives the
-  // program's exit status.
+  // Without a terminal, without the mode, or without a descriptor for the pipe its signals come
+  // through, says so in one line on `errors`. Gives the program's exit status.
   static int play(const std::optional<std::string>& city_file, std::ostream& errors);
 };

@@ -11,6 +11,10 @@ SignalBlock::SignalBlock(std::span<const int> signals) {
   pthread_sigmask(SIG_BLOCK, &blocked, &previous);
 }
 
+SignalBlock::SignalBlock(const sigset_t& signals) {
+  pthread_sigmask(SIG_BLOCK, &signals, &previous);
+}
+
 SignalBlock::~SignalBlock() {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }

@@ -10,6 +10,7 @@
 class SignalBlock {
  public:
   explicit SignalBlock(std::span<const int> signals);
+  explicit SignalBlock(const sigset_t& signals);
   ~SignalBlock();
   SignalBlock(const SignalBlock&) = delete;
   SignalBlock& operator=(const SignalBlock&) = delete;

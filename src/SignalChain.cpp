@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "SignalBlock.h"
 
@@ -16,6 +18,9 @@ constexpr std::size_t CLEANUP_COUNT = 16;
 // Signal numbers as the event pipe carries them: one byte each.
 constexpr int SIGNAL_LIMIT = 128;
 static_assert(NSIG <= SIGNAL_LIMIT, "a signal's number fits in a byte of the event pipe");
+// The stack the handler runs on for a crash, where the program's own may be used up. Larger than
+// the system's minimum with room for a sanitizer's report, where the handler passes a crash on.
+constexpr std::size_t CRASH_STACK_SIZE = 64 * 1024;
 
 // The table is a stack: a cleanup is pushed on top, a removed one leaves a gap that the top
 // drops once nothing live lies above it. The handler reads the top, then each entry's function
@@ -38,10 +43,32 @@ std::atomic<bool> cleaned_up{false};
 std::array<volatile sig_atomic_t, SIGNAL_LIMIT> catching{};
 std::atomic<int> event_pipe{-1};
 
-bool is_ending(int signal_number) {
-  const auto& ending = SignalChain::ENDING_SIGNALS;
-  return std::find(ending.begin(), ending.end(), signal_number) != ending.end();
+// What each signal is to the chain, worked out before main, so that the handler only reads it.
+enum class Role : unsigned char { OTHER, ENDING, CRASH };
+const std::array<Role, SIGNAL_LIMIT> ROLES = [] {
+  std::array<Role, SIGNAL_LIMIT> roles{};
+  for (int signal_number : SignalChain::ENDING_SIGNALS) {
+    roles[static_cast<std::size_t>(signal_number)] = Role::ENDING;
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    roles[static_cast<std::size_t>(signal_number)] = Role::ENDING;
+  }
+  for (int signal_number : SignalChain::CRASH_SIGNALS) {
+    roles[static_cast<std::size_t>(signal_number)] = Role::CRASH;
+  }
+  return roles;
+}();
+
+Role role_of(int signal_number) {
+  return signal_number > 0 && signal_number < SIGNAL_LIMIT
+             ? ROLES[static_cast<std::size_t>(signal_number)]
+             : Role::OTHER;
 }
+
+// What each crash signal did before the chain took it over: a sanitizer's handler, say, which
+// the crash goes on to.
+std::array<struct sigaction, SIGNAL_LIMIT> before_install{};
+alignas(16) std::array<unsigned char, CRASH_STACK_SIZE> crash_stack;
 
 void run_cleanups() {
   if (cleaned_up.exchange(true)) {
@@ -58,10 +85,7 @@ void run_cleanups() {
 struct sigaction action_of(void (*handler)(int, siginfo_t*, void*)) {
   struct sigaction action {};
   action.sa_sigaction = handler;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number : SignalChain::ENDING_SIGNALS) {
-    sigaddset(&action.sa_mask, signal_number);
-  }
+  action.sa_mask = SignalChain::ending_set();
   action.sa_flags = SA_SIGINFO | SA_RESTART;
   return action;
 }
@@ -77,6 +101,42 @@ bool is_ignored(const struct sigaction& action) {
   return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
 }
 
+bool is_default(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
+}
+
+// After the cleanups, a crash goes on as it would have without the chain: to the handler that
+// was there before, called as the kernel would call it, or to the signal's default action.
+// The signal is held off while the handler runs: raised here, it acts as soon as the handler
+// returns, and a crash that would repeat (a bad access) never gets the chance.
+void pass_on_crash(int signal_number, siginfo_t* info, void* context) {
+  const struct sigaction& before = before_install[static_cast<std::size_t>(signal_number)];
+  if (!is_default(before) && !is_ignored(before)) {
+    ::sigaction(signal_number, &before, nullptr);
+    if ((before.sa_flags & SA_SIGINFO) != 0) {
+      before.sa_sigaction(signal_number, info, context);
+    } else {
+      before.sa_handler(signal_number);
+    }
+  }
+  // Still here: nothing before, or a handler that came back. The crash ends the program.
+  set_default(signal_number);
+  ::raise(signal_number);
+}
+
+// A crash may come from a stack that is used up: the handler has a stack of its own, unless
+// something (a sanitizer) gave the thread one already.
+void give_crashes_a_stack() {
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0) {
+    return;
+  }
+  stack_t ours{};
+  ours.ss_sp = crash_stack.data();
+  ours.ss_size = crash_stack.size();
+  ::sigaltstack(&ours, nullptr);
+}
+
 // What each signal that the catcher took over did before, to be given back when it ends.
 std::array<struct sigaction, SIGNAL_LIMIT> before_catching{};
 std::array<bool, SIGNAL_LIMIT> taken_over{};
@@ -84,20 +144,63 @@ std::array<int, 2> pipe_ends{-1, -1};
 
 }  // namespace
 
+std::vector<int> SignalChain::ending_signals() {
+  std::vector<int> signals;
+  for (int signal_number = 1; signal_number < SIGNAL_LIMIT; ++signal_number) {
+    if (is_ending(signal_number)) {
+      signals.push_back(signal_number);
+    }
+  }
+  return signals;
+}
+
+sigset_t SignalChain::ending_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number = 1; signal_number < SIGNAL_LIMIT; ++signal_number) {
+    if (is_ending(signal_number)) {
+      sigaddset(&set, signal_number);
+    }
+  }
+  return set;
+}
+
+bool SignalChain::is_ending(int signal_number) {
+  return role_of(signal_number) == Role::ENDING;
+}
+
+bool SignalChain::is_crash(int signal_number) {
+  return role_of(signal_number) == Role::CRASH;
+}
+
 void SignalChain::install() {
   const struct sigaction ours = action_of(&SignalChain::on_signal);
-  for (int signal_number : ENDING_SIGNALS) {
-    struct sigaction current {};
-    ::sigaction(signal_number, nullptr, &current);
-    // Only a signal at its default action would end the program: one it ignores stays ignored.
-    if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) {
-      ::sigaction(signal_number, &ours, nullptr);
+  for (int signal_number = 1; signal_number < SIGNAL_LIMIT; ++signal_number) {
+    if (is_ending(signal_number)) {
+      struct sigaction current {};
+      // Only a signal at its default action would end the program: one it ignores stays
+      // ignored, and one with a handler of someone else's stays theirs.
+      if (::sigaction(signal_number, nullptr, &current) == 0 && is_default(current)) {
+        ::sigaction(signal_number, &ours, nullptr);
+      }
     }
+  }
+  give_crashes_a_stack();
+  struct sigaction for_crashes = ours;
+  for_crashes.sa_flags |= SA_ONSTACK;
+  for (int signal_number : CRASH_SIGNALS) {
+    struct sigaction current {};
+    if (::sigaction(signal_number, nullptr, &current) != 0 || is_ignored(current) ||
+        ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == &on_signal)) {
+      continue;
+    }
+    before_install[static_cast<std::size_t>(signal_number)] = current;
+    ::sigaction(signal_number, &for_crashes, nullptr);
   }
 }
 
 std::optional<std::size_t> SignalChain::add_cleanup(Cleanup cleanup, void* context) {
-  const SignalBlock block(ENDING_SIGNALS);
+  const SignalBlock block(ending_set());
   const std::size_t handle = top.load();
   if (handle == entries.size()) {
     return std::nullopt;
@@ -109,7 +212,7 @@ std::optional<std::size_t> SignalChain::add_cleanup(Cleanup cleanup, void* conte
 }
 
 void SignalChain::remove_cleanup(std::size_t handle) {
-  const SignalBlock block(ENDING_SIGNALS);
+  const SignalBlock block(ending_set());
   entries[handle].cleanup.store(nullptr);
   std::size_t live = top.load();
   while (live > 0 && entries[live - 1].cleanup.load() == nullptr) {
@@ -119,11 +222,7 @@ void SignalChain::remove_cleanup(std::size_t handle) {
 }
 
 void SignalChain::end_as(int signal_number) {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int ending : ENDING_SIGNALS) {
-    sigaddset(&held, ending);
-  }
+  sigset_t held = ending_set();
   sigaddset(&held, signal_number);
   pthread_sigmask(SIG_BLOCK, &held, nullptr);
   run_cleanups();
@@ -138,10 +237,10 @@ void SignalChain::end_as(int signal_number) {
 }
 
 // Runs in the middle of anything, so it only calls what is safe there: getpid, write, the
-// cleanups (which promise the same), sigaction and raise. The signal and the other ending ones
-// are held off while it runs: raised again at its default action, the signal ends the program
-// as soon as the handler returns.
-void SignalChain::on_signal(int signal_number, siginfo_t* info, void*) {
+// cleanups (which promise the same), sigaction, raise and, for a crash, the handler that was
+// there before. The signal and the other ending ones are held off while it runs: raised again
+// at its default action, the signal ends the program as soon as the handler returns.
+void SignalChain::on_signal(int signal_number, siginfo_t* info, void* context) {
   const int saved_errno = errno;
   if ((signal_number == SIGPIPE || signal_number == SIGXFSZ) && info != nullptr &&
       info->si_code == SI_USER && info->si_pid == ::getpid()) {
@@ -155,22 +254,38 @@ void SignalChain::on_signal(int signal_number, siginfo_t* info, void*) {
       const unsigned char byte = static_cast<unsigned char>(signal_number);
       const ssize_t written = ::write(fd, &byte, 1);
       static_cast<void>(written);
+      errno = saved_errno;
+      return;
     }
-    errno = saved_errno;
-    return;
   }
-  if (is_ending(signal_number)) {
-    run_cleanups();
-    set_default(signal_number);
-    ::raise(signal_number);
+  switch (role_of(signal_number)) {
+    case Role::ENDING:
+      run_cleanups();
+      set_default(signal_number);
+      ::raise(signal_number);
+      break;
+    case Role::CRASH:
+      run_cleanups();
+      pass_on_crash(signal_number, info, context);
+      break;
+    case Role::OTHER:
+      break;
   }
   errno = saved_errno;
 }
 
-SignalChain::EventCatcher::EventCatcher(std::span<const int> signals) {
+Result<std::unique_ptr<SignalChain::EventCatcher>> SignalChain::EventCatcher::start(
+    std::span<const int> signals) {
   if (::pipe2(pipe_ends.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
+    const int error_number = errno;
     pipe_ends = {-1, -1};
+    std::string reason = std::strerror(error_number);
+    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') {
+      reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+    }
+    return Failure{"cannot make the pipe that signals come through: " + reason, error_number};
   }
+  std::unique_ptr<EventCatcher> catcher(new EventCatcher());
   event_pipe.store(pipe_ends[1]);
   const struct sigaction ours = action_of(&SignalChain::on_signal);
   for (int signal_number : signals) {
@@ -179,8 +294,7 @@ SignalChain::EventCatcher::EventCatcher(std::span<const int> signals) {
     }
     const auto index = static_cast<std::size_t>(signal_number);
     struct sigaction current {};
-    ::sigaction(signal_number, nullptr, &current);
-    if (is_ignored(current)) {
+    if (::sigaction(signal_number, nullptr, &current) != 0 || is_ignored(current)) {
       continue;
     }
     catching[index] = 1;
@@ -191,6 +305,7 @@ SignalChain::EventCatcher::EventCatcher(std::span<const int> signals) {
       ::sigaction(signal_number, &ours, nullptr);
     }
   }
+  return catcher;
 }
 
 SignalChain::EventCatcher::~EventCatcher() {
@@ -203,16 +318,17 @@ SignalChain::EventCatcher::~EventCatcher() {
     catching[index] = 0;
   }
   event_pipe.store(-1);
-  std::array<bool, SIGNAL_LIMIT> pending{};
-  while (const std::optional<int> signal_number = next()) {
-    pending[static_cast<std::size_t>(*signal_number)] = is_ending(*signal_number);
-  }
+  drain();
   for (int fd : pipe_ends) {
     if (fd >= 0) {
       ::close(fd);
     }
   }
   pipe_ends = {-1, -1};
+  std::array<bool, SIGNAL_LIMIT> pending{};
+  for (const int signal_number : waiting_) {
+    pending[static_cast<std::size_t>(signal_number)] = is_ending(signal_number);
+  }
   for (int signal_number = 1; signal_number < SIGNAL_LIMIT; ++signal_number) {
     if (pending[static_cast<std::size_t>(signal_number)]) {
       ::raise(signal_number);
@@ -224,26 +340,55 @@ int SignalChain::EventCatcher::fd() const {
   return pipe_ends[0];
 }
 
-std::optional<int> SignalChain::EventCatcher::next() {
+void SignalChain::EventCatcher::drain() {
   unsigned char byte = 0;
-  if (pipe_ends[0] < 0 || ::read(pipe_ends[0], &byte, 1) != 1) {
-    return std::nullopt;
+  while (pipe_ends[0] >= 0 && ::read(pipe_ends[0], &byte, 1) == 1) {
+    waiting_.push_back(static_cast<int>(byte));
   }
-  return static_cast<int>(byte);
 }
 
-void SignalChain::EventCatcher::suspend() {
-  struct sigaction ours {};
-  ::sigaction(SIGTSTP, nullptr, &ours);
-  if (is_ignored(ours)) {
-    return;
+std::optional<int> SignalChain::EventCatcher::next() {
+  if (waiting_.empty()) {
+    unsigned char byte = 0;
+    if (pipe_ends[0] < 0 || ::read(pipe_ends[0], &byte, 1) != 1) {
+      return std::nullopt;
+    }
+    return static_cast<int>(byte);
   }
-  set_default(SIGTSTP);
+  const int signal_number = waiting_.front();
+  waiting_.pop_front();
+  return signal_number;
+}
+
+std::optional<int> SignalChain::EventCatcher::next_ending() {
+  drain();
+  const auto ending = std::find_if(waiting_.begin(), waiting_.end(), &SignalChain::is_ending);
+  if (ending == waiting_.end()) {
+    return std::nullopt;
+  }
+  const int signal_number = *ending;
+  waiting_.erase(ending);
+  return signal_number;
+}
+
+bool SignalChain::EventCatcher::suspend(int stop_signal) {
+  struct sigaction before {};
+  if (::sigaction(stop_signal, nullptr, &before) != 0 || is_ignored(before)) {
+    return false;
+  }
+  drain();
+  const auto continued = std::count(waiting_.begin(), waiting_.end(), SIGCONT);
+  set_default(stop_signal);
   sigset_t this_one;
   sigemptyset(&this_one);
-  sigaddset(&this_one, SIGTSTP);
-  pthread_sigmask(SIG_UNBLOCK, &this_one, nullptr);
-  // The program stops inside raise, and carries on from here once it is resumed.
-  ::raise(SIGTSTP);
-  ::sigaction(SIGTSTP, &ours, nullptr);
+  sigaddset(&this_one, stop_signal);
+  sigset_t mask;
+  pthread_sigmask(SIG_UNBLOCK, &this_one, &mask);
+  // The program stops inside raise, and carries on from here once it is resumed; its SIGCONT
+  // has been noted by then, as every signal is handled before raise returns.
+  ::raise(stop_signal);
+  pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+  ::sigaction(stop_signal, &before, nullptr);
+  drain();
+  return std::count(waiting_.begin(), waiting_.end(), SIGCONT) > continued;
 }

@@ -28,7 +28,6 @@ struct TemporaryFile::Slot {
 
 namespace {
 
-constexpr auto& SIGNALS = SignalChain::ENDING_SIGNALS;
 // More saves at once than a game ever makes.
 constexpr std::size_t SLOT_COUNT = 16;
 // Taken names are skipped; this many in a row means something else is wrong.
@@ -73,7 +72,7 @@ void random_letters(char* out) {
 // The name is claimed with the ending signals held off and known to the handler before they
 // are let through, so no signal can leave the file behind.
 Result<std::unique_ptr<TemporaryFile>> TemporaryFile::create(int folder_fd, mode_t mode) {
-  const SignalBlock block(SIGNALS);
+  const SignalBlock block(SignalChain::ending_set());
   Slot* slot = nullptr;
   for (Slot& candidate : *slots()) {
     int free = Slot::FREE;
@@ -116,7 +115,7 @@ Result<std::unique_ptr<TemporaryFile>> TemporaryFile::create(int folder_fd, mode
   }
   const int error_number = errno;
   slot->state.store(Slot::FREE);
-  return Failure{system_reason(error_number)};
+  return system_failure(error_number);
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -124,7 +123,7 @@ TemporaryFile::~TemporaryFile() {
     return;
   }
   fd_.reset();
-  const SignalBlock block(SIGNALS);
+  const SignalBlock block(SignalChain::ending_set());
   if (::getpid() == slot_.owner) {
     ::unlinkat(slot_.folder_fd, slot_.name, 0);
   }
@@ -140,28 +139,37 @@ Result<void> TemporaryFile::close() {
 }
 
 Result<void> TemporaryFile::rename_to(const std::string& target) {
-  const SignalBlock block(SIGNALS);
+  const SignalBlock block(SignalChain::ending_set());
   if (::renameat(slot_.folder_fd, slot_.name, slot_.folder_fd, target.c_str()) != 0) {
-    return Failure{system_reason(errno)};
+    return system_failure(errno);
   }
   forget();
   return {};
 }
 
 Result<void> TemporaryFile::place_as_new(const std::string& target) {
-  const SignalBlock block(SIGNALS);
+  const SignalBlock block(SignalChain::ending_set());
   if (::renameat2(slot_.folder_fd, slot_.name, slot_.folder_fd, target.c_str(), RENAME_NOREPLACE) !=
       0) {
     // EINVAL: a file system that has no such rename (network and FUSE ones, mostly); ENOSYS:
     // a kernel older than the call.
     if (errno != EINVAL && errno != ENOSYS) {
-      return Failure{system_reason(errno)};
+      return system_failure(errno);
     }
     if (::linkat(slot_.folder_fd, slot_.name, slot_.folder_fd, target.c_str(), 0) != 0) {
-      return Failure{system_reason(errno)};
+      return system_failure(errno);
     }
-    // The file is in place under its new name; its old one is only a second way to it.
-    ::unlinkat(slot_.folder_fd, slot_.name, 0);
+    // The file is in place under its new name; its old one is only a second way to it, which
+    // must go. One that cannot stays registered for the signal chain's cleanup: the object lets
+    // go of its entry without freeing it.
+    if (::unlinkat(slot_.folder_fd, slot_.name, 0) != 0) {
+      kept_name_ = system_failure(errno);
+      // The folder's descriptor is the caller's, closed once the save is done: the entry gets a
+      // copy of its own (or none, and then removes nothing).
+      slot_.folder_fd = ::fcntl(slot_.folder_fd, F_DUPFD_CLOEXEC, 0);
+      exists_ = false;
+      return {};
+    }
   }
   forget();
   return {};

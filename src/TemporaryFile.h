@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,10 @@ class TemporaryFile {
   // system cannot rename so, the file is linked under the new name, which fails the same way
   // on a name taken, and its own name is then removed.
   Result<void> place_as_new(const std::string& target);
+  // Why the temporary name could not be removed after the file was linked under its new one,
+  // or nothing. Such a name stays in the registry, so that a signal that ends the program tries
+  // again, for as long as the program lives.
+  const std::optional<Failure>& kept_name() const { return kept_name_; }
 
   // An entry of the registry; only this unit looks inside.
   struct Slot;
@@ -60,4 +65,5 @@ class TemporaryFile {
   Slot& slot_;
   bool exists_ = false;
   FileDescriptor fd_;
+  std::optional<Failure> kept_name_;
 };

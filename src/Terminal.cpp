@@ -140,7 +140,7 @@ Terminal::Terminal() {
   {
     // A signal while curses takes the terminal finds no rescue yet, and would leave the terminal
     // half set up: held off until the rescue is armed.
-    const SignalBlock block(SignalChain::ENDING_SIGNALS);
+    const SignalBlock block(SignalChain::ending_set());
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
       const char* term = std::getenv("TERM");
@@ -178,12 +178,19 @@ Terminal::Terminal() {
 }
 
 Terminal::~Terminal() {
-  const SignalBlock block(SignalChain::ENDING_SIGNALS);
-  ask_for_reports(false);
-  endwin();
+  const SignalBlock block(SignalChain::ending_set());
+  static constexpr std::array<int, 1> BACKGROUND_OUTPUT{SIGTTOU};
+  const SignalBlock from_background(BACKGROUND_OUTPUT);
+  const bool restore = !given_back_ && is_foreground();
+  if (restore) {
+    ask_for_reports(false);
+    endwin();
+  }
   delscreen(screen_);
-  // Whatever curses left, the modes are those the game found.
-  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &rescue.modes);
+  if (restore) {
+    // Whatever curses left, the modes are those the game found.
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &rescue.modes);
+  }
   arm(false);
   if (cleanup_) {
     SignalChain::remove_cleanup(*cleanup_);
@@ -209,26 +216,35 @@ int Terminal::columns() const {
 // game comes here: with SIGTTOU held off, the game may still set the terminal's modes, instead
 // of being stopped for it and then stopping again after `fg`.
 void Terminal::give_back() {
-  const SignalBlock block(SignalChain::ENDING_SIGNALS);
+  const SignalBlock block(SignalChain::ending_set());
   static constexpr std::array<int, 1> BACKGROUND_OUTPUT{SIGTTOU};
   const SignalBlock from_background(BACKGROUND_OUTPUT);
   arm(false);
   ask_for_reports(false);
   endwin();
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &rescue.modes);
+  given_back_ = true;
+}
+
+// A terminal whose foreground cannot be read (one gone away) counts as the game's: what fails
+// then is seen where the game reads it.
+bool Terminal::is_foreground() const {
+  const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+  return foreground < 0 || foreground == ::getpgrp();
 }
 
 // After SIGSTOP curses still believes it has the terminal, while the shell has set its own
 // modes meanwhile: the terminal is given back first in any case, so that the next refresh sets
 // all of the game's modes again, as after Ctrl-Z.
 void Terminal::take_again() {
-  const SignalBlock block(SignalChain::ENDING_SIGNALS);
+  const SignalBlock block(SignalChain::ending_set());
   if (isendwin() == FALSE) {
     endwin();
   }
   clearok(curscr, TRUE);
   refresh();
   ask_for_reports(true);
+  given_back_ = false;
   arm(true);
 }
 

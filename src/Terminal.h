@@ -11,7 +11,8 @@ struct screen;
 // they are typed, no flow control, so that Ctrl-S is a key like any other), the alternate screen,
 // the keypad's keys, marked pastes and mouse reports. It is given back as it was found on every way
 // out: the destructor, and a signal that ends the program, since its rescue (the modes found and
-// the bytes that undo the rest) is a cleanup of the signal chain.
+// the bytes that undo the rest) is a cleanup of the signal chain. A terminal that the game gave
+// back, or that is no longer its own (the game ended in the background), is left as it is.
 class Terminal {
  public:
   // Whether the terminal that TERM names can place the cursor, which a full screen needs; asks
@@ -30,10 +31,13 @@ class Terminal {
   int columns() const;
   void draw(const ScreenFrame& frame) const;
 
+  // Whether the terminal's foreground is the game's: a game in the background (stopped and sent
+  // on with `bg`, or ended there by `kill %1`) must not touch a terminal that is the shell's.
+  bool is_foreground() const;
   // Gives the terminal back as it was found, before the program stops (Ctrl-Z).
   void give_back();
   // Sets the game's modes again and redraws all of the screen: after a stop, whatever the
-  // shell or another program did to the terminal meanwhile.
+  // shell or another program did to the terminal meanwhile. Only in the foreground.
   void take_again();
   // Takes the terminal's new size, after a resize.
   void resize();
@@ -47,5 +51,6 @@ class Terminal {
   bool colour_ = false;
   bool mouse_ = false;
   bool utf8_ = false;
+  bool given_back_ = false;
   std::optional<std::size_t> cleanup_;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,9 +168,13 @@ TEST_P(InterruptedSaveTest, EndsAsTheSignalWouldAndLeavesNoTemporaryFile) {
     ::close(started[0]);
     // Never outlives a test that went wrong; SIGALRM is one of the signals tried, though.
     ::alarm(signal_number == SIGALRM ? 0 : 60);
-    const rlimit no_core{0, 0};  // SIGQUIT and SIGXCPU would leave a core file
+    // SIGQUIT, SIGXCPU and the crashes would leave a core file, or hand one to whatever the
+    // machine's core pattern names.
+    const rlimit no_core{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
-    // A game started in the background may have been given the signal ignored.
+    ::prctl(PR_SET_DUMPABLE, 0);
+    // A game started in the background may have been given the signal ignored; a sanitizer
+    // takes the crashes for its reports.
     ::signal(signal_number, SIG_DFL);
     SignalChain::install();
     Result<AtomicFile> file = AtomicFile::start(dir.file("city.txt"));
@@ -206,14 +211,17 @@ TEST_P(InterruptedSaveTest, EndsAsTheSignalWouldAndLeavesNoTemporaryFile) {
   EXPECT_EQ(in_sub, std::set<std::string>{"other.txt"});
 }
 
-// Every signal whose default action ends the program. SIGXFSZ sent by another process ends the
-// game too; the one the file size limit raises does not (below).
+// Signals whose default action ends the program: the first twelve the game knew, then one of
+// each kind since (SIGXFSZ sent by another process ends the game too; the one the file size
+// limit raises does not, below). A crash sent by another process removes the file as well.
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedSaveTest,
                          testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1,
-                                         SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF),
+                                         SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                                         SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX, SIGSEGV, SIGABRT),
                          [](const testing::TestParamInfo<int>& info) {
-                           std::string name = sigabbrev_np(info.param);
-                           return name;
+                           const char* name = sigabbrev_np(info.param);
+                           return name != nullptr ? std::string(name)
+                                                  : "RT" + std::to_string(info.param);
                          });
 
 // Under a file size limit, with SIGXFSZ at its default action as the game has it: the save

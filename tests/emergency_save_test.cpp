@@ -1,24 +1,33 @@
 // The save a game makes of its city as it ends against the player's will: the names it picks,
 // that it never writes over a file, not even one that appears at the last moment, and that the
-// file holds what the player's own save would have written. The last moment is reached through
-// a wrapper of renameat2 that the linker puts in place of the system's in this test alone
-// (-Wl,--wrap): it can plant a file at the name, or say the file system has no such rename.
+// file holds what the player's own save would have written, with the access that save would
+// give. The last moment is reached through a wrapper of renameat2 that the linker puts in place
+// of the system's in this test alone (-Wl,--wrap): it can plant a file at the name, or say the
+// file system has no such rename. A wrapper of unlinkat can refuse to remove the temporary name
+// that the file is then linked from.
 
 #include "EmergencySave.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "ChildProcess.h"
 #include "SaveFile.h"
+#include "SignalChain.h"
 #include "SmallCity.h"
 #include "TempDir.h"
 
@@ -29,6 +38,7 @@ struct RenameFault {
   bool plant = false;   // a file appears at the name just before the rename
   bool refuse = false;  // the file system has no such rename (EINVAL)
   int calls = 0;
+  bool keep_temporary = false;  // the temporary name cannot be removed (EPERM)
 };
 RenameFault fault;
 
@@ -58,6 +68,16 @@ int __wrap_renameat2(int from_folder, const char* from, int to_folder, const cha
     return -1;
   }
   return __real_renameat2(from_folder, from, to_folder, to, flags);
+}
+
+int __real_unlinkat(int folder, const char* name, int flags);
+
+int __wrap_unlinkat(int folder, const char* name, int flags) {
+  if (fault.keep_temporary && std::strncmp(name, "city-save-", 10) == 0) {
+    errno = EPERM;
+    return -1;
+  }
+  return __real_unlinkat(folder, name, flags);
 }
 
 }  // extern "C"
@@ -184,9 +204,10 @@ TEST_F(EmergencySaveInFolder, LeavesAFileThatAppearsAtTheLastMoment) {
 
 TEST_F(EmergencySaveInFolder, NewFileRefusesATakenName) {
   write_file("kept.sav", "kept\n");
-  const Result<void> saved = SaveFile::save_new(*city, "kept.sav");
+  const Result<std::optional<std::string>> saved = SaveFile::save_new(*city, "kept.sav");
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error(), "file exists");
+  EXPECT_EQ(saved.failure().error_number, EEXIST);
   EXPECT_EQ(read_file("kept.sav"), "kept\n");
   EXPECT_EQ(names(), std::set<std::string>{"kept.sav"});
 }
@@ -211,6 +232,138 @@ TEST_F(EmergencySaveInFolder, FallsBackOnTheCurrentFolder) {
                                                   "\ncity: the city was saved to city.save\n");
   }
   EXPECT_EQ(names(), std::set<std::string>{"city.save"});
+}
+
+// The last number is tried too: only when it is taken is the folder given up.
+TEST_F(EmergencySaveInFolder, TriesEveryNumberUpToTheLast) {
+  for (int number = 0; number < EmergencySave::MAX_NUMBER; ++number) {
+    write_file(EmergencySave::numbered("a.sav.save", number), "taken\n");
+  }
+  const EmergencySave::Outcome outcome = EmergencySave::write(*city, "a.sav");
+  EXPECT_EQ(outcome.saved_to, "a.sav.save.100");
+  EXPECT_TRUE(outcome.failures.empty());
+  EXPECT_EQ(read_file("a.sav.save.100"), text);
+}
+
+// The file takes the permissions of the file the city came from, as the player's save over it
+// would: a private city stays private whatever the umask. A city with no file, or whose file has
+// gone, gets those of any new file.
+TEST_F(EmergencySaveInFolder, KeepsTheAccessOfTheCitysFile) {
+  const mode_t umask_before = ::umask(022);
+  struct Case {
+    std::string last;
+    mode_t mode;  // of the file the city came from; 0 for none there
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {"private.sav", 0600, 0600}, {"group.sav", 0640, 0640}, {"read-only.sav", 0444, 0444},
+      {"wide.sav", 0666, 0666},    {"gone.sav", 0, 0644},     {"", 0, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last);
+    if (c.mode != 0) {
+      write_file(c.last, "older\n");
+      ASSERT_EQ(::chmod(c.last.c_str(), c.mode), 0);
+    }
+    const EmergencySave::Outcome outcome = EmergencySave::write(*city, c.last);
+    ASSERT_FALSE(outcome.saved_to.empty());
+    struct stat saved {};
+    ASSERT_EQ(::stat(outcome.saved_to.c_str(), &saved), 0);
+    EXPECT_EQ(saved.st_mode & 07777, c.expected);
+    EXPECT_EQ(read_file(outcome.saved_to), text);
+  }
+  ::umask(umask_before);
+}
+
+// What a shell command printed, or nullopt when it failed.
+std::optional<std::string> run(const std::string& command) {
+  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) {
+    return std::nullopt;
+  }
+  std::string output;
+  char piece[256];
+  while (std::fgets(piece, sizeof piece, pipe) != nullptr) {
+    output += piece;
+  }
+  return ::pclose(pipe) == 0 ? std::optional(output) : std::nullopt;
+}
+
+// Owner, group, access list and attributes too, as the player's save keeps them. Only root may
+// give a file another owner; setfacl and getfacl (package acl) set and show the lists.
+TEST_F(EmergencySaveInFolder, KeepsTheOwnerGroupAndAccessListAsASaveDoes) {
+  write_file("city.sav", "older\n");
+  if (!run("setfacl -m u:65534:rw,g::r,m::rw,o::- city.sav") ||
+      ::setxattr("city.sav", "user.note", "kept", 4, 0) != 0) {
+    GTEST_SKIP() << "no setfacl and getfacl, or no access lists and user attributes here";
+  }
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown("city.sav", 12345, 23456), 0);
+    // A change of owner leaves the list, but clears nothing else the test set.
+  }
+  const EmergencySave::Outcome outcome = EmergencySave::write(*city, "city.sav");
+  ASSERT_EQ(outcome.saved_to, "city.sav.save");
+  struct stat before {};
+  struct stat after {};
+  ASSERT_EQ(::stat("city.sav", &before), 0);
+  ASSERT_EQ(::stat("city.sav.save", &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  if (root) {
+    EXPECT_EQ(after.st_uid, 12345u);
+    EXPECT_EQ(after.st_gid, 23456u);
+  }
+  EXPECT_EQ(run("getfacl -c -n city.sav.save"), run("getfacl -c -n city.sav"));
+  EXPECT_EQ(extended_attribute("city.sav.save", "user.note"), "kept");
+}
+
+// Where the file is linked into place and its temporary name cannot then be removed, the player
+// is told that name, and it stays among the files that a signal ending the game removes.
+TEST_F(EmergencySaveInFolder, NamesATemporaryNameThatCouldNotBeRemoved) {
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::close(channel[0]);
+    ::signal(SIGTERM, SIG_DFL);
+    SignalChain::install();
+    fault.refuse = true;
+    fault.keep_temporary = true;
+    const EmergencySave::Outcome outcome = EmergencySave::write(*city, "a.sav");
+    fault = RenameFault{};
+    std::string said = EmergencySave::report(outcome);
+    for (const auto& entry : fs::directory_iterator(".")) {
+      said += entry.path().filename().string() + "\n";
+    }
+    static_cast<void>(::write(channel[1], said.data(), said.size()));
+    ::close(channel[1]);
+    ::raise(SIGTERM);
+    ::_exit(3);
+  }
+  ::close(channel[1]);
+  const std::string said = read_all(channel[0]);
+  ::close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  // The report, then the folder before the signal: the file, and its temporary name.
+  const std::size_t start = said.find("city-save-");
+  const std::size_t end = said.find(".tmp", start);
+  ASSERT_NE(end, std::string::npos) << said;
+  const std::string temporary = said.substr(start, end + 4 - start);
+  const std::string report =
+      "city: the city was saved to a.sav.save\n"
+      "city: a second name of that file could not be removed: " +
+      temporary + ": operation not permitted\n";
+  ASSERT_EQ(said.substr(0, report.size()), report);
+  const std::string listed = said.substr(report.size());
+  EXPECT_TRUE(listed == "a.sav.save\n" + temporary + "\n" || listed == temporary + "\na.sav.save\n")
+      << listed;
+  EXPECT_EQ(read_file("a.sav.save"), text);
+  // The signal took the second name away.
+  EXPECT_EQ(dir.names(), std::set<std::string>{"a.sav.save"});
 }
 
 TEST_F(EmergencySaveInFolder, GivesUpWhenEveryNameIsTaken) {

@@ -53,6 +53,8 @@ struct Row {
   const char* what;
   std::string bytes;
   Keys keys;
+  // The locale: UTF-8, or one of single bytes.
+  bool utf8 = true;
 };
 
 // Feeds all the bytes, then says the input went quiet.
@@ -197,6 +199,16 @@ const std::vector<Row>& rows() {
       {"xterm", "a sequence cut by another", "\x1b[1\x1b[B", {UNKNOWN, pressed(Key::DOWN)}},
       {"xterm", "a control inside a sequence is no key", "\x1b[1\r;5A", {pressed(Key::UP_FAR)}},
       {"xterm", "a sequence cut short, then quiet", "\x1b[1;5", {UNKNOWN}},
+      // Numbers past any key's are held at a bound, whatever their length: 2^32 + 1 must not
+      // come round to 1 (Home), nor 2^32 + 2 to Shift.
+      {"xterm",
+       "numbers past 32 bits",
+       "\x1b[4294967297~\x1b[1;4294967298A\x1b[99999999999999999999999999999~",
+       {UNKNOWN, UNKNOWN, UNKNOWN}},
+      {"xterm",
+       "a mouse report far past 32 bits",
+       "\x1b[<0;4294967297;4294967298M",
+       {Key::mouse_at(Button::LEFT, true, 99999, 99999)}},
       {"xterm", "SS3 cut short, then quiet", "\x1bO", {UNKNOWN}},
 
       {"tmux",
@@ -247,6 +259,137 @@ const std::vector<Row>& rows() {
        "\x1bOw\x1bOy\x1bOq\x1bOs",
        {Key::keypad('7'), Key::keypad('9'), Key::keypad('1'), Key::keypad('3')}},
       {"PuTTY", "Home End", "\x1b[1~\x1b[4~", {pressed(Key::HOME), pressed(Key::END)}},
+
+      // A terminal set to send 8-bit controls (xterm's S8C1T): each is its 7-bit form whole, in
+      // an 8-bit locale the single byte, in UTF-8 the character U+0080 to U+009F.
+      {"8-bit",
+       "CSI arrows, 0x9B",
+       "\x9b"
+       "A\x9b"
+       "B\x9b"
+       "C\x9b"
+       "D",
+       {pressed(Key::UP), pressed(Key::DOWN), pressed(Key::RIGHT), pressed(Key::LEFT)},
+       false},
+      {"8-bit",
+       "CSI with parameters and the tilde keys",
+       "\x9b"
+       "1;5A\x9b"
+       "3~\x9b"
+       "15~",
+       {pressed(Key::UP_FAR), pressed(Key::DELETE), Key::function(5)},
+       false},
+      {"8-bit",
+       "SS3, 0x8F: cursor, keypad, F1",
+       "\x8f"
+       "A\x8fq\x8fP",
+       {pressed(Key::UP), Key::keypad('1'), Key::function(1)},
+       false},
+      {"8-bit",
+       "mouse reports, X10 and SGR",
+       "\x9bM !!\x9b<0;12;5M",
+       {Key::mouse_at(Button::LEFT, true, 0, 0), Key::mouse_at(Button::LEFT, true, 4, 11)},
+       false},
+      {"8-bit",
+       "replies: OSC ended by ST, 0x9D and 0x9C; DCS, 0x90, ended by ESC \\",
+       "\x9d"
+       "11;rgb:0000/0000/0000\x9c"
+       "x\x90"
+       "1$r0m\x1b\\y\x9b?1;2c",
+       {typed("x"), typed("y")},
+       false},
+      {"8-bit",
+       "a paste between 8-bit markers",
+       "\x9b"
+       "200~hi\x9b"
+       "201~q",
+       {Key::pasted("hi"), typed("q")},
+       false},
+      {"8-bit",
+       "a paste opened in 7 bits, closed in 8",
+       "\x1b[200~a\x9b"
+       "20\x9b"
+       "201~",
+       {Key::pasted("a20")},
+       false},
+      {"8-bit",
+       "ESC, then CSI",
+       "\x1b\x9b"
+       "D",
+       {pressed(Key::ESCAPE), pressed(Key::LEFT)},
+       false},
+      {"8-bit",
+       "CSI cutting a sequence",
+       "\x1b[1\x9b"
+       "B",
+       {UNKNOWN, pressed(Key::DOWN)},
+       false},
+      {"8-bit",
+       "another control is Alt's unknown key, as ESC D is",
+       "\x84"
+       "e",
+       {UNKNOWN, typed("e")},
+       false},
+      {"8-bit",
+       "CSI cut short, then quiet",
+       "\x9b"
+       "1;",
+       {UNKNOWN},
+       false},
+      {"8-bit",
+       "CAN cancels an 8-bit CSI",
+       "\x9b"
+       "1\x18"
+       "d",
+       {typed("d")},
+       false},
+
+      {"8-bit",
+       "CSI arrows, U+009B",
+       "\xc2\x9b"
+       "D\xc2\x9b"
+       "C",
+       {pressed(Key::LEFT), pressed(Key::RIGHT)}},
+      {"8-bit", "SS3, U+008F", "\xc2\x8fq", {Key::keypad('1')}},
+      {"8-bit",
+       "OSC, U+009D, holding text, ended by U+009C",
+       "\xc2\x9d"
+       "0;t\xc3\xa9tle\xc2\x9c"
+       "x",
+       {typed("x")}},
+      {"8-bit",
+       "a paste between U+009B markers, holding U+009B",
+       "\xc2\x9b"
+       "200~h\xc2\x9b"
+       "i\xc2\x9b"
+       "201~",
+       {Key::pasted("h\xc2\x9bi")}},
+      {"8-bit",
+       "ESC, then U+009B",
+       "\x1b\xc2\x9b"
+       "A",
+       {pressed(Key::ESCAPE), pressed(Key::UP)}},
+      {"8-bit",
+       "U+009B cutting a sequence",
+       "\x1b[1\xc2\x9b"
+       "B",
+       {UNKNOWN, pressed(Key::DOWN)}},
+      {"8-bit",
+       "U+009B cut short by a letter: the letter follows ESC",
+       "\x1b\xc2"
+       "e\xc2"
+       "d",
+       {UNKNOWN, typed("d")}},
+      {"8-bit",
+       "Alt and a character is read whole",
+       "\x1b\xc3\x9b"
+       "e",
+       {UNKNOWN, typed("e")}},
+      {"8-bit",
+       "U+009B cut short, then quiet",
+       "\xc2\x9b"
+       "1",
+       {UNKNOWN}},
   };
   return table;
 }
@@ -255,8 +398,8 @@ class KeyDecoderTableTest : public testing::TestWithParam<Row> {};
 
 TEST_P(KeyDecoderTableTest, DecodesWholeAndBytewise) {
   const Row& row = GetParam();
-  EXPECT_EQ(decode_whole(row.bytes), row.keys) << row.terminal << ": " << row.what;
-  EXPECT_EQ(decode_bytewise(row.bytes), row.keys) << row.terminal << ": " << row.what;
+  EXPECT_EQ(decode_whole(row.bytes, row.utf8), row.keys) << row.terminal << ": " << row.what;
+  EXPECT_EQ(decode_bytewise(row.bytes, row.utf8), row.keys) << row.terminal << ": " << row.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeyDecoderTableTest, testing::ValuesIn(rows()));

@@ -5,11 +5,14 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -697,6 +700,80 @@ TEST(OwnStreamsTest, ProcLinksAreFollowedOnlyToTheFileTheyName) {
   EXPECT_EQ(read_file(dir.path() / "renamed.txt"), NEW);
   EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"other-link.txt", "planted-link.txt",
                                                          "planted.txt (deleted)", "renamed.txt"}));
+}
+
+// A process in a mount namespace of its own that shares the root folder, as `unshare -m`,
+// systemd's private /tmp and sandboxes make one: there, a fresh file system is mounted over a
+// folder of the game's. Its /proc/PID/cwd and /proc/PID/root lead where the kernel leads them,
+// into that namespace's mounts: the save replaces or makes the file the kernel reaches, and the
+// game's own file of the same path stays as it was.
+TEST(OwnStreamsTest, ProcLinksToFoldersAreWalkedWhereTheKernelWalksThem) {
+  TempDir dir;
+  const fs::path shadowed = dir.path() / "shadowed";
+  fs::create_directory(shadowed);
+  write_file(shadowed / "city.txt", OLD);
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::close(ready[0]);
+    ::close(done[1]);
+    ::alarm(30);
+    std::string said = "y";
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", shadowed.c_str(), "tmpfs", 0, nullptr) != 0 ||
+        ::chdir(shadowed.c_str()) != 0) {
+      said = std::strerror(errno);
+    } else {
+      write_file("city.txt", OLD);
+    }
+    static_cast<void>(::write(ready[1], said.data(), said.size()));
+    ::close(ready[1]);
+    char byte = 0;
+    static_cast<void>(::read(done[0], &byte, 1));
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(done[0]);
+  char answer[256] = {};
+  const ssize_t got = ::read(ready[0], answer, sizeof answer - 1);
+  ::close(ready[0]);
+  const std::string proc = "/proc/" + std::to_string(child);
+  std::string cwd_reason = "not tried";
+  std::string root_reason = "not tried";
+  std::string new_reason = "not tried";
+  std::string namespace_file;
+  const bool made = got == 1 && answer[0] == 'y';
+  if (made) {
+    cwd_reason = SaveFile::save(City(1), proc + "/cwd/city.txt").error();
+    namespace_file = read_file(proc + "/cwd/city.txt");
+    write_file(proc + "/cwd/city.txt", OLD);
+    root_reason =
+        SaveFile::save(City(1), proc + "/root" + (shadowed / "city.txt").string()).error();
+    new_reason = SaveFile::save(City(1), proc + "/cwd/new.txt").error();
+  }
+  const std::string root_file = made ? read_file(proc + "/cwd/city.txt") : "";
+  const std::string new_file = made ? read_file(proc + "/cwd/new.txt") : "";
+  ::close(done[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (!made) {
+    GTEST_SKIP() << "no mount namespace of its own can be made here: "
+                 << std::string(answer, got > 0 ? static_cast<std::size_t>(got) : 0);
+  }
+  EXPECT_EQ(cwd_reason, "");
+  EXPECT_EQ(root_reason, "");
+  EXPECT_EQ(new_reason, "");
+  EXPECT_EQ(namespace_file, NEW);
+  EXPECT_EQ(root_file, NEW);
+  EXPECT_EQ(new_file, NEW);
+  // The game's own folder of that path: as it was.
+  EXPECT_EQ(read_file(shadowed / "city.txt"), OLD);
+  EXPECT_EQ(names_in(shadowed), std::set<std::string>{"city.txt"});
 }
 
 // The game's own program is refused by any name that reaches it; the names are made beside it,

@@ -102,24 +102,29 @@ window_modes() {
 # Starts the shell in a new window and, from it, the game with the arguments given; waits for
 # the game's first screen to show `first`. The game runs from a script that notes the terminal's
 # modes before and after it and its exit status, and survives the game's signals: it traps
-# SIGINT (a trap, not an ignored signal, so that the game gets the signal's default action), and
-# Ctrl-Z stops it and the game together.
+# SIGINT, SIGQUIT and SIGTERM, which the terminal's Ctrl-C and Ctrl-\ and the shell's `kill %1`
+# send it too (traps, not ignored signals, so that the game gets each signal's default action),
+# and Ctrl-Z stops it and the game together.
 start_game() {
   local first=$1
   shift
   tmux_ kill-server 2>/dev/null
   socket="$work/tmux-$((++terminals))"
-  rm -f "$work/status" "$work/stty.before" "$work/stty.after" "$work/err"
+  rm -f "$work/status" "$work/stty.before" "$work/stty.after" "$work/stty-a.before" \
+    "$work/stty-a.after" "$work/err"
   {
-    echo 'trap : INT'
+    echo 'trap : INT QUIT TERM'
     echo "${SCRIPT_PRELUDE:-}"
     echo 'echo $$ >script.pid'
     echo 'stty -g >stty.before'
+    echo 'stty -a >stty-a.before'
+    [ -z "${GAME_PREFIX:-}" ] || printf '%s ' "$GAME_PREFIX"
     printf '%q --screen' "$city"
     printf ' %q' "$@"
     echo ' 2>err'
     echo 'echo "exit $?" >status'
     echo 'stty -g >stty.after'
+    echo 'stty -a >stty-a.after'
     echo 'clear'
     echo 'echo GAME OVER'
   } >"$work/game.sh"
@@ -540,27 +545,43 @@ scenario_flow_control() {
   [[ " $(echo $(playing_modes)) " == *" ixon "* ]] || fail "flow control not restored"
 }
 
-# Every signal that ends the game gives the terminal back first (its modes, the main screen,
-# mouse reports off, the cursor shown) and leaves no temporary file; the game then ends as the
-# signal ends a program. Kept fast: a small city, the signal as soon as it stands.
+# Every signal that ends the game gives the terminal back first (its modes, as `stty -a` shows
+# them, the main screen, mouse reports off, the cursor shown) and leaves no temporary file; the
+# game then ends as the signal ends a program, a crash with its core dump (none is written:
+# `ulimit -c 0`). A crash makes no save; any other signal saves the unsaved House first. The
+# sanitizers' own handlers of crashes are turned off, so that the game meets a crash as a build
+# without them does. Kept fast: a small city, the signal as soon as it stands.
 ending_signal_scenario() {
   local signal=$1 number
   number=$(kill -l "$signal")
-  SCRIPT_PRELUDE="ulimit -c 0" new_city
+  local no_crash_handlers=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0
+  SCRIPT_PRELUDE="ulimit -c 0; export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}$no_crash_handlers" \
+    new_city
   keys e
   wait_for "Built a House"
   kill -s "$signal" "$(game_pid)"
-  if [ "$signal" = INT ]; then
+  case $signal in
+  INT)
     # SIGINT is Ctrl-C, a key of the game: it asks first, and a second one quits.
     wait_for "Save before quitting? (y/n/Esc)"
     kill -s "$signal" "$(game_pid)"
     expect_end 0
-  else
+    ;;
+  SEGV | ABRT)
     expect_end $((128 + number))
-  fi
+    expect_no_errors
+    [ ! -e "$work/city.save" ] || fail "a crash saved the city"
+    ;;
+  *)
+    expect_end $((128 + number))
+    expect_saved_to city.save
+    ;;
+  esac
+  cmp -s "$work/stty-a.before" "$work/stty-a.after" ||
+    fail "stty -a before: $(cat "$work/stty-a.before") after: $(cat "$work/stty-a.after")"
   [ -z "$(find "$work" -name 'city-save-*')" ] || fail "a temporary file is left"
 }
-for signal in INT TERM HUP QUIT PIPE USR1 USR2 ALRM XCPU XFSZ VTALRM PROF; do
+for signal in INT TERM HUP QUIT PIPE USR1 USR2 ALRM XCPU XFSZ VTALRM PROF SEGV ABRT IO RTMIN; do
   eval "scenario_ending_${signal,,}() { ending_signal_scenario $signal; }"
 done
 
@@ -664,11 +685,103 @@ scenario_emergency_terminal_gone() {
 "
 }
 # As under nohup: the terminal fails the game, with no hang-up; the leak check is left out as
-# in terminal_gone_under_nohup.
+# in terminal_gone_under_nohup. The hang-up, ignored in the game's own process, stays ignored
+# there: sent to the game itself, it ends nothing.
 scenario_emergency_terminal_gone_under_nohup() {
   SCRIPT_PRELUDE="trap '' HUP; export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    scenario_emergency_terminal_gone
+    new_city
+  kill -s HUP "$(game_pid)"
+  play_unsaved
+  kill_terminal
   expect_saved_to city.save "city: the terminal went away; the game ended"
+  expect_file city.save "$PLAYED
+"
+}
+
+# Ctrl-\ ends the game with no one asked, so the city is saved first: the file is the one `w`
+# writes of it (PLAYED, as emergency_scenario shows).
+scenario_emergency_ctrl_backslash() {
+  SCRIPT_PRELUDE="ulimit -c 0" new_city
+  play_unsaved
+  keys 'C-\'
+  expect_end $((128 + $(kill -l QUIT)))
+  expect_saved_to city.save
+  expect_file city.save "$PLAYED
+"
+}
+
+# `kill %1` on a game stopped by Ctrl-Z sends SIGTERM, then SIGCONT: the game saves and ends,
+# without taking back the terminal, which is the shell's by then (its modes stay the shell's),
+# and without being stopped for touching it.
+scenario_emergency_stopped_kill() {
+  new_city
+  play_unsaved
+  local game start=$SECONDS
+  game=$(game_pid)
+  keys C-z
+  until [ "$(process_state "$game")" = T ] && [ "$(window_modes)" = "$modes_before" ]; do
+    [ $((SECONDS - start)) -lt "$deadline" ] ||
+      fail "suspended, the game is '$(ps -o stat= -p "$game")', the window's modes $(window_modes)"
+    sleep 0.05
+  done
+  # The shell has the terminal, and reads a line with its own modes: an empty line first, since
+  # the shell may have set them for its prompt before the game gave the terminal back.
+  local shell shell_modes
+  shell=$(tmux_ display-message -p -t game '#{pane_pid}')
+  keys Enter
+  start=$SECONDS
+  until [ "$(ps -o tpgid= -p "$shell" | tr -d ' ')" = "$shell" ] &&
+    [[ " $(echo $(playing_modes)) " == *" -icanon "* ]]; do
+    [ $((SECONDS - start)) -lt "$deadline" ] || fail "the shell did not take the terminal back"
+    sleep 0.05
+  done
+  shell_modes=$(playing_modes)
+  type_text "kill %1"
+  keys Enter
+  wait_for "GAME OVER"
+  [ "$(cat "$work/status")" = "exit $((128 + $(kill -l TERM)))" ] ||
+    fail "exit status: $(cat "$work/status")"
+  # Back at the shell's prompt, the modes are the shell's own, which the game left alone.
+  start=$SECONDS
+  until [ "$(playing_modes)" = "$shell_modes" ]; do
+    [ $((SECONDS - start)) -lt "$deadline" ] || fail "the game set the shell's terminal modes"
+    sleep 0.05
+  done
+  [ "$(window_modes)" = "$modes_before" ] || fail "window modes after: $(window_modes)"
+  expect_saved_to city.save
+  expect_file city.save "$PLAYED
+"
+  [ -z "$(find "$work" -name 'city-save-*')" ] || fail "a temporary file is left"
+}
+
+# SIGTERM, then at once SIGUSR1, on the 1000 by 1000 city: the second signal waits until the
+# city is written, and the game ends by the first. The file is the city as loaded but for the
+# building demolished at (0,0): the first cell's line, the fourth, is 0.
+scenario_emergency_large_city_two_signals() {
+  [ -x "$make_city" ] || fail "no program to make the large city"
+  "$make_city" 1000 "$work/big.sav" || fail "cannot make the large city"
+  start_game "Loaded big.sav" big.sav
+  keys d
+  wait_for "Demolished a"
+  local game
+  game=$(game_pid)
+  kill -s TERM "$game"
+  kill -s USR1 "$game"
+  expect_end $((128 + $(kill -l TERM)))
+  expect_saved_to big.sav.save
+  sed '4s/.*/0/' "$work/big.sav" | cmp -s - "$work/big.sav.save" ||
+    fail "big.sav.save is not big.sav without the building at (0,0)"
+  [ -z "$(find "$work" -name 'city-save-*')" ] || fail "a temporary file is left"
+}
+
+# The full screen cannot start without a descriptor for its signals' pipe: it says so in one
+# line, and leaves the terminal as it was. The game may have four descriptors: its three
+# streams, and one for the terminal's description.
+scenario_no_descriptor_left() {
+  GAME_PREFIX="prlimit --nofile=4 --" start_game "GAME OVER"
+  expect_end 2
+  [ "$(cat "$work/err")" = "city: cannot start the full screen: cannot make the pipe that signals come through: too many open files" ] ||
+    fail "not the refusal expected"
 }
 
 # What a key may change of the city, as the screen shows it: the turn and the figures beside the

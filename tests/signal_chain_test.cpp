@@ -1,6 +1,6 @@
 // The signal chain with real signals, each case in a child process of its own: the cleanups and
-// their order, the wait status a signal leaves, ignored signals, the kernel's own SIGPIPE, and
-// signals taken as events.
+// their order, the wait status a signal leaves, crashes, ignored signals, the kernel's own
+// SIGPIPE, and signals taken as events.
 
 #include "SignalChain.h"
 
@@ -8,12 +8,18 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 
@@ -41,9 +47,16 @@ Ended in_child(const std::function<void()>& work) {
   if (child == 0) {
     ::close(channel[0]);
     marks = channel[1];
-    const rlimit no_core{0, 0};  // SIGQUIT, SIGXCPU and SIGXFSZ would leave a core file
+    // SIGQUIT, SIGXCPU, SIGXFSZ and the crashes would leave a core file, or hand one to
+    // whatever the machine's core pattern names.
+    const rlimit no_core{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
-    for (int signal_number : SignalChain::ENDING_SIGNALS) {
+    ::prctl(PR_SET_DUMPABLE, 0);
+    // The crashes' too, which a sanitizer takes for its reports.
+    for (int signal_number : SignalChain::ending_signals()) {
+      ::signal(signal_number, SIG_DFL);
+    }
+    for (int signal_number : SignalChain::CRASH_SIGNALS) {
       ::signal(signal_number, SIG_DFL);
     }
     ::alarm(30);
@@ -58,7 +71,15 @@ Ended in_child(const std::function<void()>& work) {
   return ended;
 }
 
-char letters[] = "abc";
+char letters[] = "abcp";
+
+// A signal's name as a test's: TERM, RTMIN+3.
+std::string name_of(int signal_number) {
+  if (const char* name = sigabbrev_np(signal_number)) {
+    return name;
+  }
+  return "RTMIN" + std::to_string(signal_number - SIGRTMIN);
+}
 
 class EndingSignalTest : public testing::TestWithParam<int> {};
 
@@ -87,10 +108,105 @@ TEST_P(EndingSignalTest, RunsLiveCleanupsNewestFirstThenEndsAsTheSignal) {
   EXPECT_EQ(ended.marks, "ca");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, testing::ValuesIn(SignalChain::ENDING_SIGNALS),
+// Every signal whose default action ends the program, the real-time ones and the crashes (sent
+// here, the way another process sends them) included.
+std::vector<int> every_ending_signal() {
+  std::vector<int> signals = SignalChain::ending_signals();
+  signals.insert(signals.end(), SignalChain::CRASH_SIGNALS.begin(),
+                 SignalChain::CRASH_SIGNALS.end());
+  return signals;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, testing::ValuesIn(every_ending_signal()),
                          [](const testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
+                           return name_of(info.param);
                          });
+
+TEST(SignalChainTest, KnowsEverySignalThatEndsTheProgram) {
+  const std::vector<int> ending = SignalChain::ending_signals();
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGIO, SIGPWR, SIGUSR1, SIGRTMIN,
+                            SIGRTMIN + 1, SIGRTMAX}) {
+    EXPECT_NE(std::find(ending.begin(), ending.end(), signal_number), ending.end())
+        << name_of(signal_number);
+  }
+  for (int signal_number : {SIGSEGV, SIGABRT, SIGCHLD, SIGWINCH, SIGCONT, SIGTSTP, SIGTTOU}) {
+    EXPECT_EQ(std::find(ending.begin(), ending.end(), signal_number), ending.end())
+        << name_of(signal_number);
+  }
+  EXPECT_TRUE(SignalChain::is_crash(SIGBUS));
+  EXPECT_FALSE(SignalChain::is_crash(SIGTERM));
+}
+
+// What a crash of the program's own does: a bad access, which would repeat were the handler to
+// return without ending the program; an abort; a stack used up, where the handler needs a stack
+// of its own. Each runs the cleanups and then ends the program by its signal.
+TEST(SignalChainTest, ACrashRunsTheCleanupsThenEndsByItsSignal) {
+  struct Case {
+    const char* what;
+    int signal_number;
+    void (*crash)();
+  };
+  const Case cases[] = {
+      {"a bad access", SIGSEGV,
+       [] {
+         void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+         static_cast<void>(*static_cast<volatile char*>(page));
+       }},
+      {"an abort", SIGABRT, [] { std::abort(); }},
+      {"a stack used up", SIGSEGV,
+       [] {
+         struct Deep {
+           static int down(int depth) {
+             if (depth < 0) {
+               return 0;
+             }
+             volatile char frame[1024];
+             frame[0] = static_cast<char>(depth);
+             return down(depth + 1) + frame[0];
+           }
+         };
+         static_cast<void>(Deep::down(0));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Ended ended = in_child([&c] {
+      SignalChain::install();
+      SignalChain::add_cleanup(&mark, &letters[0]);
+      c.crash();
+      ::_exit(3);
+    });
+    ASSERT_TRUE(WIFSIGNALED(ended.status)) << "exit status " << WEXITSTATUS(ended.status);
+    EXPECT_EQ(WTERMSIG(ended.status), c.signal_number);
+    EXPECT_EQ(ended.marks, "a");
+  }
+}
+
+// A handler that was there before the chain (a sanitizer's, which reports a crash) gets the
+// crash after the cleanups, with the crash's own details: here, the address of the bad access.
+void* bad_page = nullptr;
+void handler_before(int, siginfo_t* info, void*) {
+  mark(info->si_addr == bad_page ? &letters[3] : &letters[2]);
+  ::_exit(7);
+}
+
+TEST(SignalChainTest, ACrashGoesOnToTheHandlerBefore) {
+  const Ended ended = in_child([] {
+    struct sigaction before {};
+    before.sa_sigaction = &handler_before;
+    before.sa_flags = SA_SIGINFO;
+    ::sigaction(SIGSEGV, &before, nullptr);
+    SignalChain::install();
+    SignalChain::install();  // again: the handler before stays the one before
+    SignalChain::add_cleanup(&mark, &letters[0]);
+    bad_page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    static_cast<void>(*static_cast<volatile char*>(bad_page));
+    ::_exit(3);
+  });
+  ASSERT_TRUE(WIFEXITED(ended.status));
+  EXPECT_EQ(WEXITSTATUS(ended.status), 7);
+  EXPECT_EQ(ended.marks, "ap");
+}
 
 // A second signal while the cleanups run (here, sent by a cleanup) runs none of them again. Its
 // number is above SIGTERM's, so that SIGTERM is the one delivered first.
@@ -108,18 +224,43 @@ TEST(SignalChainTest, CleanupsRunOnceWhateverFollows) {
   EXPECT_EQ(ended.marks, "ca");
 }
 
-// A signal that the program was started with ignored stays ignored, and runs no cleanup.
+// Waits until the descriptor has something to read, for as long as the child's alarm allows.
+bool readable(int fd) {
+  pollfd ready{fd, POLLIN, 0};
+  return ::poll(&ready, 1, -1) == 1;
+}
+
+// A signal that the program was started with ignored stays ignored, and runs no cleanup: under
+// the chain, under an event catcher that asks for it, and after the catcher.
 TEST(SignalChainTest, IgnoredSignalStaysIgnored) {
   const Ended ended = in_child([] {
     ::signal(SIGHUP, SIG_IGN);
     SignalChain::install();
     SignalChain::add_cleanup(&mark, &letters[0]);
     ::kill(::getpid(), SIGHUP);
-    ::_exit(5);
+    {
+      const int caught[] = {SIGHUP, SIGTERM};
+      auto catcher = SignalChain::EventCatcher::start(caught);
+      if (!catcher) {
+        ::_exit(2);
+      }
+      ::kill(::getpid(), SIGHUP);
+      ::kill(::getpid(), SIGTERM);
+      if (!readable(catcher.value()->fd())) {
+        ::_exit(2);
+      }
+      // The hang-up never came: the first event is SIGTERM.
+      const std::string first = name_of(catcher.value()->next().value_or(0));
+      static_cast<void>(::write(marks, first.data(), first.size()));
+    }
+    struct sigaction after {};
+    ::sigaction(SIGHUP, nullptr, &after);
+    ::kill(::getpid(), SIGHUP);
+    ::_exit(after.sa_handler == SIG_IGN ? 5 : 6);
   });
   ASSERT_TRUE(WIFEXITED(ended.status));
   EXPECT_EQ(WEXITSTATUS(ended.status), 5);
-  EXPECT_EQ(ended.marks, "");
+  EXPECT_EQ(ended.marks, "TERM");
 }
 
 // The kernel's SIGPIPE for a write to a pipe without a reader, and its SIGXFSZ for a write past
@@ -143,6 +284,8 @@ TEST(SignalChainTest, KernelsOwnSignalsOnlyFailTheWrite) {
     if (!broken || !too_large) {
       ::_exit(4);
     }
+    // The kernel's own signals have ended nothing: the child is still here to say so.
+    mark(&letters[1]);
     const pid_t sender = ::fork();
     if (sender == 0) {
       ::kill(::getppid(), SIGPIPE);
@@ -153,13 +296,7 @@ TEST(SignalChainTest, KernelsOwnSignalsOnlyFailTheWrite) {
   });
   ASSERT_TRUE(WIFSIGNALED(ended.status)) << "exit status " << WEXITSTATUS(ended.status);
   EXPECT_EQ(WTERMSIG(ended.status), SIGPIPE);
-  EXPECT_EQ(ended.marks, "a");
-}
-
-// Waits until the descriptor has something to read, for as long as the child's alarm allows.
-bool readable(int fd) {
-  pollfd ready{fd, POLLIN, 0};
-  return ::poll(&ready, 1, -1) == 1;
+  EXPECT_EQ(ended.marks, "ba");
 }
 
 // While an event catcher is on, its signals only arrive as events, job control included; an
@@ -170,18 +307,21 @@ TEST(SignalChainTest, CaughtSignalsArriveAsEvents) {
     SignalChain::add_cleanup(&mark, &letters[0]);
     std::string events;
     {
-      const int caught[] = {SIGTERM, SIGHUP, SIGTSTP, SIGWINCH};
-      SignalChain::EventCatcher catcher(caught);
-      for (int signal_number : {SIGTERM, SIGWINCH, SIGTSTP, SIGHUP}) {
+      const int caught[] = {SIGTERM, SIGHUP, SIGTSTP, SIGWINCH, SIGIO, SIGRTMIN};
+      auto catcher = SignalChain::EventCatcher::start(caught);
+      if (!catcher) {
+        ::_exit(2);
+      }
+      for (int signal_number : {SIGTERM, SIGWINCH, SIGTSTP, SIGHUP, SIGIO, SIGRTMIN}) {
         ::kill(::getpid(), signal_number);
-        if (!readable(catcher.fd())) {
+        if (!readable(catcher.value()->fd())) {
           ::_exit(2);
         }
-        const std::optional<int> event = catcher.next();
-        events += event ? sigabbrev_np(*event) : "none";
+        const std::optional<int> event = catcher.value()->next();
+        events += event ? name_of(*event) : "none";
         events += ' ';
       }
-      events += catcher.next() ? "more" : "no more";
+      events += catcher.value()->next() ? "more" : "no more";
       static_cast<void>(::write(marks, events.data(), events.size()));
       ::kill(::getpid(), SIGTERM);
     }
@@ -189,7 +329,62 @@ TEST(SignalChainTest, CaughtSignalsArriveAsEvents) {
   });
   ASSERT_TRUE(WIFSIGNALED(ended.status)) << "exit status " << WEXITSTATUS(ended.status);
   EXPECT_EQ(WTERMSIG(ended.status), SIGTERM);
-  EXPECT_EQ(ended.marks, "TERM WINCH TSTP HUP no morea");
+  EXPECT_EQ(ended.marks, "TERM WINCH TSTP HUP POLL RTMIN0 no morea");
+}
+
+// A signal that ends the program is taken out of turn, the others keep their order: a game
+// continued after a stop looks for one before it takes its terminal again.
+TEST(SignalChainTest, EndingEventsAreFoundOutOfTurn) {
+  const Ended ended = in_child([] {
+    SignalChain::install();
+    const int caught[] = {SIGWINCH, SIGCONT, SIGUSR2};
+    auto catcher = SignalChain::EventCatcher::start(caught);
+    if (!catcher) {
+      ::_exit(2);
+    }
+    SignalChain::EventCatcher& events = *catcher.value();
+    std::string said = events.next_ending() ? "early " : "";
+    for (int signal_number : {SIGWINCH, SIGUSR2, SIGCONT}) {
+      ::kill(::getpid(), signal_number);
+    }
+    said += name_of(events.next_ending().value_or(0)) + " ";
+    said += events.next_ending() ? "again " : "";
+    while (const std::optional<int> event = events.next()) {
+      said += name_of(*event) + " ";
+    }
+    static_cast<void>(::write(marks, said.data(), said.size()));
+    ::_exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(ended.status));
+  EXPECT_EQ(ended.marks, "USR2 WINCH CONT ");
+}
+
+// With no pipe to deliver them, the catcher takes no signal: SIGTERM still ends the program,
+// after the cleanups, instead of being lost.
+TEST(SignalChainTest, ACatcherWithoutItsPipeTakesNothing) {
+  const Ended ended = in_child([] {
+    SignalChain::install();
+    SignalChain::add_cleanup(&mark, &letters[0]);
+    // No descriptor left for the pipe.
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_NOFILE, &before);
+    const rlimit few{0, before.rlim_max};
+    if (::setrlimit(RLIMIT_NOFILE, &few) != 0) {
+      ::_exit(2);
+    }
+    const int caught[] = {SIGTERM, SIGHUP};
+    auto catcher = SignalChain::EventCatcher::start(caught);
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    if (catcher || catcher.failure().error_number != EMFILE ||
+        catcher.error() != "cannot make the pipe that signals come through: too many open files") {
+      ::_exit(4);
+    }
+    ::kill(::getpid(), SIGTERM);
+    ::_exit(3);
+  });
+  ASSERT_TRUE(WIFSIGNALED(ended.status)) << "exit status " << WEXITSTATUS(ended.status);
+  EXPECT_EQ(WTERMSIG(ended.status), SIGTERM);
+  EXPECT_EQ(ended.marks, "a");
 }
 
 // A loop that took an ending signal as an event ends as the signal would, cleanups first.
@@ -199,7 +394,7 @@ TEST(SignalChainTest, EndAsRunsCleanupsThenTheSignal) {
     SignalChain::add_cleanup(&mark, &letters[0]);
     SignalChain::add_cleanup(&mark, &letters[1]);
     const int caught[] = {SIGHUP};
-    SignalChain::EventCatcher catcher(caught);
+    auto catcher = SignalChain::EventCatcher::start(caught);
     SignalChain::end_as(SIGHUP);
   });
   ASSERT_TRUE(WIFSIGNALED(ended.status));
@@ -222,14 +417,21 @@ TEST(SignalChainTest, SuspendStopsUntilResumed) {
     // the test program's may be): a group of its own, whose parent is outside it, may stop.
     ::setpgid(0, 0);
     const int caught[] = {SIGTSTP, SIGCONT};
-    SignalChain::EventCatcher catcher(caught);
-    catcher.suspend();
+    auto started = SignalChain::EventCatcher::start(caught);
+    if (!started) {
+      ::_exit(2);
+    }
+    SignalChain::EventCatcher& catcher = *started.value();
+    const bool continued = catcher.suspend();
     ::kill(::getpid(), SIGTSTP);
     std::string events;
-    while (events.size() < 2 && readable(catcher.fd())) {
+    while (events.size() < 2 && (catcher.has_waiting() || readable(catcher.fd()))) {
       events += static_cast<char>(catcher.next().value_or(0));
     }
-    const bool as_expected = events == std::string{SIGCONT, SIGTSTP};
+    // A stop signal that is ignored stops nothing, and says so.
+    ::signal(SIGTTOU, SIG_IGN);
+    const bool as_expected =
+        continued && events == std::string{SIGCONT, SIGTSTP} && !catcher.suspend(SIGTTOU);
     static_cast<void>(::write(channel[1], as_expected ? "y" : "n", 1));
     ::_exit(0);
   }
