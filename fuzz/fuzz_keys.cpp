@@ -15,8 +15,8 @@
 // the limits below.
 //
 // The history keeps few bytes, so that play soon goes past its limits and drops its oldest
-// records (it still keeps its last turns); the game recounts its running figures and checks its
-// history after every action (FigureCheck.h), and stops at the first that drifted.
+// records; the game recounts its running figures and checks its history after every action
+// (FigureCheck.h), and stops at the first that drifted.
 //
 // The games save in the fuzzer's scratch folder (FuzzSupport.h), emptied after each input; an
 // answer that could name a file elsewhere is cancelled before it can be given.
@@ -50,8 +50,9 @@ constexpr std::array<std::string_view, 3> CITIES_AT_THE_LIMITS{
     "0\n5 -2147483648\n0\n3\n0\n0\n6 -2147483648\n"};
 constexpr const char* CITY_FILE = "limits.sav";
 
-// Few enough bytes that a few dozen actions go past them.
-constexpr std::size_t HISTORY_BYTES = 4096;
+// Few enough bytes that two dozen actions go past them: a seed of the corpus does that in
+// under a hundred bytes, which keeps the fuzzer's inputs short.
+constexpr std::size_t HISTORY_BYTES = 2048;
 
 using Key = ScreenKey;
 using Mode = ScreenGame::Mode;
