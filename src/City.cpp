@@ -256,17 +256,21 @@ int City::get_population_growth() const {
 }
 
 City::Outlook City::get_outlook() const {
-  if (totals.odd_homes > 0) {
-    return sum_outlook();
+  if (const std::optional<Outlook> running = running_outlook()) {
+    return *running;
   }
+  return sum_outlook();
+}
+
+std::optional<City::Outlook> City::running_outlook() const {
   std::int64_t revenue = 0;
-  if (!running_revenue(revenue)) {
-    return sum_outlook();
+  if (totals.odd_homes > 0 || !running_revenue(revenue)) {
+    return std::nullopt;
   }
   const int rate = get_population_growth_rate();
   const std::int64_t growth =
       totals.quotas.growth([rate](int pull) { return Residential::wanted_growth(pull, rate); });
-  return {saturate(revenue), saturate(growth)};
+  return Outlook{saturate(revenue), saturate(growth)};
 }
 
 City::Outlook City::sum_outlook() const {
@@ -323,27 +327,34 @@ City::Outlook City::read_outlook(Note note_growth) const {
 }
 
 City::NextTurn City::get_next_turn() const {
-  const std::int64_t population = totals.population;
-  const auto next = [&](std::int64_t population_change, int revenue) {
-    return NextTurn{
-        std::int64_t{saturate(population + population_change)} - saturate(population),
-        std::int64_t{saturate(std::int64_t{budget} + revenue)} - budget,
-    };
-  };
-  std::int64_t revenue = 0;
-  if (totals.odd_homes == 0 && running_revenue(revenue)) {
-    const int rate = get_population_growth_rate();
-    if (const std::optional<std::int64_t> held = totals.quotas.held_growth(
-            [rate](int pull) { return Residential::wanted_growth(pull, rate); })) {
-      return next(*held, saturate(revenue));
-    }
+  if (const std::optional<NextTurn> running = running_next_turn()) {
+    return *running;
   }
-  return sum_next_turn();
+  return sum_next_turn().next;
 }
 
-City::NextTurn City::sum_next_turn() const {
+City::NextTurn City::next_turn_of(std::int64_t population_change, int revenue) const {
+  return {
+      std::int64_t{saturate(totals.population + population_change)} - saturate(totals.population),
+      std::int64_t{saturate(std::int64_t{budget} + revenue)} - budget};
+}
+
+std::optional<City::NextTurn> City::running_next_turn() const {
+  std::int64_t revenue = 0;
+  if (totals.odd_homes > 0 || !running_revenue(revenue)) {
+    return std::nullopt;
+  }
+  const int rate = get_population_growth_rate();
+  const std::optional<std::int64_t> held = totals.quotas.held_growth(
+      [rate](int pull) { return Residential::wanted_growth(pull, rate); });
+  if (!held) {
+    return std::nullopt;
+  }
+  return next_turn_of(*held, saturate(revenue));
+}
+
+City::SummedTurn City::sum_next_turn() const {
   // The turn's own pass, with each home's growth held as the home holds it when it grows.
-  const std::int64_t population = totals.population;
   std::int64_t population_change = 0;
   const Outlook outlook = read_outlook([&](std::size_t cell, int grown) {
     const Building& home = *buildings.at(cell);
@@ -353,8 +364,7 @@ City::NextTurn City::sum_next_turn() const {
           Residential::held_population(before, grown, home.get_max_population()) - before;
     }
   });
-  return {std::int64_t{saturate(population + population_change)} - saturate(population),
-          std::int64_t{saturate(std::int64_t{budget} + outlook.revenue)} - budget};
+  return {outlook, next_turn_of(population_change, outlook.revenue)};
 }
 
 void City::move_to_next_turn() {
@@ -558,7 +568,21 @@ std::optional<FigureDrift> City::drift() const try {
       });
     }
   }
-  Totals recounted;
+  // Every total but the quotas; the homes the quotas count are listed, to be counted below.
+  struct {
+    std::int64_t population = 0;
+    std::int64_t population_growth_rate = 0;
+    std::int64_t max_population = 0;
+    std::array<std::int64_t, Building::TYPE_COUNT + 1> mines{};
+    std::int64_t served = 0;
+    std::int64_t odd_homes = 0;
+  } recounted;
+  struct Home {
+    int pull;
+    int population;
+    std::int64_t quota;
+  };
+  std::vector<Home> homes_counted;
   for (std::size_t cell = 0; cell < cells; ++cell) {
     const Building* building = buildings.at(cell);
     if (building == nullptr) {
@@ -598,7 +622,7 @@ std::optional<FigureDrift> City::drift() const try {
         recounted.odd_homes += 1;
       } else {
         recounted.served += std::int64_t{population} * factors[cell];
-        recounted.quotas.note(health - gold_mines, population, quota, 1);
+        homes_counted.push_back({health - gold_mines, population, quota});
       }
     }
   }
@@ -629,25 +653,45 @@ std::optional<FigureDrift> City::drift() const try {
       return FigureDrift{named.str(), mine_factors[cell], factors[cell]};
     }
   }
-  if (std::optional<FigureDrift> quotas = totals.quotas.drift_from(recounted.quotas)) {
+  // The homes counted afresh, in room kept empty from one check to the next: new histograms
+  // at every check would cost more than all the rest of it.
+  static thread_local HomeQuotas fresh;
+  const auto count_in_fresh = [&](int step) {
+    for (const Home& home : homes_counted) {
+      fresh.note(home.pull, home.population, home.quota, step);
+    }
+  };
+  count_in_fresh(1);
+  std::optional<FigureDrift> quotas = totals.quotas.drift_from(fresh);
+  count_in_fresh(-1);
+  if (quotas) {
     quotas->figure = "the homes' quotas: " + quotas->figure;
     return quotas;
   }
-  // The outlook and the next turn, from the running figures, against the turn's own pass.
-  const Outlook outlook = get_outlook();
-  const Outlook summed = sum_outlook();
-  const NextTurn next = get_next_turn();
-  const NextTurn next_summed = sum_next_turn();
-  const std::pair<const char*, std::pair<std::int64_t, std::int64_t>> foreseen[] = {
-      {"the revenue", {outlook.revenue, summed.revenue}},
-      {"the population change", {outlook.population_growth, summed.population_growth}},
-      {"the next turn's population change",
-       {next.population_change, next_summed.population_change}},
-      {"the next turn's budget change", {next.budget_change, next_summed.budget_change}},
-  };
-  for (const auto& [figure, values] : foreseen) {
-    if (values.first != values.second) {
-      return FigureDrift{figure, values.first, values.second};
+  // The outlook and the next turn, from the running figures where the city reads them so,
+  // against the turn's own pass.
+  const SummedTurn summed = sum_next_turn();
+  if (const std::optional<Outlook> outlook = running_outlook()) {
+    const std::pair<const char*, std::pair<std::int64_t, std::int64_t>> foreseen[] = {
+        {"the revenue", {outlook->revenue, summed.outlook.revenue}},
+        {"the population change", {outlook->population_growth, summed.outlook.population_growth}},
+    };
+    for (const auto& [figure, values] : foreseen) {
+      if (values.first != values.second) {
+        return FigureDrift{figure, values.first, values.second};
+      }
+    }
+  }
+  if (const std::optional<NextTurn> next = running_next_turn()) {
+    const std::pair<const char*, std::pair<std::int64_t, std::int64_t>> foreseen[] = {
+        {"the next turn's population change",
+         {next->population_change, summed.next.population_change}},
+        {"the next turn's budget change", {next->budget_change, summed.next.budget_change}},
+    };
+    for (const auto& [figure, values] : foreseen) {
+      if (values.first != values.second) {
+        return FigureDrift{figure, values.first, values.second};
+      }
     }
   }
   return std::nullopt;
@@ -663,9 +707,12 @@ std::uint64_t City::fingerprint() const {
   add(static_cast<std::uint32_t>(budget));
   add(static_cast<std::uint32_t>(turn));
   for (std::size_t cell = 0; cell < buildings.size(); ++cell) {
-    const Building* building = buildings.at(cell);
+    // Only a home has people: the others are not asked.
+    const BuildingKind* kind = buildings.kind_at(cell);
     const std::uint64_t population =
-        building != nullptr ? static_cast<std::uint32_t>(building->get_population()) : 0;
+        kind != nullptr && kind->category == Building::RESIDENTIAL
+            ? static_cast<std::uint32_t>(buildings.at(cell)->get_population())
+            : 0;
     add(buildings.code_at(cell) | population << 8);
   }
   return sum;

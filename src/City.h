@@ -226,9 +226,21 @@ class City {
   // A mine of this kind at the position comes (step 1) or goes (step -1): the cells beside it
   // note its factor.
   void note_mine(int x, int y, const BuildingKind& kind, int step);
-  // The outlook and the next turn read building by building.
+  // The outlook and the next turn from the running figures; nothing where the city must read
+  // them building by building instead.
+  std::optional<Outlook> running_outlook() const;
+  std::optional<NextTurn> running_next_turn() const;
+  // What the next turn does to the population and the budget, given the change of the one and
+  // the revenue.
+  NextTurn next_turn_of(std::int64_t population_change, int revenue) const;
+  // The outlook, and the next turn, read building by building: the second in the turn's own
+  // pass, which gives the first too.
   Outlook sum_outlook() const;
-  NextTurn sum_next_turn() const;
+  struct SummedTurn {
+    Outlook outlook;
+    NextTurn next;
+  };
+  SummedTurn sum_next_turn() const;
   // In the checking builds, after a change: stops the game if a running figure drifted.
   // `whole_city` for a change that visits every building anyway (a load, a turn).
   void checked(const char* action, const Coordinates& at, bool whole_city);

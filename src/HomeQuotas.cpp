@@ -62,6 +62,12 @@ std::optional<FigureDrift> HomeQuotas::drift_from(const HomeQuotas& recounted) c
   for (std::size_t i = 0; i < groups.size(); ++i) {
     const Group& kept = groups[i];
     const Group& fresh = recounted.groups[i];
+    // Most often all agree: the histograms are compared whole first, each in one go.
+    if (kept.homes == fresh.homes && kept.quotas == fresh.quotas &&
+        kept.populations == fresh.populations && kept.count == fresh.count &&
+        kept.count_by_population == fresh.count_by_population) {
+      continue;
+    }
     const std::string group =
         " of the homes of pull " + std::to_string(static_cast<int>(i) - PULL_RANGE);
     if (kept.homes != fresh.homes) {
