@@ -1,7 +1,8 @@
-// The terminal's bytes decoded into keys and played on the full screen, with a new city: the
-// fuzzer's input is cut into pieces, each fed to the decoder in one go, and after some of them
-// the input is taken to have gone quiet (the decoder is flushed) or the terminal to have
-// changed size. Besides what the sanitizers catch, each key is checked:
+// The terminal's bytes decoded into keys and played on the full screen, on a new city or a
+// loaded one whose figures lie at the 32-bit limits: the fuzzer's input is cut into pieces, each
+// fed to the decoder in one go, and after some of them the input is taken to have gone quiet (the
+// decoder is flushed) or the terminal to have changed size. Besides what the sanitizers catch, each
+// key is checked:
 // - the game ends only on a key that quits: q, Ctrl-C, n at the question before quitting, or
 //   the Enter that accepts the save offered there;
 // - no key read while an escape sequence or a paste was under way builds, demolishes or plays
@@ -9,7 +10,13 @@
 //
 // Each piece is a header byte and up to 63 bytes: the header's low six bits give the piece's
 // length, bit 6 flushes after it, bit 7 toggles the terminal between a size that fits the game
-// and one that is too small. The first byte of the input chooses the locale: UTF-8 when odd.
+// and one that is too small. The first byte of the input chooses the locale (UTF-8 when odd)
+// and, in bits 1 and 2, the city: a new one of 10 by 10 for 0, otherwise one of the cities at
+// the limits below.
+//
+// The history keeps few bytes, so that play soon goes past its limits and drops its oldest
+// records; the game recounts its running figures and checks its history after every action
+// (FigureCheck.h), and stops at the first that drifted.
 //
 // The games save in the fuzzer's scratch folder (FuzzSupport.h), emptied after each input; an
 // answer that could name a file elsewhere is cancelled before it can be given.
@@ -17,6 +24,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,6 +38,21 @@
 #include "ScreenGame.h"
 
 namespace {
+
+// Cities saved with figures at the limits, as only a file gives them: homes of 2^31 - 1 and
+// -2^31 people, budgets and turns at either end, and populations beyond a home's maximum.
+constexpr std::array<std::string_view, 3> CITIES_AT_THE_LIMITS{
+    "3\n-1\n2147483647\n6 2147483647\n3\n1\n6 -234560211\n3\n1\n5 -2147483648\n"
+    "5 970029536\n6 -1000000000\n",
+    "4\n2147483647\n2147483646\n5 -2147483648\n0\n1\n6 2147483647\n4\n0\n5 -1\n0\n"
+    "3\n5 2147483646\n2\n0\n6 1\n0\n5 -2147483647\n6 0\n",
+    "4\n-2147483648\n-2147483648\n6 2147483647\n5 2147483647\n0\n1\n0\n0\n0\n0\n0\n"
+    "0\n5 -2147483648\n0\n3\n0\n0\n6 -2147483648\n"};
+constexpr const char* CITY_FILE = "limits.sav";
+
+// Few enough bytes that two dozen actions go past them: a seed of the corpus does that in
+// under a hundred bytes, which keeps the fuzzer's inputs short.
+constexpr std::size_t HISTORY_BYTES = 2048;
 
 using Key = ScreenKey;
 using Mode = ScreenGame::Mode;
@@ -135,14 +158,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   KeyDecoder decoder((input[0] & 1) != 0);
-  ScreenGame game(std::nullopt);
+  const auto city = static_cast<std::size_t>((input[0] >> 1) & 3);
+  CityHistory::Limits limits;
+  limits.bytes = HISTORY_BYTES;
+  std::optional<std::string> city_file;
+  if (city > 0) {
+    fuzz::write_file(CITY_FILE, std::string(CITIES_AT_THE_LIMITS[city - 1]));
+    city_file = CITY_FILE;
+  }
+  ScreenGame game(city_file, limits);
   game.resize(24, 80);
-  game.press(Key::typed("n"));
-  for (const char digit : std::string_view("10\r")) {
-    game.press(digit == '\r' ? Key::pressed(Key::ENTER) : Key::typed(std::string(1, digit)));
+  if (!city_file) {
+    game.press(Key::typed("n"));
+    for (const char digit : std::string_view("10\r")) {
+      game.press(digit == '\r' ? Key::pressed(Key::ENTER) : Key::typed(std::string(1, digit)));
+    }
   }
   if (game.get_city() == nullptr) {
-    fuzz::fail("no city was founded");
+    fuzz::fail(city_file ? "a city at the limits did not load: " + game.get_message()
+                         : "no city was founded");
   }
   bool small = false;
   std::vector<Key> keys;

@@ -2,10 +2,14 @@
 // main menu until Quit or the end of the input. The sanitizers catch bad memory use, undefined
 // behaviour and leaks; libFuzzer's time limit catches a game that never ends.
 //
-// The game runs in a scratch folder holding four saved cities that the input can load by name:
-// a (10 x 10, mixed), b (1 x 1), c (20 x 20, full, figures near their limits) and d (cut
-// short). After each input, whatever the game saved is removed and the four are restored, so
-// every input plays the same way whatever ran before it.
+// The game runs in a scratch folder holding saved cities that the input can load by name:
+// a (10 x 10, mixed), b (1 x 1), c (20 x 20, full, figures near their limits), d (cut short),
+// and three whose figures lie at the 32-bit limits and beside them, as only a file gives them:
+// e (3 x 3, homes of 2^31 - 1 and -2^31 people, a budget of -1), f (8 x 8, the budget and the
+// turn at the top) and g (6 x 6, the budget and the turn at the bottom). After each input,
+// whatever the game saved is removed and the fixtures are restored, so every input plays the
+// same way whatever ran before it. The game recounts its running figures after every action
+// (FigureCheck.h) and stops at the first that drifted.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -57,6 +61,16 @@ Cell crowded_cell(int x, int y) {
   return {1 + (x + 2 * y) % kinds, (x + y) % 2 == 0 ? std::numeric_limits<int>::max() - x : -y};
 }
 
+// Populations at the limits and beside them, and a few that play makes, cell by cell.
+Cell at_the_limits(int x, int y) {
+  constexpr std::array<int, 9> POPULATIONS{
+      std::numeric_limits<int>::min(),     std::numeric_limits<int>::min() + 1, -1, 0, 1, 50, 250,
+      std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()};
+  const int kinds = static_cast<int>(BuildingKind::ALL.size());
+  const auto chosen = static_cast<std::size_t>(3 * x + 7 * y) % POPULATIONS.size();
+  return {(x + 3 * y) % (kinds + 1), POPULATIONS[chosen]};
+}
+
 struct Fixture {
   std::string name;
   std::string content;
@@ -70,6 +84,13 @@ std::vector<Fixture>& fixtures() {
       {"c", saved_city(20, std::numeric_limits<int>::max() - 5, std::numeric_limits<int>::max() - 1,
                        crowded_cell)},
       {"d", "12\n150\n1\n0\n5\n"},
+      {"e",
+       "3\n-1\n2147483647\n6 2147483647\n3\n1\n6 -234560211\n3\n1\n5 -2147483648\n"
+       "5 970029536\n6 -1000000000\n"},
+      {"f", saved_city(8, std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                       at_the_limits)},
+      {"g", saved_city(6, std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                       at_the_limits)},
   };
   return all;
 }

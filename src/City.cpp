@@ -6,7 +6,11 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
 
 #include "BuildingKind.h"
 #include "Residential.h"
@@ -24,9 +28,16 @@ constexpr std::array<int, Building::TYPE_COUNT + 1> mine_factors_by_code() {
 }
 constexpr std::array<int, Building::TYPE_COUNT + 1> MINE_FACTORS = mine_factors_by_code();
 
+// A pass that visits a column kind by kind sorts its cells by code (0 for an empty cell) first,
+// in room for every code of a column of the largest city.
+constexpr std::size_t SORT_CODES = BuildingKind::ALL.size() + 1;
+constexpr std::size_t SORT_ROOM = SORT_CODES * City::MAX_LOADED_GRID_SIZE;
+
 }  // namespace
 
-City::City(int grid_size) : City(grid_size, STARTING_BUDGET, FIRST_TURN) {}
+City::City(int grid_size) : City(grid_size, STARTING_BUDGET, FIRST_TURN) {
+  checked("founding the city", {0, 0}, true);
+}
 
 City::City(int grid_size, int budget, int turn)
     : buildings(static_cast<std::size_t>(grid_size) * static_cast<std::size_t>(grid_size)),
@@ -35,16 +46,19 @@ City::City(int grid_size, int budget, int turn)
       turn(turn),
       mine_factors(buildings.size(), 0) {}
 
+// Every product of a figure is formed in 64 bits: a loaded home may hold -2^31 people, whose
+// removal adds 2^31.
 void City::count(std::size_t cell, const Building& building, int step) {
   count_population(cell, building, step);
-  totals.max_population += step * building.get_max_population();
+  totals.max_population += std::int64_t{step} * building.get_max_population();
   totals.mines[buildings.code_at(cell)] += step;
 }
 
 void City::count_population(std::size_t cell, const Building& building, int step) {
   const int population = building.get_population();
-  totals.population += step * population;
-  totals.population_growth_rate += step * building.get_population_growth_rate_contribution();
+  totals.population += std::int64_t{step} * population;
+  totals.population_growth_rate +=
+      std::int64_t{step} * building.get_population_growth_rate_contribution();
   if (buildings.kind_at(cell)->category == Building::RESIDENTIAL) {
     count_home(cell, building, population, building.get_max_population(), step);
   }
@@ -121,6 +135,7 @@ bool City::construct_at(Building::Type type, const Coordinates& at) {
   }
   const Building& built = place_at(BuildingKind::of(type), at, 0);
   budget -= built.get_cost();
+  checked("the construction", at, false);
   return true;
 }
 
@@ -154,6 +169,7 @@ bool City::restore_at(const BuildingKind& kind, const Coordinates& at, int popul
     return false;
   }
   place_at(kind, at, population);
+  checked("restoring a building", at, false);
   return true;
 }
 
@@ -190,26 +206,28 @@ bool City::demolish_at(const Coordinates& at) {
     }
     buildings.destroy(cell_of(at));
   });
+  checked("the demolition", at, false);
   return true;
 }
 
 template <typename Visit>
 void City::for_each_building(Visit visit) const {
-  std::vector<std::uint32_t> by_kind;
+  // Room on the stack: a pass that reads the city needs no memory, so that what follows an
+  // action (its outlook) cannot fail once the action is done.
+  std::array<std::uint32_t, SORT_ROOM> by_kind;
   for (int x = 0; x < grid_size; ++x) {
     for_each_building_in_column(x, by_kind, visit);
   }
 }
 
 template <typename Visit>
-void City::for_each_building_in_column(int x, std::vector<std::uint32_t>& by_kind,
-                                       Visit visit) const {
+void City::for_each_building_in_column(int x, std::span<std::uint32_t> by_kind, Visit visit) const {
   // The buildings of one kind after those of another: each call on a building then goes where
   // the call before it went, which the processor foresees, where a random mix of kinds would
   // have it guess wrong at nearly every building.
   const auto column = static_cast<std::size_t>(grid_size);
-  constexpr std::size_t CODES = BuildingKind::ALL.size() + 1;  // 0 for an empty cell
-  by_kind.resize(CODES * column);
+  assert(by_kind.size() >= SORT_CODES * column);
+  constexpr std::size_t CODES = SORT_CODES;
   std::array<std::size_t, CODES> count{};
   const std::size_t top = cell_of({x, 0});
   for (std::size_t cell = top; cell < top + column; ++cell) {
@@ -238,17 +256,21 @@ int City::get_population_growth() const {
 }
 
 City::Outlook City::get_outlook() const {
-  if (totals.odd_homes > 0) {
-    return sum_outlook();
+  if (const std::optional<Outlook> running = running_outlook()) {
+    return *running;
   }
+  return sum_outlook();
+}
+
+std::optional<City::Outlook> City::running_outlook() const {
   std::int64_t revenue = 0;
-  if (!running_revenue(revenue)) {
-    return sum_outlook();
+  if (totals.odd_homes > 0 || !running_revenue(revenue)) {
+    return std::nullopt;
   }
   const int rate = get_population_growth_rate();
   const std::int64_t growth =
       totals.quotas.growth([rate](int pull) { return Residential::wanted_growth(pull, rate); });
-  return {saturate(revenue), saturate(growth)};
+  return Outlook{saturate(revenue), saturate(growth)};
 }
 
 City::Outlook City::sum_outlook() const {
@@ -305,21 +327,33 @@ City::Outlook City::read_outlook(Note note_growth) const {
 }
 
 City::NextTurn City::get_next_turn() const {
-  const std::int64_t population = totals.population;
-  const auto next = [&](std::int64_t population_change, int revenue) {
-    return NextTurn{
-        std::int64_t{saturate(population + population_change)} - saturate(population),
-        std::int64_t{saturate(std::int64_t{budget} + revenue)} - budget,
-    };
-  };
-  std::int64_t revenue = 0;
-  if (totals.odd_homes == 0 && running_revenue(revenue)) {
-    const int rate = get_population_growth_rate();
-    if (const std::optional<std::int64_t> held = totals.quotas.held_growth(
-            [rate](int pull) { return Residential::wanted_growth(pull, rate); })) {
-      return next(*held, saturate(revenue));
-    }
+  if (const std::optional<NextTurn> running = running_next_turn()) {
+    return *running;
   }
+  return sum_next_turn().next;
+}
+
+City::NextTurn City::next_turn_of(std::int64_t population_change, int revenue) const {
+  return {
+      std::int64_t{saturate(totals.population + population_change)} - saturate(totals.population),
+      std::int64_t{saturate(std::int64_t{budget} + revenue)} - budget};
+}
+
+std::optional<City::NextTurn> City::running_next_turn() const {
+  std::int64_t revenue = 0;
+  if (totals.odd_homes > 0 || !running_revenue(revenue)) {
+    return std::nullopt;
+  }
+  const int rate = get_population_growth_rate();
+  const std::optional<std::int64_t> held = totals.quotas.held_growth(
+      [rate](int pull) { return Residential::wanted_growth(pull, rate); });
+  if (!held) {
+    return std::nullopt;
+  }
+  return next_turn_of(*held, saturate(revenue));
+}
+
+City::SummedTurn City::sum_next_turn() const {
   // The turn's own pass, with each home's growth held as the home holds it when it grows.
   std::int64_t population_change = 0;
   const Outlook outlook = read_outlook([&](std::size_t cell, int grown) {
@@ -330,7 +364,7 @@ City::NextTurn City::get_next_turn() const {
           Residential::held_population(before, grown, home.get_max_population()) - before;
     }
   });
-  return next(population_change, outlook.revenue);
+  return {outlook, next_turn_of(population_change, outlook.revenue)};
 }
 
 void City::move_to_next_turn() {
@@ -358,6 +392,7 @@ void City::play_turn(std::vector<HomePopulation>* before) {
   apply_growth(std::span(growth.get(), homes), before);
   budget = saturate(std::int64_t{budget} + outlook.revenue);
   turn = saturate(std::int64_t{turn} + 1);
+  checked("the turn", {0, 0}, true);
 }
 
 void City::apply_growth(std::span<const HomeGrowth> growth, std::vector<HomePopulation>* before) {
@@ -433,6 +468,7 @@ void City::restore_populations(std::span<const HomePopulation> populations) {
     count_home(cell, *home, population, max_population, -1);
     count_home(cell, *home, restored, max_population, 1);
   }
+  checked("restoring the homes of a turn", {0, 0}, true);
 }
 
 City::Restorer::Restorer(int grid_size, int budget, int turn)
@@ -453,10 +489,12 @@ std::unique_ptr<City> City::Restorer::finish() {
     return nullptr;
   }
   city->link_restored_column(city->grid_size - 1, by_kind);
+  city->checked("loading the city", {0, 0}, true);
   return std::move(city);
 }
 
 void City::link_restored_column(int x, std::vector<std::uint32_t>& by_kind) {
+  by_kind.resize(SORT_CODES * static_cast<std::size_t>(grid_size));
   // Each building registers its own neighbours; since every building does, every link ends up
   // made in both directions. Each step writes only to the building at hand and reads the
   // neighbours' kinds from the arena.
@@ -477,6 +515,207 @@ void City::link_restored_column(int x, std::vector<std::uint32_t>& by_kind) {
   // column is still in the processor's cache.
   for_each_building_in_column(
       x, by_kind, [&](std::size_t cell, const Building& building) { count(cell, building, 1); });
+}
+
+void City::checked(const char* action, const Coordinates& at, bool whole_city) {
+  if constexpr (CHECKS_FIGURES) {
+    if (!whole_city && buildings.size() > CHECKED_CELLS) {
+      unchecked_cells += CHECKED_CELLS;
+      if (unchecked_cells < buildings.size()) {
+        return;
+      }
+    }
+    unchecked_cells = 0;
+    if (const std::optional<FigureDrift> drifted = drift()) {
+      std::ostringstream named;
+      named << action;
+      if (!whole_city) {
+        named << " at " << at;
+      }
+      FigureCheck::fail(named.str(), *drifted);
+    }
+  }
+}
+
+std::optional<FigureDrift> City::drift() const try {
+  // Everything is recounted straight from the grid: which kind stands in each cell, and each
+  // building's own figures.
+  const std::size_t cells = buildings.size();
+  const auto column = static_cast<std::size_t>(grid_size);
+  std::vector<std::uint8_t> factors(cells, 0);
+  // Each in-grid neighbour of a cell, as for_each_neighbor finds them, empty or not.
+  const auto around = [&](std::size_t cell, auto visit) {
+    const std::size_t x = cell / column;
+    const std::size_t y = cell % column;
+    if (x > 0) {
+      visit(cell - column);
+    }
+    if (x + 1 < column) {
+      visit(cell + column);
+    }
+    if (y > 0) {
+      visit(cell - 1);
+    }
+    if (y + 1 < column) {
+      visit(cell + 1);
+    }
+  };
+  for (std::size_t cell = 0; cell < cells; ++cell) {
+    if (const BuildingKind* kind = buildings.kind_at(cell);
+        kind && kind->category == Building::REVENUE) {
+      around(cell, [&](std::size_t next) {
+        factors[next] = static_cast<std::uint8_t>(factors[next] + kind->mine_factor());
+      });
+    }
+  }
+  // Every total but the quotas; the homes the quotas count are listed, to be counted below.
+  struct {
+    std::int64_t population = 0;
+    std::int64_t population_growth_rate = 0;
+    std::int64_t max_population = 0;
+    std::array<std::int64_t, Building::TYPE_COUNT + 1> mines{};
+    std::int64_t served = 0;
+    std::int64_t odd_homes = 0;
+  } recounted;
+  struct Home {
+    int pull;
+    int population;
+    std::int64_t quota;
+  };
+  std::vector<Home> homes_counted;
+  for (std::size_t cell = 0; cell < cells; ++cell) {
+    const Building* building = buildings.at(cell);
+    if (building == nullptr) {
+      continue;
+    }
+    const BuildingKind& kind = *buildings.kind_at(cell);
+    int health = 0;
+    int homes = 0;
+    int gold_mines = 0;
+    around(cell, [&](std::size_t next) {
+      if (const BuildingKind* beside = buildings.kind_at(next)) {
+        health += beside->category == Building::HEALTH ? 1 : 0;
+        homes += beside->category == Building::RESIDENTIAL ? 1 : 0;
+        gold_mines += beside->type == Building::GOLD_MINE ? 1 : 0;
+      }
+    });
+    const std::pair<int, int> counted[] = {
+        {building->number_neighboring_health_buildings(), health},
+        {building->number_neighboring_residential_buildings(), homes},
+        {building->number_neighboring_gold_mines(), gold_mines}};
+    for (const auto& [kept, fresh] : counted) {
+      if (kept != fresh) {
+        std::ostringstream named;
+        named << "the neighbours counted by the building at "
+              << Coordinates{static_cast<int>(cell / column), static_cast<int>(cell % column)};
+        return FigureDrift{named.str(), kept, fresh};
+      }
+    }
+    const int population = building->get_population();
+    recounted.population += population;
+    recounted.population_growth_rate += building->get_population_growth_rate_contribution();
+    recounted.max_population += building->get_max_population();
+    recounted.mines[kind.type] += 1;
+    if (kind.category == Building::RESIDENTIAL) {
+      const std::int64_t quota = std::int64_t{building->get_max_population()} - population;
+      if (population < 0 || population > HomeQuotas::QUOTA_RANGE || !HomeQuotas::counts(quota)) {
+        recounted.odd_homes += 1;
+      } else {
+        recounted.served += std::int64_t{population} * factors[cell];
+        homes_counted.push_back({health - gold_mines, population, quota});
+      }
+    }
+  }
+  const std::pair<const char*, std::pair<std::int64_t, std::int64_t>> figures[] = {
+      {"the population", {totals.population, recounted.population}},
+      {"the growth rate", {totals.population_growth_rate, recounted.population_growth_rate}},
+      {"the maximum population", {totals.max_population, recounted.max_population}},
+      {"what homes give the mines beside them", {totals.served, recounted.served}},
+      {"the homes outside what play makes", {totals.odd_homes, recounted.odd_homes}},
+  };
+  for (const auto& [figure, values] : figures) {
+    if (values.first != values.second) {
+      return FigureDrift{figure, values.first, values.second};
+    }
+  }
+  for (std::size_t code = 0; code < totals.mines.size(); ++code) {
+    if (totals.mines[code] != recounted.mines[code]) {
+      const BuildingKind* kind = BuildingKind::find(static_cast<int>(code));
+      return FigureDrift{"the buildings of kind " + std::string(kind ? kind->name : "none"),
+                         totals.mines[code], recounted.mines[code]};
+    }
+  }
+  for (std::size_t cell = 0; cell < cells; ++cell) {
+    if (mine_factors[cell] != factors[cell]) {
+      std::ostringstream named;
+      named << "the mines' factor at "
+            << Coordinates{static_cast<int>(cell / column), static_cast<int>(cell % column)};
+      return FigureDrift{named.str(), mine_factors[cell], factors[cell]};
+    }
+  }
+  // The homes counted afresh, in room kept empty from one check to the next: new histograms
+  // at every check would cost more than all the rest of it.
+  static thread_local HomeQuotas fresh;
+  const auto count_in_fresh = [&](int step) {
+    for (const Home& home : homes_counted) {
+      fresh.note(home.pull, home.population, home.quota, step);
+    }
+  };
+  count_in_fresh(1);
+  std::optional<FigureDrift> quotas = totals.quotas.drift_from(fresh);
+  count_in_fresh(-1);
+  if (quotas) {
+    quotas->figure = "the homes' quotas: " + quotas->figure;
+    return quotas;
+  }
+  // The outlook and the next turn, from the running figures where the city reads them so,
+  // against the turn's own pass.
+  const SummedTurn summed = sum_next_turn();
+  if (const std::optional<Outlook> outlook = running_outlook()) {
+    const std::pair<const char*, std::pair<std::int64_t, std::int64_t>> foreseen[] = {
+        {"the revenue", {outlook->revenue, summed.outlook.revenue}},
+        {"the population change", {outlook->population_growth, summed.outlook.population_growth}},
+    };
+    for (const auto& [figure, values] : foreseen) {
+      if (values.first != values.second) {
+        return FigureDrift{figure, values.first, values.second};
+      }
+    }
+  }
+  if (const std::optional<NextTurn> next = running_next_turn()) {
+    const std::pair<const char*, std::pair<std::int64_t, std::int64_t>> foreseen[] = {
+        {"the next turn's population change",
+         {next->population_change, summed.next.population_change}},
+        {"the next turn's budget change", {next->budget_change, summed.next.budget_change}},
+    };
+    for (const auto& [figure, values] : foreseen) {
+      if (values.first != values.second) {
+        return FigureDrift{figure, values.first, values.second};
+      }
+    }
+  }
+  return std::nullopt;
+} catch (const std::bad_alloc&) {
+  return std::nullopt;  // a check that cannot be made changes nothing
+}
+
+std::uint64_t City::fingerprint() const {
+  // FNV-1a over 64-bit words, one for each figure a save writes.
+  std::uint64_t sum = 0xcbf29ce484222325u;
+  const auto add = [&sum](std::uint64_t word) { sum = (sum ^ word) * 0x100000001b3u; };
+  add(static_cast<std::uint32_t>(grid_size));
+  add(static_cast<std::uint32_t>(budget));
+  add(static_cast<std::uint32_t>(turn));
+  for (std::size_t cell = 0; cell < buildings.size(); ++cell) {
+    // Only a home has people: the others are not asked.
+    const BuildingKind* kind = buildings.kind_at(cell);
+    const std::uint64_t population =
+        kind != nullptr && kind->category == Building::RESIDENTIAL
+            ? static_cast<std::uint32_t>(buildings.at(cell)->get_population())
+            : 0;
+    add(buildings.code_at(cell) | population << 8);
+  }
+  return sum;
 }
 
 std::ostream& operator<<(std::ostream& out, const City::Coordinates& at) {

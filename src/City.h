@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 #include "BuildingKind.h"
 #include "CityOutlook.h"
 #include "Coordinates.h"
+#include "FigureCheck.h"
 #include "HomeQuotas.h"
 #include "Saturation.h"
 
@@ -174,6 +176,20 @@ class City {
   // empty cell.
   Yield yield_at(const Coordinates& at) const;
 
+  // The judge of the running figures: each recounted from the buildings alone (the totals, the
+  // mines of each kind, the mines' factors of every cell, what homes give the mines beside
+  // them, the homes' quotas and pulls, each building's count of its neighbours, and the outlook
+  // and next turn against the turn's own pass), and the first that differs. Nothing when all
+  // agree, or when there is no memory for the recount. The checking builds (FigureCheck.h) run
+  // it after every change to the city and stop at a difference; in a city of more than
+  // CHECKED_CELLS cells, after a build or a demolition only once in so many, so that a check
+  // costs about what a recount of that many cells does.
+  std::optional<FigureDrift> drift() const;
+  static constexpr std::size_t CHECKED_CELLS = 40'000;
+  // The city as a save keeps it (its size, budget, turn, and every cell's kind and population),
+  // summed up in one number: two cities that a save would tell apart almost surely differ in it.
+  std::uint64_t fingerprint() const;
+
  private:
   // The figures that each building's own state and its neighbours decide, summed exactly over
   // all buildings. Every change to the city takes out the figures of the buildings it touches
@@ -210,8 +226,24 @@ class City {
   // A mine of this kind at the position comes (step 1) or goes (step -1): the cells beside it
   // note its factor.
   void note_mine(int x, int y, const BuildingKind& kind, int step);
-  // The outlook read building by building.
+  // The outlook and the next turn from the running figures; nothing where the city must read
+  // them building by building instead.
+  std::optional<Outlook> running_outlook() const;
+  std::optional<NextTurn> running_next_turn() const;
+  // What the next turn does to the population and the budget, given the change of the one and
+  // the revenue.
+  NextTurn next_turn_of(std::int64_t population_change, int revenue) const;
+  // The outlook, and the next turn, read building by building: the second in the turn's own
+  // pass, which gives the first too.
   Outlook sum_outlook() const;
+  struct SummedTurn {
+    Outlook outlook;
+    NextTurn next;
+  };
+  SummedTurn sum_next_turn() const;
+  // In the checking builds, after a change: stops the game if a running figure drifted.
+  // `whole_city` for a change that visits every building anyway (a load, a turn).
+  void checked(const char* action, const Coordinates& at, bool whole_city);
   // The revenue from the running figures; nothing when some mines would earn at a limit.
   bool running_revenue(std::int64_t& revenue) const;
   // Makes a building at an empty cell, linked to its neighbours, keeping the totals current.
@@ -264,7 +296,7 @@ class City {
   template <typename Visit>
   void for_each_building(Visit visit) const;
   template <typename Visit>
-  void for_each_building_in_column(int x, std::vector<std::uint32_t>& by_kind, Visit visit) const;
+  void for_each_building_in_column(int x, std::span<std::uint32_t> by_kind, Visit visit) const;
 
   BuildingArena buildings;
   int grid_size;
@@ -273,6 +305,8 @@ class City {
   Totals totals;
   // For each cell, the sum of the factors of the mines beside it.
   std::vector<std::uint8_t> mine_factors;
+  // The cells whose recount the checking builds have put off since the last check.
+  std::size_t unchecked_cells = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const City::Coordinates& at);

@@ -3,6 +3,24 @@
 #include <algorithm>
 #include <utility>
 
+CityHistory::CityHistory(City& city, Limits limits)
+    : city(city),
+      limits(limits),
+      fingerprints(CHECKS_FIGURES && static_cast<std::size_t>(city.get_grid_size()) *
+                                             static_cast<std::size_t>(city.get_grid_size()) <=
+                                         City::CHECKED_CELLS) {
+  first_fingerprint = marked_fingerprint = fingerprint_now();
+}
+
+void CityHistory::mark() {
+  marked = state();
+  marked_fingerprint = fingerprint_now();
+}
+
+std::uint64_t CityHistory::fingerprint_now() const {
+  return fingerprints ? city.fingerprint() : 0;
+}
+
 CityHistory::Record& CityHistory::begin(Step step) {
   while (can_redo()) {
     used -= steps.back().bytes();
@@ -16,7 +34,8 @@ CityHistory::Record& CityHistory::begin(Step step) {
 }
 
 void CityHistory::commit() {
-  const Record& record = steps.back();
+  Record& record = steps.back();
+  record.fingerprint = fingerprint_now();
   done = steps.size();
   used += record.bytes();
   turns += record.step.action == Action::TURN ? 1 : 0;
@@ -29,12 +48,14 @@ void CityHistory::commit() {
     }
     drop_oldest();
   }
+  checked("a new action");
 }
 
 void CityHistory::drop_oldest() {
   used -= steps.front().bytes();
   turns -= steps.front().step.action == Action::TURN ? 1 : 0;
   first = steps.front().state;
+  first_fingerprint = steps.front().fingerprint;
   steps.pop_front();
   --done;
 }
@@ -99,6 +120,7 @@ bool CityHistory::undo() {
       break;
   }
   --done;
+  checked("an undo");
   return true;
 }
 
@@ -126,5 +148,47 @@ bool CityHistory::redo() {
     }
   }
   ++done;
+  checked("a redo");
   return true;
+}
+
+void CityHistory::checked(const char* action) const {
+  if constexpr (CHECKS_FIGURES) {
+    if (const std::optional<FigureDrift> drifted = drift()) {
+      FigureCheck::fail(action, *drifted);
+    }
+  }
+}
+
+std::optional<FigureDrift> CityHistory::drift() const {
+  std::int64_t turns_held = 0;
+  std::int64_t bytes_held = 0;
+  for (const Record& record : steps) {
+    turns_held += record.step.action == Action::TURN ? 1 : 0;
+    bytes_held += static_cast<std::int64_t>(record.bytes());
+  }
+  if (static_cast<std::int64_t>(turns) != turns_held) {
+    return FigureDrift{"the turns the history holds", static_cast<std::int64_t>(turns), turns_held};
+  }
+  if (static_cast<std::int64_t>(used) != bytes_held) {
+    return FigureDrift{"the memory the history takes", static_cast<std::int64_t>(used), bytes_held};
+  }
+  if (!fingerprints) {
+    return std::nullopt;
+  }
+  // Fingerprints are told apart, not ordered: a difference shows them as signed numbers.
+  const auto shown = [](std::uint64_t fingerprint) {
+    return static_cast<std::int64_t>(fingerprint);
+  };
+  const std::uint64_t now = city.fingerprint();
+  const std::uint64_t expected = done > 0 ? steps[done - 1].fingerprint : first_fingerprint;
+  if (now != expected) {
+    return FigureDrift{"the fingerprint of the city the history stands at", shown(expected),
+                       shown(now)};
+  }
+  if (at_mark() && now != marked_fingerprint) {
+    return FigureDrift{"the fingerprint of the city at the save mark", shown(marked_fingerprint),
+                       shown(now)};
+  }
+  return std::nullopt;
 }

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "City.h"
+#include "FigureCheck.h"
 
 // The actions done to one city, so that they can be taken back and done again. Every build,
 // demolition and turn goes through the history; undoing one puts the city back exactly as it
@@ -26,7 +28,7 @@ class CityHistory {
   static constexpr std::size_t MIN_TURNS = 10;
 
   explicit CityHistory(City& city) : CityHistory(city, Limits{}) {}
-  CityHistory(City& city, Limits limits) : city(city), limits(limits) {}
+  CityHistory(City& city, Limits limits);
   CityHistory(const CityHistory&) = delete;
   CityHistory& operator=(const CityHistory&) = delete;
 
@@ -52,13 +54,20 @@ class CityHistory {
 
   // Marks the city as it stands (when it is saved or loaded); at_mark() tells whether it is
   // back there. A mark in a branch of redos that a new action dropped is never reached again.
-  void mark() { marked = state(); }
+  void mark();
   bool at_mark() const { return state() == marked; }
 
   std::size_t undo_count() const { return done; }
   std::size_t redo_count() const { return steps.size() - done; }
   // The memory the history takes: its records and the homes each turn keeps.
   std::size_t bytes() const { return used; }
+
+  // The judge of the history's own running figures: the turns it holds and the memory it
+  // takes, recounted from its records, and, in a city of at most City::CHECKED_CELLS cells in
+  // the checking builds, the city it stands at against the one it first came to there (by
+  // City::fingerprint), and the marked one where it says the city is at the mark. Nothing when
+  // all agree. The checking builds run it after every action and stop at a difference.
+  std::optional<FigureDrift> drift() const;
 
  private:
   struct Record {
@@ -72,6 +81,8 @@ class CityHistory {
     int budget = 0;
     int turn = 0;
     std::vector<City::HomePopulation> homes;
+    // In the checking builds, the fingerprint of the city this record leads to.
+    std::uint64_t fingerprint = 0;
 
     std::size_t bytes() const {
       return sizeof(Record) + homes.capacity() * sizeof(City::HomePopulation);
@@ -85,6 +96,10 @@ class CityHistory {
   // Counts the new record and drops the oldest ones past the limits.
   void commit();
   void drop_oldest();
+  // The city's fingerprint when the checking builds keep them; 0 otherwise.
+  std::uint64_t fingerprint_now() const;
+  // In the checking builds, after an action: stops the game if the history drifted.
+  void checked(const char* action) const;
 
   City& city;
   Limits limits;
@@ -97,4 +112,9 @@ class CityHistory {
   std::uint64_t first = 0;
   std::uint64_t last = 0;
   std::uint64_t marked = 0;
+  // The fingerprints of the city before the oldest record and at the mark, in the checking
+  // builds for a city small enough; all 0 otherwise.
+  bool fingerprints = false;
+  std::uint64_t first_fingerprint = 0;
+  std::uint64_t marked_fingerprint = 0;
 };

@@ -11,6 +11,7 @@
 
 #include "BuildingKind.h"
 #include "City.h"
+#include "CitySession.h"
 #include "CityView.h"
 #include "SaveFile.h"
 
@@ -236,9 +237,16 @@ std::unique_ptr<City> prompt_for_city(const Console& console) {
 }
 
 GameEngine::GameEngine(Console console, const std::optional<std::string>& city_file)
-    : console(console), city(start_city(this->console, city_file)) {
+    : console(console), session(std::make_unique<CitySession>()) {
+  if (std::unique_ptr<City> started = start_city(this->console, city_file)) {
+    session->load(std::move(started));
+  }
   // The main menu's lines are made now, while a lack of memory costs no city.
   main_menu_lines();
+}
+
+const City& GameEngine::city() const {
+  return session->city();
 }
 
 // Here, where the city is known whole: the header only names it.
@@ -258,7 +266,7 @@ std::size_t GameEngine::main_menu_size() {
 }
 
 void GameEngine::run() {
-  if (!city) {
+  if (!session->has_city()) {
     return;
   }
   while (const std::optional<int> option = prompt_for_game_option(console)) {
@@ -285,21 +293,21 @@ void GameEngine::construct() const {
   if (!type) {
     return;
   }
-  if (!city->can_construct(*type)) {
+  if (!city().can_construct(*type)) {
     console.out << CityView::not_enough_budget() << std::endl;
     return;
   }
   const std::optional<City::Coordinates> at =
-      prompt_for_coordinates(console, city->get_grid_size());
-  if (at && !city->construct_at(*type, *at)) {
+      prompt_for_coordinates(console, city().get_grid_size());
+  if (at && !session->construct_at(*type, *at)) {
     console.out << CityView::cannot_construct_at(*at) << std::endl;
   }
 }
 
 void GameEngine::demolish() const {
   const std::optional<City::Coordinates> at =
-      prompt_for_coordinates(console, city->get_grid_size());
-  if (at && !city->demolish_at(*at)) {
+      prompt_for_coordinates(console, city().get_grid_size());
+  if (at && !session->demolish_at(*at)) {
     console.out << CityView::cannot_demolish_at(*at) << std::endl;
   }
 }
@@ -314,22 +322,22 @@ void GameEngine::show_building_long_info() const {
 
 void GameEngine::show_building_info(bool long_form) const {
   const std::optional<City::Coordinates> at =
-      prompt_for_coordinates(console, city->get_grid_size());
+      prompt_for_coordinates(console, city().get_grid_size());
   if (at) {
-    console.out << CityView(*city).information(*at, long_form) << std::endl;
+    console.out << CityView(city()).information(*at, long_form) << std::endl;
   }
 }
 
 void GameEngine::show_city_status() const {
-  print_lines(console.out, CityView(*city).status_lines());
+  print_lines(console.out, CityView(city()).status_lines());
 }
 
 void GameEngine::show_city_map() const {
-  print_lines(console.out, CityView(*city).map_lines());
+  print_lines(console.out, CityView(city()).map_lines());
 }
 
 void GameEngine::next_turn() const {
-  city->move_to_next_turn();
+  session->next_turn();
 }
 
 void GameEngine::save() const {
@@ -337,7 +345,9 @@ void GameEngine::save() const {
   if (!filename) {
     return;
   }
-  if (const Result<void> saved = SaveFile::save(*city, *filename); !saved) {
+  if (const Result<void> saved = SaveFile::save(city(), *filename); !saved) {
     console.out << CityView::cannot_save(*filename, saved.error()) << std::endl;
+    return;
   }
+  session->saved();
 }

@@ -10,6 +10,7 @@
 #include "Coordinates.h"
 
 class City;
+class CitySession;
 
 // Where the game talks to the player: answers come from `in`, everything else goes to `out`.
 struct Console {
@@ -54,8 +55,12 @@ class GameEngine {
  private:
   void show_building_info(bool long_form) const;
 
+  const City& city() const;
+
   Console console;
-  std::unique_ptr<City> city;
+  // The city and its story: every build, demolition and turn goes through it. Held apart so that
+  // the menu's actions, which change it, are the const members the menu's table takes.
+  std::unique_ptr<CitySession> session;
 };
 
 // The prompts. Each asks until the answer is acceptable and gives nothing (nullopt or null) only

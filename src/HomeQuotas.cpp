@@ -1,5 +1,7 @@
 #include "HomeQuotas.h"
 
+#include <string>
+
 namespace {
 
 struct Below {
@@ -51,4 +53,45 @@ std::int64_t HomeQuotas::Group::held_growth(std::int64_t wanted) const {
   // Populations below the wanted loss lose themselves, the others the wanted loss.
   const Below populations_below = below(count_by_population, 0, -wanted);
   return -populations_below.sum + wanted * (homes - populations_below.homes);
+}
+
+std::optional<FigureDrift> HomeQuotas::drift_from(const HomeQuotas& recounted) const {
+  if (overfull != recounted.overfull) {
+    return FigureDrift{"the homes above their maximum", overfull, recounted.overfull};
+  }
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const Group& kept = groups[i];
+    const Group& fresh = recounted.groups[i];
+    // Most often all agree: the histograms are compared whole first, each in one go.
+    if (kept.homes == fresh.homes && kept.quotas == fresh.quotas &&
+        kept.populations == fresh.populations && kept.count == fresh.count &&
+        kept.count_by_population == fresh.count_by_population) {
+      continue;
+    }
+    const std::string group =
+        " of the homes of pull " + std::to_string(static_cast<int>(i) - PULL_RANGE);
+    if (kept.homes != fresh.homes) {
+      return FigureDrift{"the number" + group, kept.homes, fresh.homes};
+    }
+    if (kept.quotas != fresh.quotas) {
+      return FigureDrift{"the sum of the quotas" + group, kept.quotas, fresh.quotas};
+    }
+    if (kept.populations != fresh.populations) {
+      return FigureDrift{"the sum of the populations" + group, kept.populations, fresh.populations};
+    }
+    for (std::size_t q = 0; q < kept.count.size(); ++q) {
+      if (kept.count[q] != fresh.count[q]) {
+        return FigureDrift{"the number" + group + " with a quota of " +
+                               std::to_string(static_cast<int>(q) - QUOTA_RANGE),
+                           kept.count[q], fresh.count[q]};
+      }
+    }
+    for (std::size_t p = 0; p < kept.count_by_population.size(); ++p) {
+      if (kept.count_by_population[p] != fresh.count_by_population[p]) {
+        return FigureDrift{"the number" + group + " with a population of " + std::to_string(p),
+                           kept.count_by_population[p], fresh.count_by_population[p]};
+      }
+    }
+  }
+  return std::nullopt;
 }

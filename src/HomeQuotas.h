@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Building.h"
+#include "FigureCheck.h"
 
 // The homes of a city counted by their pull (neighbouring health buildings less neighbouring
 // gold mines) and their quota (the room left below their maximum), so that the growth of every
@@ -69,6 +70,10 @@ class HomeQuotas {
     }
     return sum;
   }
+
+  // The first count in which these differ from `recounted`, the same homes counted afresh;
+  // nothing when every count agrees.
+  std::optional<FigureDrift> drift_from(const HomeQuotas& recounted) const;
 
  private:
   struct Group {

@@ -71,7 +71,8 @@ std::string shown_file_name(const std::string& name) {
 
 }  // namespace
 
-ScreenGame::ScreenGame(const std::optional<std::string>& city_file) {
+ScreenGame::ScreenGame(const std::optional<std::string>& city_file, CityHistory::Limits limits)
+    : session(limits) {
   // Room for the message that memory ran short, so that saying it needs no more.
   message.reserve(MESSAGE_ROOM);
   if (city_file) {
@@ -82,7 +83,7 @@ ScreenGame::ScreenGame(const std::optional<std::string>& city_file) {
 void ScreenGame::resize(int new_rows, int new_columns) {
   rows = new_rows;
   columns = new_columns;
-  if (city) {
+  if (session.has_city()) {
     follow_cursor();
   }
 }
@@ -92,18 +93,23 @@ bool ScreenGame::fits() const {
 }
 
 int ScreenGame::get_view_columns() const {
-  return city ? ScreenGeometry::map(city->get_grid_size(), rows, columns).view_columns : 0;
+  return session.has_city()
+             ? ScreenGeometry::map(session.city().get_grid_size(), rows, columns).view_columns
+             : 0;
 }
 
 int ScreenGame::get_view_rows() const {
-  return city ? ScreenGeometry::map(city->get_grid_size(), rows, columns).view_rows : 0;
+  return session.has_city()
+             ? ScreenGeometry::map(session.city().get_grid_size(), rows, columns).view_rows
+             : 0;
 }
 
 std::optional<City::Coordinates> ScreenGame::cell_at(int row, int column) const {
-  if (city == nullptr || mode != Mode::PLAY || !fits()) {
+  if (!session.has_city() || mode != Mode::PLAY || !fits()) {
     return std::nullopt;
   }
-  const ScreenGeometry::Map geometry = ScreenGeometry::map(city->get_grid_size(), rows, columns);
+  const ScreenGeometry::Map geometry =
+      ScreenGeometry::map(session.city().get_grid_size(), rows, columns);
   const int i = column - (geometry.label_width + 1);
   const int j = row - (geometry.label_width + 1);
   if (i < 0 || i >= geometry.view_columns || j < 0 || j >= geometry.view_rows) {
@@ -218,7 +224,7 @@ void ScreenGame::press_in_play(const ScreenKey& key) {
     case ScreenKey::HOME:
       return place_cursor({0, cursor.y});
     case ScreenKey::END:
-      return place_cursor({city->get_grid_size() - 1, cursor.y});
+      return place_cursor({session.city().get_grid_size() - 1, cursor.y});
     case ScreenKey::MOUSE:
       return press_on_mouse(key.mouse);
     case ScreenKey::INTERRUPT:
@@ -345,7 +351,7 @@ int ScreenGame::help_top_within(int line_count, int room) const {
 void ScreenGame::scroll_map(int dy) {
   const int rows_in_view = std::max(get_view_rows(), 1);
   view_origin.y =
-      std::clamp(view_origin.y + dy, 0, std::max(city->get_grid_size() - rows_in_view, 0));
+      std::clamp(view_origin.y + dy, 0, std::max(session.city().get_grid_size() - rows_in_view, 0));
   // The cursor stays on the map in view, as near as it can to where it was.
   cursor.y = std::clamp(cursor.y, view_origin.y, view_origin.y + rows_in_view - 1);
 }
@@ -517,7 +523,8 @@ void ScreenGame::found_city(const std::string& size) {
                      std::to_string(CityView::SMALLEST_NEW_CITY) + " to " +
                      std::to_string(CityView::LARGEST_NEW_CITY));
   }
-  take_city(std::make_unique<City>(*side));
+  session.found(*side);
+  start_playing();
   tell(CityView::founded(*side));
 }
 
@@ -527,19 +534,20 @@ bool ScreenGame::load_city(const std::string& name) {
     refuse(CityView::cannot_load(shown_file_name(name), loaded.error()));
     return false;
   }
-  take_city(std::move(loaded).value());
+  session.load(std::move(loaded).value());
+  start_playing();
   file_name = name;
   tell(CityView::loaded(shown_file_name(name)));
   return true;
 }
 
 void ScreenGame::save_city(const std::string& name) {
-  if (const Result<void> saved = SaveFile::save(*city, name); !saved) {
+  if (const Result<void> saved = SaveFile::save(session.city(), name); !saved) {
     quit_after_save = false;
     return refuse(CityView::cannot_save(shown_file_name(name), saved.error()));
   }
   file_name = name;
-  history->mark();
+  session.saved();
   tell(CityView::saved(shown_file_name(name)));
   if (quit_after_save) {
     mode = Mode::DONE;
@@ -551,135 +559,96 @@ void ScreenGame::jump_to(const std::string& position) {
   if (words.size() == 2) {
     const std::optional<int> x = whole_number(words[0]);
     const std::optional<int> y = whole_number(words[1]);
-    if (x && y && city->is_inside({*x, *y})) {
+    if (x && y && session.city().is_inside({*x, *y})) {
       return place_cursor({*x, *y});
     }
   }
-  const std::string last = std::to_string(city->get_grid_size() - 1);
+  const std::string last = std::to_string(session.city().get_grid_size() - 1);
   refuse("Cannot jump to \"" + position + "\": give x y, each from 0 to " + last);
 }
 
 void ScreenGame::construct(const BuildingKind& kind) {
-  if (const BuildingKind* there = city->get_kind_at(cursor)) {
+  if (const BuildingKind* there = session.city().get_kind_at(cursor)) {
     return refuse(CityView::cannot_construct_on(cursor, *there));
   }
-  if (!city->can_construct(kind.type)) {
-    return refuse(CityView::not_enough_budget(kind, city->get_budget()));
+  if (!session.city().can_construct(kind.type)) {
+    return refuse(CityView::not_enough_budget(kind, session.city().get_budget()));
   }
-  if (!history->construct_at(kind.type, cursor)) {
+  if (!session.construct_at(kind.type, cursor)) {
     return refuse(CityView::cannot_construct_at(cursor));
   }
-  city_changed();
   tell(CityView::constructed(kind, cursor));
 }
 
 void ScreenGame::demolish() {
-  const BuildingKind* there = city->get_kind_at(cursor);
+  const BuildingKind* there = session.city().get_kind_at(cursor);
   if (there == nullptr) {
     return refuse(CityView::nothing_to_demolish(cursor));
   }
-  if (!history->demolish_at(cursor)) {
+  if (!session.demolish_at(cursor)) {
     return refuse(CityView::cannot_demolish_at(cursor));
   }
-  city_changed();
   tell(CityView::demolished(*there, cursor));
 }
 
 void ScreenGame::next_turn() {
-  // The revenue a turn brings is the one the outlook foresaw, read from the city as it stood.
-  const int revenue = outlook.revenue;
-  history->move_to_next_turn();
-  city_changed();
-  record_turn(revenue);
-  tell(CityView::turn_begun(city->get_turn(), revenue));
+  const int revenue = session.next_turn();
+  tell(CityView::turn_begun(session.city().get_turn(), revenue));
 }
 
 void ScreenGame::undo() {
-  if (!history->can_undo()) {
+  const std::optional<CitySession::Change> undone = session.undo();
+  if (!undone) {
     return refuse("Nothing to undo");
   }
-  const CityHistory::Step step = history->next_undo();
-  // A building's kind is read where it stands: before a build is taken back, after a demolition
-  // is.
-  const BuildingKind* built = city->get_kind_at(step.at);
-  if (!history->undo()) {
-    return refuse("Nothing to undo");
-  }
-  city_changed();
-  switch (step.action) {
+  const std::string where = CityView::position_of(undone->at);
+  switch (undone->action) {
     case CityHistory::Action::CONSTRUCTION:
-      return tell("Undid the " + std::string(built->name) + " built at " +
-                  CityView::position_of(step.at));
+      return tell("Undid the " + std::string(undone->kind->name) + " built at " + where);
     case CityHistory::Action::DEMOLITION:
-      return tell("Undid the demolition of the " + std::string(city->get_kind_at(step.at)->name) +
-                  " at " + CityView::position_of(step.at));
+      return tell("Undid the demolition of the " + std::string(undone->kind->name) + " at " +
+                  where);
     case CityHistory::Action::TURN:
-      chart.drop_last();
-      return tell("Undid the turn: back to turn " + std::to_string(city->get_turn()));
+      return tell("Undid the turn: back to turn " + std::to_string(session.city().get_turn()));
   }
 }
 
 void ScreenGame::redo() {
-  if (!history->can_redo()) {
+  const std::optional<CitySession::Change> redone = session.redo();
+  if (!redone) {
     return refuse("Nothing to redo");
   }
-  const CityHistory::Step step = history->next_redo();
-  const int revenue = outlook.revenue;
-  const BuildingKind* demolished = city->get_kind_at(step.at);
-  if (!history->redo()) {
-    return refuse("Nothing to redo");
-  }
-  city_changed();
-  switch (step.action) {
+  const std::string where = CityView::position_of(redone->at);
+  switch (redone->action) {
     case CityHistory::Action::CONSTRUCTION:
-      return tell("Redid the " + std::string(city->get_kind_at(step.at)->name) + " built at " +
-                  CityView::position_of(step.at));
+      return tell("Redid the " + std::string(redone->kind->name) + " built at " + where);
     case CityHistory::Action::DEMOLITION:
-      return tell("Redid the demolition of the " + std::string(demolished->name) + " at " +
-                  CityView::position_of(step.at));
+      return tell("Redid the demolition of the " + std::string(redone->kind->name) + " at " +
+                  where);
     case CityHistory::Action::TURN:
-      record_turn(revenue);
-      return tell("Redid the turn: now turn " + std::to_string(city->get_turn()));
+      return tell("Redid the turn: now turn " + std::to_string(session.city().get_turn()));
   }
 }
 
-void ScreenGame::take_city(std::unique_ptr<City> taken) {
-  // The old history goes first: it holds the old city.
-  history.reset();
-  city = std::move(taken);
-  history = std::make_unique<CityHistory>(*city);
-  history->mark();
+void ScreenGame::start_playing() {
   mode = Mode::PLAY;
   cursor = view_origin = {0, 0};
-  outlook = city->get_outlook();
-  next = city->get_next_turn();
-  chart = TurnChart{};
-  record_turn(0);
-}
-
-void ScreenGame::record_turn(int revenue) {
-  chart.record({city->get_turn(), city->get_population(), city->get_budget(), revenue});
-}
-
-void ScreenGame::city_changed() {
-  outlook = city->get_outlook();
-  next = city->get_next_turn();
 }
 
 void ScreenGame::move_cursor(int dx, int dy) {
-  const int last = city->get_grid_size() - 1;
+  const int last = session.city().get_grid_size() - 1;
   place_cursor({std::clamp(cursor.x + dx, 0, last), std::clamp(cursor.y + dy, 0, last)});
 }
 
 void ScreenGame::place_cursor(const City::Coordinates& at) {
-  if (city->is_inside(at)) {
+  if (session.city().is_inside(at)) {
     cursor = at;
     follow_cursor();
   }
 }
 
 void ScreenGame::follow_cursor() {
-  const int size = city->get_grid_size();
+  const int size = session.city().get_grid_size();
   auto follow = [size](int& origin, int at, int room) {
     room = std::max(room, 1);
     if (at < origin) {

@@ -8,6 +8,7 @@
 
 #include "City.h"
 #include "CityHistory.h"
+#include "CitySession.h"
 #include "LineEditor.h"
 #include "SaveFile.h"
 #include "ScreenKey.h"
@@ -36,8 +37,8 @@ class ScreenGame {
   static constexpr std::size_t MESSAGE_ROOM = 128;
 
   // Starts at the start screen, or with the city saved in `city_file`; when it cannot be
-  // loaded, at the start screen with the reason.
-  explicit ScreenGame(const std::optional<std::string>& city_file);
+  // loaded, at the start screen with the reason. The history of each city keeps `limits`.
+  explicit ScreenGame(const std::optional<std::string>& city_file, CityHistory::Limits limits = {});
 
   // The terminal's size, in characters; decides how much of the map is in view.
   void resize(int rows, int columns);
@@ -55,26 +56,26 @@ class ScreenGame {
   std::optional<City::Coordinates> cell_at(int row, int column) const;
 
   // The city; null at the start screen.
-  const City* get_city() const { return city.get(); }
+  const City* get_city() const { return session.has_city() ? &session.city() : nullptr; }
   const City::Coordinates& get_cursor() const { return cursor; }
   // The cell at the top left of the map's view, and how many columns and rows are in view.
   const City::Coordinates& get_view_origin() const { return view_origin; }
   int get_view_columns() const;
   int get_view_rows() const;
   // What the next turn will really do to the population and the budget, read with the outlook.
-  const City::NextTurn& get_next_turn() const { return next; }
-  // The city's figures turn by turn since it was founded or loaded.
-  const TurnChart& get_chart() const { return chart; }
+  const City::NextTurn& get_next_turn() const { return session.next_turn_figures(); }
+  // The chart of the city's figures turn by turn since it was founded or loaded.
+  TurnChart get_chart() const { return TurnChart(session.turns()); }
   // Whether the terminal takes UTF-8, so that the chart may use block elements.
   void set_utf8(bool takes_utf8) { utf8 = takes_utf8; }
   bool is_utf8() const { return utf8; }
   // What the next turn will bring: read once after every change to the city, so that moving
   // the cursor never passes over every building.
-  const City::Outlook& get_outlook() const { return outlook; }
+  const City::Outlook& get_outlook() const { return session.outlook(); }
   bool shows_long_information() const { return long_information; }
   // Whether the city differs from the one founded, loaded or saved: undoing back to it counts
   // as no change.
-  bool has_unsaved_changes() const { return history != nullptr && !history->at_mark(); }
+  bool has_unsaved_changes() const { return session.has_unsaved_changes(); }
   // Whether the save being asked for is the one offered before quitting.
   bool saves_before_quitting() const { return mode == Mode::ASK && quit_after_save; }
 
@@ -132,12 +133,8 @@ class ScreenGame {
   void next_turn();
   void undo();
   void redo();
-  // A city founded or loaded: the cursor at its corner, a history and a chart of its own.
-  void take_city(std::unique_ptr<City> taken);
-  // The chart's entry for the turn the city now stands at, which brought `revenue`.
-  void record_turn(int revenue);
-  // After every change to the city: the outlook is read again and the change noted.
-  void city_changed();
+  // A city founded or loaded: the game plays it with the cursor at its corner.
+  void start_playing();
 
   void move_cursor(int dx, int dy);
   void place_cursor(const City::Coordinates& at);
@@ -150,15 +147,10 @@ class ScreenGame {
   Mode mode = Mode::START;
   int rows = 24;
   int columns = 80;
-  std::unique_ptr<City> city;
+  // The city, its history, its outlook and its story: every action goes through it.
+  CitySession session;
   City::Coordinates cursor{0, 0};
   City::Coordinates view_origin{0, 0};
-  // Every build, demolition and turn goes through the history; it lives no longer than the city
-  // it changes.
-  std::unique_ptr<CityHistory> history;
-  City::Outlook outlook{0, 0};
-  City::NextTurn next{0, 0};
-  TurnChart chart;
   bool utf8 = false;
   bool long_information = false;
   std::string message;

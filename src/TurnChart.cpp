@@ -156,7 +156,7 @@ std::vector<std::string> TurnChart::lines(int width, int height, bool utf8) cons
   if (height <= 0) {
     return chart;
   }
-  const std::span<const TurnFigures> all(turns);
+  const std::span<const TurnFigures> all = turns;
   if (all.empty()) {
     chart.push_back(fitted(title(all, 0), width));
     chart.resize(static_cast<std::size_t>(height));

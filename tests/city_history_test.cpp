@@ -280,4 +280,86 @@ TEST(CityHistoryTest, StaysWithinItsBytes) {
   EXPECT_NE(first_difference(first, SaveFile::text(*city)), "") << "the oldest turns are gone";
 }
 
+// The history played past its limits. Each case plays `rounds` of a turn, its undo and a build
+// (which drops the redo branch holding the turn), then `turns` turns, then `actions` builds or
+// demolitions, with the history keeping at most `kept` actions; then it undoes all it can. Every
+// undo must give back the very city it returns to, the turns that can be undone must be the ones
+// promised, and the history may say that it is back at the saved city only when it is.
+struct LimitCase {
+  const char* name;
+  int rounds;
+  int turns;
+  int actions;
+  std::size_t kept;
+  std::size_t undoable;
+  std::size_t undoable_turns;
+  bool back_at_mark;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CityHistoryLimitTest : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(CityHistoryLimitTest, UndoesWhatItPromisesAndKnowsTheSavedCity) {
+  const LimitCase& c = GetParam();
+  CityHistory::Limits limits;
+  limits.actions = c.kept;
+  Played game(SmallCity::make(20, {{5, 5, HOUSE, 20}, {5, 6, CLINIC}}, 1000000), limits);
+  game.history.mark();
+  int cell = 0;
+  const auto build_or_demolish = [&] {
+    const int x = cell % 20;
+    const int y = 10 + cell / 20 % 10;
+    ++cell;
+    if (game.history.construct_at(Building::CLINIC, {x, y})) {
+      game.did(true);
+    } else {
+      game.demolish(x, y);
+    }
+  };
+  for (int round = 0; round < c.rounds; ++round) {
+    game.turn();
+    game.undo();
+    build_or_demolish();
+  }
+  for (int turn = 0; turn < c.turns; ++turn) {
+    game.turn();
+  }
+  for (int action = 0; action < c.actions; ++action) {
+    build_or_demolish();
+  }
+  std::size_t undone = 0;
+  std::size_t turns = 0;
+  while (game.history.can_undo()) {
+    turns += game.history.next_undo().action == CityHistory::Action::TURN ? 1 : 0;
+    ++undone;
+    game.undo();
+  }
+  EXPECT_EQ(undone, c.undoable);
+  EXPECT_EQ(turns, c.undoable_turns);
+  EXPECT_EQ(game.history.at_mark(), c.back_at_mark);
+  EXPECT_EQ(game.history.at_mark(), SaveFile::text(*game.city) == game.texts[0])
+      << "the history says it is at the saved city exactly when it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, CityHistoryLimitTest,
+    ::testing::Values(
+        // Nothing is dropped: everything is undone, back to the saved city.
+        LimitCase{"WithinTheLimits", 3, 4, 10, 1000, 3 + 4 + 10, 4, true},
+        // The oldest actions are dropped: the saved city is out of reach.
+        LimitCase{"MoreActionsThanKept", 0, 0, 150, CityHistory::MIN_ACTIONS,
+                  CityHistory::MIN_ACTIONS, 0, false},
+        // Past the limit of actions, the last MIN_TURNS turns stay with every action after them.
+        LimitCase{"MoreTurnsThanKept", 0, 15, 120, CityHistory::MIN_ACTIONS, 10 + 120, 10, false},
+        // Turns in dropped redo branches count no more: the last ten turns all stay.
+        LimitCase{"RedoBranchesHeldTurns", 5, 10, 100, CityHistory::MIN_ACTIONS, 10 + 100, 10,
+                  false},
+        // The oldest record dropped is a build of a round: the city before it is out of reach.
+        LimitCase{"RedoBranchesThenJustPastTheLimit", 5, 0, 96, CityHistory::MIN_ACTIONS,
+                  CityHistory::MIN_ACTIONS, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -13,6 +15,7 @@
 
 #include "Building.h"
 #include "City.h"
+#include "FigureCheck.h"
 #include "SmallCity.h"
 
 namespace {
@@ -249,4 +252,72 @@ TEST(CityTest, YieldOfABuildingIsItsOwnFigures) {
   EXPECT_EQ(clinic.revenue, 0);
   EXPECT_EQ(city->yield_at({5, 5}), City::Yield{});
   EXPECT_EQ(city->yield_at({-1, 5}), City::Yield{});
+}
+
+// The first running figure that differs from its recount, in words; empty when none does.
+std::string drift_of(const City& city) {
+  const std::optional<FigureDrift> drift = city.drift();
+  return drift ? FigureCheck::describe("this step", *drift) : "";
+}
+
+// A House loaded with -2^31 people, and a Clinic built beside it: taking the House's figures out
+// of the totals and putting them back adds 2^31, which an int cannot hold. The totals stay the
+// exact sums of the buildings' own figures (the House's part of the growth rate is held at
+// 2^31 - 1 by the House itself), shown held at the limit.
+TEST(CityTest, AHomeOfMinus2To31PeopleKeepsTheTotalsExact) {
+  const std::unique_ptr<City> city = SmallCity::make(3, {{1, 1, small_city::HOUSE, INT_MIN}}, 1000);
+  EXPECT_EQ(city->get_population(), INT_MIN);
+  EXPECT_EQ(city->get_population_growth_rate(), INT_MAX);
+  ASSERT_TRUE(city->construct_at(Building::CLINIC, {1, 0}));
+  EXPECT_EQ(city->get_population(), INT_MIN);
+  EXPECT_EQ(city->get_population_growth_rate(), INT_MAX) << "2^31 - 1 + 60, held";
+  EXPECT_EQ(drift_of(*city), "");
+  ASSERT_TRUE(city->construct_at(Building::HOUSE, {1, 2}));
+  EXPECT_EQ(city->get_population(), INT_MIN);
+  EXPECT_EQ(city->get_max_population(), 100 + 100);
+  ASSERT_TRUE(city->demolish_at({1, 0}));
+  ASSERT_TRUE(city->demolish_at({1, 1}));
+  EXPECT_EQ(city->get_population(), 0) << "the House's -2^31 taken out exactly";
+  EXPECT_EQ(city->get_population_growth_rate(), 0);
+  EXPECT_EQ(city->get_max_population(), 50);
+  EXPECT_EQ(drift_of(*city), "");
+}
+
+// Every running figure agrees with its recount through play, on cities whose homes hold figures
+// at the limits: the check the checking builds run after every action finds nothing.
+TEST(CityTest, RunningFiguresAgreeWithTheirRecount) {
+  const std::vector<Placed> limits{{0, 0, small_city::APARTMENT, INT_MAX},
+                                   {1, 0, small_city::HOUSE, INT_MIN},
+                                   {2, 0, small_city::SILVER},
+                                   {0, 1, small_city::GOLD},
+                                   {1, 1, small_city::HOUSE, INT_MIN + 1},
+                                   {2, 1, small_city::CLINIC},
+                                   {0, 2, small_city::APARTMENT, -1},
+                                   {2, 2, small_city::HOUSE, 3000}};
+  const std::unique_ptr<City> city = SmallCity::make(4, limits, INT_MAX - 10, INT_MAX - 2);
+  ASSERT_EQ(drift_of(*city), "");
+  const City::Coordinates cells[] = {{1, 0}, {3, 3}, {0, 1}, {2, 2}, {1, 1}, {3, 0}};
+  int step = 0;
+  for (const City::Coordinates& at : cells) {
+    for (const Building::Type type : ALL_TYPES) {
+      if (city->construct_at(type, at)) {
+        EXPECT_EQ(drift_of(*city), "") << "building " << type << " at " << at;
+      }
+      if (++step % 5 == 0) {
+        city->move_to_next_turn();
+        EXPECT_EQ(drift_of(*city), "") << "a turn";
+      }
+      ASSERT_TRUE(city->demolish_at(at) || city->is_empty_at(at));
+      EXPECT_EQ(drift_of(*city), "") << "demolishing at " << at;
+    }
+  }
+}
+
+// A drift is told in one line that names the action, the figure and both values.
+TEST(CityTest, ADriftNamesTheActionTheFigureAndBothValues) {
+  const std::string told = FigureCheck::describe(
+      "the demolition at (1,0)", FigureDrift{"the population", -2147483648, -29970465});
+  EXPECT_EQ(told,
+            "a running figure drifted after the demolition at (1,0): the population is kept as "
+            "-2147483648, its recount gives -29970465");
 }

@@ -322,6 +322,14 @@ CityGenerator::Options options(int size, int empty_percent, int min_population, 
   return o;
 }
 
+// Homes whose populations lie exactly at the 32-bit limits and beside them, as only a loaded
+// file gives them, with the budget and the turn given.
+CityGenerator::Options at_the_limits(int size, int budget, int turn) {
+  CityGenerator::Options o = options(size, 10, 0, 0, budget, turn);
+  o.population_choices = {INT_LOW, INT_LOW + 1, -1, 0, 1, 50, 250, INT_HIGH - 1, INT_HIGH};
+  return o;
+}
+
 CityGenerator::Options full_to_maximum(int size) {
   CityGenerator::Options o = options(size, 0, 0, 0);
   o.populations_up_to_maximum = true;
@@ -398,6 +406,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"BudgetAndTurnAtTheLimit",
                            options(12, 20, -50, 900, INT_HIGH - 5, INT_HIGH - 1), 3, 3},
                       Case{"NegativeBudget", options(12, 20, -300, 300, -1000), 3, 3},
+                      Case{"AtTheExactLimits", at_the_limits(6, 100000, 1), 4, 4},
+                      Case{"AtTheExactLimitsNearTheirEnd",
+                           at_the_limits(5, INT_HIGH - 1, INT_HIGH - 1), 3, 3},
+                      Case{"AtTheExactLimitsInDebt", at_the_limits(4, -1, 1), 3, 3},
                       Case{"LargeFull", full_to_maximum(100), 3, 3}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
@@ -532,5 +544,30 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, 1, HOUSE, 80}, {1, 2, APARTMENT, 2000}, {2, 1, GOLD}, {0, 1, HOSPITAL}},
                  {turn(), demolish_at(1, 2), turn(), build_at(1, 2, HOUSE), turn()}}),
     [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+
+// The 3 by 3 city of a bug report, its 12 lines as saved: homes at both 32-bit limits and a
+// budget of -1. Taking away the Apartment beside the House of -2^31 people, and the turns after
+// it, follow the rules exactly: the totals are the sums of the buildings' own figures, held at
+// the limit only where they are shown.
+TEST(LimitsTest, TheThreeByThreeCityAtTheLimitsFollowsTheRules) {
+  const std::string text =
+      "3\n-1\n2147483647\n6 2147483647\n3\n1\n6 -234560211\n3\n1\n5 -2147483648\n"
+      "5 970029536\n6 -1000000000\n";
+  Result<std::unique_ptr<City>> loaded = SaveFile::read_text(text);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  City& city = *loaded.value();
+  Model model = parse(text);
+  ASSERT_NO_FATAL_FAILURE(expect_matches(city, model)) << "as loaded";
+  EXPECT_EQ(city.get_population(), -264530676);
+  ASSERT_NO_FATAL_FAILURE(demolish(city, model, 1, 0));
+  ASSERT_NO_FATAL_FAILURE(expect_matches(city, model)) << "after the demolition";
+  EXPECT_EQ(city.get_population(), -29970465);
+  for (int turn = 0; turn < 3; ++turn) {
+    city.move_to_next_turn();
+    play_turn(model);
+    ASSERT_NO_FATAL_FAILURE(expect_matches(city, model)) << "after turn " << turn;
+    EXPECT_EQ(city.get_budget(), turn == 0 ? INT_HIGH - 1 : INT_HIGH);
+  }
+}
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "City.h"
 #include "CityGenerator.h"
@@ -71,6 +72,8 @@ struct Case {
   int min_population;
   int max_population;
   bool up_to_maximum;
+  // When not empty, every home's population is one of these.
+  std::vector<int> choices = {};
 };
 
 class OutlookTest : public ::testing::TestWithParam<Case> {};
@@ -88,6 +91,7 @@ TEST_P(OutlookTest, RunningOutlookMatchesASumAfterEveryStep) {
     options.min_population = c.min_population;
     options.max_population = c.max_population;
     options.populations_up_to_maximum = c.up_to_maximum;
+    options.population_choices = c.choices;
     options.budget = 1000000;
     Result<std::unique_ptr<City>> loaded = SaveFile::read_text(CityGenerator::save_text(options));
     ASSERT_TRUE(loaded.ok()) << loaded.error();
@@ -133,7 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"MostlyEmpty", 20, 85, 0, 100, false},
                       Case{"NegativeAndOverMaximum", 12, 15, -3000, 5000, false},
                       Case{"NearThe32BitLimits", 8, 10, INT_MIN / 2, INT_MAX / 2, false},
-                      Case{"AtThe32BitLimits", 6, 10, INT_MIN, INT_MAX, false}),
+                      Case{"AtThe32BitLimits", 6, 10, INT_MIN, INT_MAX, false},
+                      Case{"ExactlyAtThe32BitLimits",
+                           6,
+                           10,
+                           0,
+                           0,
+                           false,
+                           {INT_MIN, INT_MIN + 1, -1, 0, 1, 50, INT_MAX - 1, INT_MAX}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The status's change may be a loss that no home can make: an empty House beside a Gold Mine

@@ -13,12 +13,9 @@
 
 namespace {
 
+// A chart of the turns given, which must outlive it.
 TurnChart chart_of(const std::vector<TurnFigures>& turns) {
-  TurnChart chart;
-  for (const TurnFigures& turn : turns) {
-    chart.record(turn);
-  }
-  return chart;
+  return TurnChart(turns);
 }
 
 std::size_t columns_of(const std::string& line) {
@@ -110,14 +107,13 @@ TEST(TurnChartTest, ShowsTheLatestTurnsThatFit) {
   EXPECT_EQ(lines[15], "Turn  47 50   55   60   65   70   75   80   85   90   95");
 }
 
-TEST(TurnChartTest, ForgetsTheLastTurnWhenItIsTakenBack) {
-  TurnChart chart = chart_of(SIX_TURNS);
-  chart.drop_last();
+TEST(TurnChartTest, ShowsTheTurnsItIsGivenOrSaysThereAreNone) {
+  const std::vector<TurnFigures> five(SIX_TURNS.begin(), SIX_TURNS.end() - 1);
+  const TurnChart chart = chart_of(five);
   ASSERT_EQ(chart.recorded().size(), 5U);
   EXPECT_EQ(chart.lines(60, 16, false)[0], "Turns 1 to 5");
   EXPECT_EQ(chart.lines(60, 16, false)[1], "Population: 40");
-  TurnChart empty;
-  empty.drop_last();
+  const TurnChart empty;
   const std::vector<std::string> lines = empty.lines(60, 16, false);
   ASSERT_EQ(lines.size(), 16U);
   EXPECT_EQ(lines[0], "No turn recorded yet");

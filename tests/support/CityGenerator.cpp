@@ -27,6 +27,8 @@ std::unique_ptr<City> CityGenerator::city(const Options& options) {
   std::uniform_int_distribution<int> percent(0, 99);
   std::uniform_int_distribution<int> kind(1, static_cast<int>(BuildingKind::ALL.size()));
   std::uniform_int_distribution<int> population(options.min_population, options.max_population);
+  std::uniform_int_distribution<std::size_t> choice(
+      0, std::max<std::size_t>(options.population_choices.size(), 1) - 1);
   auto is_residential = [](int code) {
     return code != 0 && BuildingKind::find(code)->category == Building::RESIDENTIAL;
   };
@@ -43,7 +45,9 @@ std::unique_ptr<City> CityGenerator::city(const Options& options) {
     }
     codes[i] = kind(random);
     if (is_residential(codes[i]) && !options.populations_up_to_maximum) {
-      populations[i] = population(random);
+      populations[i] = options.population_choices.empty()
+                           ? population(random)
+                           : options.population_choices[choice(random)];
     }
   }
   if (!options.populations_up_to_maximum) {

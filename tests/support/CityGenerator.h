@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "City.h"
 
@@ -22,6 +23,10 @@ class CityGenerator {
     // building has in this city] instead, and max_population is not used: a city as full as
     // play could make it.
     bool populations_up_to_maximum = false;
+    // When not empty, each residential population is one of these, each as likely, instead of
+    // one drawn from [min_population, max_population]: figures at the very limits, say, which
+    // a draw from the whole range of an int almost never gives.
+    std::vector<int> population_choices;
     int budget = 150;
     int turn = 1;
   };

@@ -1,0 +1,139 @@
+#include "CitySession.h"
+
+#include <string>
+#include <utility>
+
+void CitySession::found(int grid_size) {
+  load(std::make_unique<City>(grid_size));
+}
+
+void CitySession::load(std::unique_ptr<City> loaded) {
+  // Everything the new city needs is made before the old one goes.
+  auto fresh = std::make_unique<CityHistory>(*loaded, limits);
+  std::vector<TurnFigures> story;
+  story.reserve(1);
+  // The old history first: it holds the old city.
+  history.reset();
+  city_ = std::move(loaded);
+  history = std::move(fresh);
+  history->mark();
+  turns_ = std::move(story);
+  record_turn(0);
+  changed("taking a city");
+}
+
+bool CitySession::construct_at(Building::Type type, const Coordinates& at) {
+  if (!history->construct_at(type, at)) {
+    return false;
+  }
+  changed("a build");
+  return true;
+}
+
+bool CitySession::demolish_at(const Coordinates& at) {
+  if (!history->demolish_at(at)) {
+    return false;
+  }
+  changed("a demolition");
+  return true;
+}
+
+int CitySession::next_turn() {
+  // The revenue a turn brings is the one the outlook foresaw, read from the city as it stood.
+  const int revenue = outlook_.revenue;
+  room_for_a_turn();
+  history->move_to_next_turn();
+  record_turn(revenue);
+  changed("a turn");
+  return revenue;
+}
+
+std::optional<CitySession::Change> CitySession::undo() {
+  if (!can_undo()) {
+    return std::nullopt;
+  }
+  const CityHistory::Step step = history->next_undo();
+  // A building's kind is read where it stands: before a build is taken back, after a
+  // demolition is.
+  const BuildingKind* built = city_->get_kind_at(step.at);
+  if (!history->undo()) {
+    return std::nullopt;
+  }
+  Change undone{step.action, step.at, built};
+  switch (step.action) {
+    case CityHistory::Action::CONSTRUCTION:
+      break;
+    case CityHistory::Action::DEMOLITION:
+      undone.kind = city_->get_kind_at(step.at);
+      break;
+    case CityHistory::Action::TURN:
+      undone.kind = nullptr;
+      if (turns_.size() > 1) {
+        turns_.pop_back();
+      }
+      break;
+  }
+  changed("an undo");
+  return undone;
+}
+
+std::optional<CitySession::Change> CitySession::redo() {
+  if (!can_redo()) {
+    return std::nullopt;
+  }
+  const CityHistory::Step step = history->next_redo();
+  const int revenue = outlook_.revenue;
+  const BuildingKind* demolished = city_->get_kind_at(step.at);
+  room_for_a_turn();
+  if (!history->redo()) {
+    return std::nullopt;
+  }
+  Change redone{step.action, step.at, demolished};
+  switch (step.action) {
+    case CityHistory::Action::CONSTRUCTION:
+      redone.kind = city_->get_kind_at(step.at);
+      break;
+    case CityHistory::Action::DEMOLITION:
+      break;
+    case CityHistory::Action::TURN:
+      redone.kind = nullptr;
+      record_turn(revenue);
+      break;
+  }
+  changed("a redo");
+  return redone;
+}
+
+void CitySession::saved() {
+  history->mark();
+}
+
+void CitySession::room_for_a_turn() {
+  if (turns_.size() == turns_.capacity()) {
+    turns_.reserve(2 * turns_.size() + 1);
+  }
+}
+
+void CitySession::record_turn(int revenue) {
+  turns_.push_back({city_->get_turn(), city_->get_population(), city_->get_budget(), revenue});
+}
+
+void CitySession::changed(const char* action) {
+  outlook_ = city_->get_outlook();
+  next_ = city_->get_next_turn();
+  if constexpr (CHECKS_FIGURES) {
+    if (const std::optional<FigureDrift> drifted = drift()) {
+      FigureCheck::fail(action, *drifted);
+    }
+  }
+}
+
+std::optional<FigureDrift> CitySession::drift() const {
+  if (turns_.empty()) {
+    return FigureDrift{"the turns of the story", 0, 1};
+  }
+  if (turns_.back().turn != city_->get_turn()) {
+    return FigureDrift{"the last turn of the story", turns_.back().turn, city_->get_turn()};
+  }
+  return std::nullopt;
+}

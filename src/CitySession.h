@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "BuildingKind.h"
+#include "City.h"
+#include "CityHistory.h"
+#include "Coordinates.h"
+#include "FigureCheck.h"
+#include "TurnFigures.h"
+
+// One city in play and its story in this session: the city, what its next turn will bring, the
+// history of its actions to undo and redo, its figures turn by turn for the chart, and the mark
+// of the city as it was last loaded or saved. A front end makes one call for each action and
+// reads the rest; the session keeps all of them in step, so that no front end has to: the story
+// follows the history (an undone turn leaves it, a redone one comes back), and every action
+// leaves the outlook current. The session knows no files: a front end loads a city and hands it
+// over, and says when it saved one.
+//
+// Every action either gets all the memory it needs before it changes the city, or changes
+// nothing and lets std::bad_alloc through.
+class CitySession {
+ public:
+  explicit CitySession(CityHistory::Limits limits = {}) : limits(limits) {}
+  CitySession(const CitySession&) = delete;
+  CitySession& operator=(const CitySession&) = delete;
+
+  // A new city of this size (as City's constructor takes it), or one loaded elsewhere: it
+  // replaces any city before it, with a history and a story of its own, and is the saved city.
+  void found(int grid_size);
+  void load(std::unique_ptr<City> loaded);
+
+  bool has_city() const { return city_ != nullptr; }
+  // The city in play; only once there is one.
+  const City& city() const { return *city_; }
+
+  // A build, demolition or turn, done and remembered; false, with nothing changed, for a build
+  // or demolition the city refuses.
+  [[nodiscard]] bool construct_at(Building::Type type, const Coordinates& at);
+  [[nodiscard]] bool demolish_at(const Coordinates& at);
+  // Gives the revenue the turn brought.
+  int next_turn();
+
+  // An action taken back or done again: which one, where, and the kind built or demolished.
+  struct Change {
+    CityHistory::Action action;
+    Coordinates at;
+    const BuildingKind* kind;
+  };
+  // Nothing when there is nothing to take back, or to do again.
+  std::optional<Change> undo();
+  std::optional<Change> redo();
+  bool can_undo() const { return history != nullptr && history->can_undo(); }
+  bool can_redo() const { return history != nullptr && history->can_redo(); }
+
+  // The city as it stands was just saved.
+  void saved();
+  // Whether the city differs from the one loaded, founded or last saved: undoing back to it
+  // counts as no change.
+  bool has_unsaved_changes() const { return history != nullptr && !history->at_mark(); }
+
+  // What the next turn will bring, and what it will really do, read once after every action.
+  const City::Outlook& outlook() const { return outlook_; }
+  const City::NextTurn& next_turn_figures() const { return next_; }
+  // The city's figures as founded or loaded, then after every turn in play.
+  const std::vector<TurnFigures>& turns() const { return turns_; }
+  // The actions that can be taken back and done again; only once there is a city.
+  const CityHistory& get_history() const { return *history; }
+
+  // The judge of the story: its last turn is the one the city stands at. Nothing when so.
+  std::optional<FigureDrift> drift() const;
+
+ private:
+  // After every action: the outlook read again, and the story checked in the checking builds.
+  void changed(const char* action);
+  // Room in the story for one more turn, taken before the turn is played.
+  void room_for_a_turn();
+  // The story's entry for the turn the city now stands at, which brought `revenue`; room for
+  // it was taken before the turn.
+  void record_turn(int revenue);
+
+  CityHistory::Limits limits;
+  // The history goes before the city it changes.
+  std::unique_ptr<City> city_;
+  std::unique_ptr<CityHistory> history;
+  City::Outlook outlook_{0, 0};
+  City::NextTurn next_{0, 0};
+  std::vector<TurnFigures> turns_;
+};

@@ -1,0 +1,17 @@
+#include "FigureCheck.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+std::string FigureCheck::describe(std::string_view action, const FigureDrift& drift) {
+  return "a running figure drifted after " + std::string(action) + ": " + drift.figure +
+         " is kept as " + std::to_string(drift.kept) + ", its recount gives " +
+         std::to_string(drift.recounted);
+}
+
+void FigureCheck::fail(std::string_view action, const FigureDrift& drift) {
+  const std::string line = "city: " + describe(action, drift) + '\n';
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  std::abort();
+}
