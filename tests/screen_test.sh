@@ -149,11 +149,16 @@ process_state() {
   printf '%s' "${state:0:1}"
 }
 
-# Waits for the game to end and checks the exit status and what it leaves behind.
+# Waits for the game to end and checks the exit status (the one given, or any of those given)
+# and that the terminal is as the game found it.
 expect_end() {
-  local status=$1
   wait_for "GAME OVER"
-  [ "$(cat "$work/status")" = "exit $status" ] || fail "exit status: $(cat "$work/status"), not $status"
+  local ended status
+  ended=$(cat "$work/status")
+  for status in "$@"; do
+    [ "$ended" = "exit $status" ] && break
+  done
+  [ "$ended" = "exit $status" ] || fail "exit status: $ended, not ${*// / or }"
   cmp -s "$work/stty.before" "$work/stty.after" ||
     fail "terminal modes before: $(cat "$work/stty.before") after: $(cat "$work/stty.after")"
   local modes_after
@@ -767,7 +772,9 @@ scenario_emergency_large_city_two_signals() {
   game=$(game_pid)
   kill -s TERM "$game"
   kill -s USR1 "$game"
-  expect_end $((128 + $(kill -l TERM)))
+  # The game ends as the first of the two it takes: where both are pending before it runs again
+  # (a busy machine), the kernel hands it the lower-numbered first, SIGUSR1.
+  expect_end $((128 + $(kill -l TERM))) $((128 + $(kill -l USR1)))
   expect_saved_to big.sav.save
   sed '4s/.*/0/' "$work/big.sav" | cmp -s - "$work/big.sav.save" ||
     fail "big.sav.save is not big.sav without the building at (0,0)"
