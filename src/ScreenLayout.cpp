@@ -372,8 +372,8 @@ std::string money(std::int64_t amount) {
 
 // What an action changes of the city's figures, each figure that changes as "name before →
 // after" (`full`) or as "short name +change"; a build's budget too in full, where it can pay.
-std::string changed_figures(const City::Figures& now, const City::Figures& after, bool full,
-                            bool paid, bool utf8) {
+std::vector<std::string> changed_figures(const City::Figures& now, const City::Figures& after,
+                                         bool full, bool paid, bool utf8) {
   std::vector<std::string> parts;
   const std::string_view arrow = utf8 ? " → " : " -> ";
   for (const PreviewFigure& figure : PREVIEW_FIGURES) {
@@ -382,23 +382,49 @@ std::string changed_figures(const City::Figures& now, const City::Figures& after
     if (!before || !then || *before == *then) {
       continue;
     }
-    parts.push_back(full ? std::string(figure.name) + " " + std::to_string(*before) +
-                               std::string(arrow) + std::to_string(*then)
-                         : std::string(figure.short_name) + " " +
-                               signed_figure(std::int64_t{*then} - *before));
+    parts.push_back(
+        full ? std::string(figure.name) + " " + marked_at_limit(std::to_string(*before)) +
+                   std::string(arrow) + marked_at_limit(std::to_string(*then))
+             : std::string(figure.short_name) + " " + signed_figure(std::int64_t{*then} - *before));
   }
   if (full && paid && now.budget != after.budget) {
     parts.push_back("budget " + money(now.budget) + std::string(arrow) + money(after.budget));
   }
   if (parts.empty()) {
-    return paid ? "no other change" : "no change";
+    parts.emplace_back(paid ? "no other change" : "no change");
   }
-  std::string words;
-  for (const std::string& part : parts) {
-    words += (words.empty() ? "" : ", ") + part;
-  }
-  return words;
+  return parts;
 }
+
+// A line of the preview: what it is about, the figures it changes, and a word after them.
+struct PreviewLine {
+  std::string lead;
+  std::vector<std::string> parts;
+  std::string after;
+
+  std::string whole() const {
+    std::string line = lead;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      line += (i == 0 ? "" : ", ") + parts[i];
+    }
+    return line + after;
+  }
+  // Broken between its figures where it is wider than the room, so that no figure is parted
+  // from its name.
+  std::vector<std::string> broken(std::size_t room) const {
+    std::vector<std::string> lines{lead};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const std::string piece = parts[i] + (i + 1 < parts.size() ? "," : after);
+      const bool first = lines.size() == 1 && i == 0;
+      if (!first && width_of(lines.back()) + 1 + width_of(piece) > room) {
+        lines.push_back(piece);
+      } else {
+        lines.back() += (first ? "" : " ") + piece;
+      }
+    }
+    return lines;
+  }
+};
 
 // Under the cell's information, what each action there would leave the city's figures at, as the
 // city itself works them out by trying it: on an empty cell each kind with its letter and price,
@@ -409,30 +435,36 @@ std::vector<std::string> preview_lines(const ScreenGame& game, std::size_t room)
   const bool utf8 = game.is_utf8();
   bool unknown = false;
   auto lines_of = [&](bool full) {
-    std::vector<std::string> lines;
+    std::vector<PreviewLine> lines;
     if (preview.on_building) {
-      lines.push_back("Demolishing: " +
-                      changed_figures(preview.now, preview.demolished, full, false, utf8));
+      lines.push_back({"Demolishing: ",
+                       changed_figures(preview.now, preview.demolished, full, false, utf8), ""});
       unknown = !preview.demolished.outlook.has_value();
       return lines;
     }
-    lines.emplace_back("Built here:");
+    lines.push_back({"Built here:", {}, ""});
     for (std::size_t i = 0; i < BuildingKind::ALL.size(); ++i) {
       const BuildingKind& kind = BuildingKind::ALL[i];
       const City::Figures& after = preview.built[i];
       const bool affordable = game.get_city()->can_construct(kind.type);
-      lines.push_back(std::string(1, ScreenKeys::lower(kind.map_letter)) + " " +
-                      std::string(kind.name) + " $" + std::to_string(kind.price) + ": " +
-                      changed_figures(preview.now, after, full, affordable, utf8) +
-                      (affordable ? "" : " (budget too low)"));
+      lines.push_back({std::string(1, ScreenKeys::lower(kind.map_letter)) + " " +
+                           std::string(kind.name) + " $" + std::to_string(kind.price) + ": ",
+                       changed_figures(preview.now, after, full, affordable, utf8),
+                       affordable ? "" : " (budget too low)"});
       unknown = unknown || !after.outlook.has_value();
     }
     return lines;
   };
-  std::vector<std::string> lines = lines_of(true);
-  if (std::any_of(lines.begin(), lines.end(),
-                  [&](const std::string& line) { return width_of(line) > room; })) {
-    lines = lines_of(false);
+  std::vector<PreviewLine> chosen = lines_of(true);
+  if (std::any_of(chosen.begin(), chosen.end(),
+                  [&](const PreviewLine& line) { return width_of(line.whole()) > room; })) {
+    chosen = lines_of(false);
+  }
+  std::vector<std::string> lines;
+  for (const PreviewLine& line : chosen) {
+    for (std::string& piece : line.broken(room)) {
+      lines.push_back(std::move(piece));
+    }
   }
   if (unknown) {
     lines.emplace_back(

@@ -713,6 +713,21 @@ TEST(ScreenLayoutTest, PreviewsTheNetChangeOfEachAction) {
        {"Demolishing: rate +20, revenue -20, room -50, people -20"}},
       {"demolishing a mine", 140, {2, 6}, {"Demolishing: revenue 32 → 0"}},
   };
+  // A line too long for the panel breaks between its figures, never inside one.
+  {
+    const TempDir folder;
+    const auto game =
+        game_of(folder,
+                SmallCity::save_text(
+                    10, {{2, 2, CLINIC}, {2, 3, HOUSE, 26}, {3, 3, SILVER}, {2, 4, HOUSE}}),
+                24, 80);
+    jump(*game, 2, 3);
+    EXPECT_NE(
+        panel_text(ScreenLayout::compose(*game), 16)
+            .find("\nDemolishing: rate +26, revenue -52, change -3, room -150,\npeople -26\n"),
+        std::string::npos)
+        << panel_text(ScreenLayout::compose(*game), 16);
+  }
   for (const Case& c : cases) {
     const TempDir folder;
     const auto game = game_of(folder, city, 24, c.columns);
@@ -894,6 +909,15 @@ TEST(ScreenLayoutTest, MarksAFigureHeldAtTheLimit) {
 
   const auto below = game_of(folder, SmallCity::save_text(10, {}, 2147483646, 5));
   EXPECT_TRUE(shows(panel_of(ScreenLayout::compose(*below)), "Budget: $2147483646"));
+
+  // So does the preview: a mine beside a home of two billion would earn past the limit.
+  const auto crowded =
+      game_of(folder, SmallCity::save_text(10, {{0, 0, HOUSE, 2147483000}}), 24, 140);
+  jump(*crowded, 1, 0);
+  EXPECT_TRUE(shows(panel_of(ScreenLayout::compose(*crowded)),
+                    "s Silver Mine $50: revenue 0 -> 2147483647 (at the limit), budget $150 -> "
+                    "$100"))
+      << testing::PrintToString(panel_of(ScreenLayout::compose(*crowded)));
 }
 
 // The chart takes every row above the hint line, in blocks or in ASCII as the terminal takes.
