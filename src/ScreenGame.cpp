@@ -220,13 +220,15 @@ std::string ScreenGame::get_prompt() const {
 void ScreenGame::press(const ScreenKey& key) {
   try {
     press_key(key);
-    refresh_preview();
   } catch (const std::bad_alloc&) {
     // Every action gets its memory before it changes the city, or changes nothing: the game
     // goes on, and the city the player has not saved with it.
     message.assign(CityView::NOT_ENOUGH_MEMORY);
+    message_name.reset();
     refusal = true;
   }
+  // Whatever the key did, even one that ran out of memory: the preview needs none.
+  refresh_preview();
 }
 
 void ScreenGame::press_key(const ScreenKey& key) {
@@ -847,12 +849,21 @@ void ScreenGame::refresh_preview() {
   if (!session.has_city()) {
     return;
   }
-  const bool current =
-      preview_changes == session.changes() && preview.at.x == cursor.x && preview.at.y == cursor.y;
-  if (!current) {
-    preview = session.preview_at(cursor);
-    preview_changes = session.changes();
+  if (!has_preview()) {
+    preview_changes.reset();
+    try {
+      preview = session.preview_at(cursor);
+      preview_changes = session.changes();
+    } catch (const std::bad_alloc&) {
+      // A city's trial takes no memory; were it ever short, the panel would show no preview
+      // until the next key, rather than one of another cell.
+    }
   }
+}
+
+bool ScreenGame::has_preview() const {
+  return session.has_city() && preview_changes == session.changes() && preview.at.x == cursor.x &&
+         preview.at.y == cursor.y;
 }
 
 void ScreenGame::tell(std::string words) {

@@ -88,6 +88,8 @@ class ScreenGame {
   // worked out after a key only when the cursor or the city changed, so that a redraw costs
   // nothing. Only once there is a city.
   const CitySession::Preview& get_preview() const { return preview; }
+  // Whether the preview is that of the cell under the cursor, in the city as it stands.
+  bool has_preview() const;
   // Whether the city differs from the one founded, loaded or saved: undoing back to it counts
   // as no change.
   bool has_unsaved_changes() const { return session.has_unsaved_changes(); }

@@ -508,8 +508,10 @@ void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, in
     information.remove_prefix(end + 1);
   }
   lines.emplace_back();
-  for (std::string& line : preview_lines(game, room)) {
-    lines.push_back(std::move(line));
+  if (game.has_preview()) {
+    for (std::string& line : preview_lines(game, room)) {
+      lines.push_back(std::move(line));
+    }
   }
   int row = 0;
   for (const std::string& line : lines) {

@@ -869,7 +869,10 @@ TEST(ScreenGameTest, TheChartPicksATurn) {
 
 // The preview follows the cursor and the city: worked out again once either changes.
 TEST(ScreenGameTest, ThePreviewFollowsTheCursorAndTheCity) {
+  ScreenGame start(std::nullopt);
+  EXPECT_FALSE(start.has_preview()) << "no city, no preview";
   const auto game = new_game();
+  EXPECT_TRUE(game->has_preview());
   const CitySession::Preview& preview = game->get_preview();
   EXPECT_FALSE(preview.on_building);
   EXPECT_EQ(preview.built[Building::CLINIC - 1].growth_rate, 60);
