@@ -1,7 +1,7 @@
 // The full-screen game on the full 1000 by 1000 city: what a keypress costs, from the key to the
-// composed screen, for a move of the cursor (scrolling the map as it goes), a building built or
-// demolished, a turn, and a turn undone. Drawing on the terminal is left out: curses sends only
-// what changed.
+// composed screen, for a move of the cursor (scrolling the map as it goes, and working out the
+// preview of the cell it reaches), a building built or demolished, a turn, and a turn undone; and
+// the preview alone. Drawing on the terminal is left out: curses sends only what changed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 
 #include "BenchCities.h"
 #include "CityHistory.h"
+#include "CitySession.h"
 #include "ScreenGame.h"
 #include "ScreenLayout.h"
 
@@ -104,6 +105,28 @@ void undo_turn(benchmark::State& state) {
   }
 }
 
+// The preview of the panel, on its own: every action the cell allows tried on the city and taken
+// back, as a keypress that moves the cursor works it out. At x 0, the corner, emptied first: a
+// build of each kind; at x 1, a building: its demolition.
+void preview(benchmark::State& state) {
+  CitySession session;
+  session.load(CityGenerator::city(full_city(SIDE)));
+  if (!session.demolish_at({0, 0})) {
+    state.SkipWithError("cannot empty the corner");
+    return;
+  }
+  const Coordinates at{static_cast<int>(state.range(0)), 0};
+  for (auto _ : state) {
+    const CitySession::Preview seen = session.preview_at(at);
+    benchmark::DoNotOptimize(seen.built.data());
+  }
+  // A preview that left the outlook unknown would cost less than one that works it out.
+  const CitySession::Preview seen = session.preview_at(at);
+  if (!(seen.on_building ? seen.demolished : seen.built.back()).outlook) {
+    state.SkipWithError("the preview left the outlook unknown");
+  }
+}
+
 // The keys the history will answer, on the city itself: a turn played through the history, and a
 // turn undone, each with the outlook the status shows after it. Each is undone or done again,
 // unmeasured, before the next.
@@ -154,6 +177,7 @@ BENCHMARK(move_cursor)->Apply(terminals);
 BENCHMARK(build_or_demolish)->Apply(terminals);
 BENCHMARK(next_turn)->Apply(terminals);
 BENCHMARK(undo_turn)->Apply(terminals);
+BENCHMARK(preview)->ArgName("x")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(history_turn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(undone_turn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(history_of_ten_turns)->Unit(benchmark::kMillisecond)->Iterations(1);

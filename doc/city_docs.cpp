@@ -27,6 +27,7 @@
 #include "CityHistory.h"
 #include "CityView.h"
 #include "GameEngine.h"
+#include "ScreenGame.h"
 #include "ScreenKeys.h"
 #include "ScreenLayout.h"
 
@@ -90,17 +91,30 @@ CommandWords words_of(ScreenKeys::Action action) {
               "show or hide the long information."};
     case Action::CHART:
       return {"",
-              "the chart of the population, the budget and the revenue turn by turn since the "
-              "city was founded or loaded in this session (not saved with the city), in block "
-              "characters in a UTF-8 locale and in ASCII otherwise; any key goes back",
-              "show the chart of the population, the budget and the revenue turn by turn\n"
-              "since the city was founded or loaded; any key goes back."};
+              "the chart of every turn since the city was founded or loaded in this session (not "
+              "saved with the city), a column a turn: the population and the budget it began with, "
+              "and the revenue it brought when it was played (the status's Revenue is what the "
+              "turn in play will bring); in block characters in a UTF-8 locale and in ASCII "
+              "otherwise. Left and Right pick a turn, Home and End the first and the last; the "
+              "picked turn's figures head the bars, marked where held at the 32-bit limit. Any "
+              "other key goes back",
+              "show the chart of every turn since the city was founded or loaded: the\n"
+              "population and the budget each turn began with, and the revenue it brought\n"
+              "when it was played.\n"
+              "Left and Right pick a turn, Home and End the first and the last; any other\n"
+              "key goes back."};
     case Action::SAVE:
       return {"",
               "save: the name is asked on the message line, offering the last one; the whole "
-              "line is the name, spaces included; Enter accepts, Esc cancels",
+              "line is the name, spaces included; Enter accepts, Esc cancels. Where another file "
+              "than the city's own has that name, the game first asks \"FILE exists. Replace it? "
+              "(y/n)\"; anything but `y` goes back to the name",
               "save: the name is asked on the message line, offering the last one; the whole\n"
-              "line is the name, spaces included; Enter accepts, Esc cancels."};
+              "line is the name, spaces included; Enter accepts, Esc cancels.\n"
+              "Where another file than the city's own has that name, the game first asks\n"
+              "whether to replace it; anything but\n"
+              ".B y\n"
+              "goes back to the name."};
     case Action::JUMP:
       return {"", "jump to a cell, typed as `x y`", "jump to a cell, typed as\n.IR \"x y\" ."};
     case Action::HELP:
@@ -345,14 +359,22 @@ std::string readme_keys(const std::string&) {
       "| in a question | Left and Right move the caret a character, Home or Ctrl-A and End or "
       "Ctrl-E to either end; Backspace and Delete erase before and under it, Ctrl-U to the "
       "start, Ctrl-K to the end, Ctrl-W the word before; a wide character counts as the two "
-      "columns it takes. A refused size or a name that cannot be loaded stays in the question to "
-      "be mended, with the reason below; an empty name is asked for again |\n"
-      "| a paste | in a question, goes into the answer at the caret, line ends and other control "
-      "characters left out; on the map it is not played as keys, and the message line says so "
-      "|\n"
+      "columns it takes. An answer holds up to " +
+      std::to_string(ScreenGame::ANSWER_LIMIT) +
+      " bytes: a key past that is refused, with the limit in words. Tab, which an answer cannot "
+      "hold, and bytes that are no text in the terminal's encoding are left out, and the message "
+      "line names them. A refused size or a name that cannot be loaded stays in the question to "
+      "be mended, with the reason below; an empty name, or one that would show as nothing (only "
+      "marks and characters of no width), is asked for again |\n"
+      "| a paste | in a question, goes into the answer at the caret whole, or not at all where it "
+      "would pass the answer's limit, which the message line then gives; the line ends, Tabs, "
+      "other control characters and bytes that are no text it holds are left out, and counted "
+      "there. On the map it is not played as keys, and the message line says so. A paste whose "
+      "end never comes is taken as ended after a second of quiet, with a word, and the key after "
+      "it acts |\n"
       "| any other key | does nothing but say \"No such key: ? shows the keys\"; a key the "
       "terminal sends as several bytes is read whole, known or not, so no part of it acts as "
-      "another key |\n";
+      "another key; bytes that are no text are left out with a word |\n";
   return text + "\n";
 }
 

@@ -3,8 +3,8 @@
 // fed to the decoder in one go, and after some of them the input is taken to have gone quiet (the
 // decoder is flushed) or the terminal to have changed size. Besides what the sanitizers catch, each
 // key is checked:
-// - the game ends only on a key that quits: q, Ctrl-C, n at the question before quitting, or
-//   the Enter that accepts the save offered there;
+// - the game ends only on a key that quits: q, Ctrl-C, n at the question before quitting, the
+//   Enter that accepts the save offered there, or the y that lets that save replace a file;
 // - no key read while an escape sequence or a paste was under way builds, demolishes or plays
 //   a turn, and neither does any key but a typed character.
 //
@@ -90,6 +90,9 @@ bool may_end_game(const Key& key, Mode mode, bool fits, bool saves_before_quitti
   }
   if ((letter == 'n' || letter == 'N') && mode == Mode::QUIT_QUESTION) {
     return true;
+  }
+  if ((letter == 'y' || letter == 'Y') && mode == Mode::REPLACE) {
+    return saves_before_quitting;
   }
   const bool enter = key.code == Key::ENTER || (key.code == Key::KEYPAD && key.text == "\r");
   return enter && saves_before_quitting;

@@ -190,10 +190,16 @@ Building& City::place_at(const BuildingKind& kind, const Coordinates& at, int po
 }
 
 bool City::demolish_at(const Coordinates& at) {
-  Building* doomed = building_at(at);
-  if (doomed == nullptr) {
+  if (building_at(at) == nullptr) {
     return false;
   }
+  remove_at(at);
+  checked("the demolition", at, false);
+  return true;
+}
+
+void City::remove_at(const Coordinates& at) {
+  Building* doomed = building_at(at);
   change_at(at, [&] {
     for_each_neighbor(at, [&](Building& neighbor, std::size_t) {
       // Links are made in pairs, so each of the two holds the other.
@@ -206,8 +212,6 @@ bool City::demolish_at(const Coordinates& at) {
     }
     buildings.destroy(cell_of(at));
   });
-  checked("the demolition", at, false);
-  return true;
 }
 
 template <typename Visit>
@@ -720,4 +724,36 @@ std::uint64_t City::fingerprint() const {
 
 std::ostream& operator<<(std::ostream& out, const City::Coordinates& at) {
   return out << '(' << at.x << ',' << at.y << ')';
+}
+
+City::Figures City::tried_figures() const {
+  Figures figures{budget, get_population(), get_max_population(), get_population_growth_rate(),
+                  running_outlook()};
+  if (!figures.outlook && buildings.size() <= CHECKED_CELLS) {
+    figures.outlook = sum_outlook();
+  }
+  return figures;
+}
+
+City::Figures City::figures_after_construct(const BuildingKind& kind, const Coordinates& at) {
+  assert(is_inside(at) && is_empty_at(at));
+  const Building& tried = place_at(kind, at, 0);
+  Figures after = tried_figures();
+  // As construct_at charges it, without the budget ever holding a figure below its limit.
+  after.budget = saturate(std::int64_t{budget} - tried.get_cost());
+  remove_at(at);
+  return after;
+}
+
+City::Figures City::figures_after_demolish(const Coordinates& at) {
+  const Building* there = building_at(at);
+  assert(there != nullptr);
+  const BuildingKind& kind = *get_kind_at(at);
+  // A home comes back with the population it had, taken as given, as undoing a demolition
+  // brings it back.
+  const int population = there->get_population();
+  remove_at(at);
+  const Figures after = tried_figures();
+  place_at(kind, at, population);
+  return after;
 }

@@ -176,6 +176,35 @@ class City {
   // empty cell.
   Yield yield_at(const Coordinates& at) const;
 
+  // The figures the status shows, read together: the budget, the totals, and what the next turn
+  // will bring (where it is known, below).
+  struct Figures {
+    int budget = 0;
+    int population = 0;
+    int max_population = 0;
+    int growth_rate = 0;
+    std::optional<Outlook> outlook;
+    bool operator==(const Figures&) const = default;
+  };
+  Figures get_figures() const {
+    return {budget, get_population(), get_max_population(), get_population_growth_rate(),
+            get_outlook()};
+  }
+  // What the figures would be after a build of the kind at the cell, or after the demolition of
+  // the building there, for a front end that shows them before the player acts. The city makes
+  // the change by its own rules, reads its figures and takes the change back by its exact
+  // inverse before it returns: every building, every running figure and every byte a save
+  // writes are as they were. Neither needs memory, since the arena keeps a slot for every cell.
+  // No history sees the trial, and no check runs for it: the recount after the city's next real
+  // action judges what it left. The outlook is read as after an action, except that on a city
+  // of more than CHECKED_CELLS cells whose running figures cannot give it, it is left unknown:
+  // a preview never visits every building of a large city.
+  //
+  // A build needs an empty cell inside the city; it is tried even where the budget cannot pay
+  // for it, and the budget it gives may then be below 0. A demolition needs a building.
+  Figures figures_after_construct(const BuildingKind& kind, const Coordinates& at);
+  Figures figures_after_demolish(const Coordinates& at);
+
   // The judge of the running figures: each recounted from the buildings alone (the totals, the
   // mines of each kind, the mines' factors of every cell, what homes give the mines beside
   // them, the homes' quotas and pulls, each building's count of its neighbours, and the outlook
@@ -248,6 +277,11 @@ class City {
   bool running_revenue(std::int64_t& revenue) const;
   // Makes a building at an empty cell, linked to its neighbours, keeping the totals current.
   Building& place_at(const BuildingKind& kind, const Coordinates& at, int population);
+  // Its inverse: takes the building out of an occupied cell, unlinked from its neighbours,
+  // keeping the totals current.
+  void remove_at(const Coordinates& at);
+  // The figures as a trial reads them (see figures_after_construct), the budget as it stands.
+  Figures tried_figures() const;
 
   City(int grid_size, int budget, int turn);
 

@@ -6,4 +6,5 @@
 struct CityOutlook {
   int revenue;
   int population_growth;
+  bool operator==(const CityOutlook&) const = default;
 };

@@ -118,7 +118,25 @@ void CitySession::record_turn(int revenue) {
   turns_.push_back({city_->get_turn(), city_->get_population(), city_->get_budget(), revenue});
 }
 
+CitySession::Preview CitySession::preview_at(const Coordinates& at) {
+  const City& city = *city_;
+  Preview preview;
+  preview.at = at;
+  preview.now = {city.get_budget(), city.get_population(), city.get_max_population(),
+                 city.get_population_growth_rate(), outlook_};
+  preview.on_building = city.get_kind_at(at) != nullptr;
+  if (preview.on_building) {
+    preview.demolished = city_->figures_after_demolish(at);
+    return preview;
+  }
+  for (std::size_t i = 0; i < BuildingKind::ALL.size(); ++i) {
+    preview.built[i] = city_->figures_after_construct(BuildingKind::ALL[i], at);
+  }
+  return preview;
+}
+
 void CitySession::changed(const char* action) {
+  ++changes_;
   outlook_ = city_->get_outlook();
   next_ = city_->get_next_turn();
   if constexpr (CHECKS_FIGURES) {

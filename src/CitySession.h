@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,6 +71,27 @@ class CitySession {
   // The actions that can be taken back and done again; only once there is a city.
   const CityHistory& get_history() const { return *history; }
 
+  // What the city's figures would be after each action the cell allows: a build of each kind on
+  // an empty cell, the demolition of a building. The city tries each and takes it back
+  // (City::figures_after_construct): the city is as it was, and the history, the story and the
+  // mark never see a trial, which goes round them all. No check runs either: a trial costs what
+  // the cell's neighbourhood and the running figures cost, however large the city.
+  struct Preview {
+    Coordinates at{0, 0};
+    // The figures as they stand, with the outlook read after the last action.
+    City::Figures now;
+    bool on_building = false;
+    // On an empty cell, after a build of each kind, in the order of BuildingKind::ALL.
+    std::array<City::Figures, Building::TYPE_COUNT> built{};
+    // On a building, after its demolition.
+    City::Figures demolished;
+  };
+  // The cell must be inside the city.
+  Preview preview_at(const Coordinates& at);
+  // How many actions have changed the city in this session: a front end that keeps something
+  // worked out from the city knows by it when to work it out again.
+  std::uint64_t changes() const { return changes_; }
+
   // The judge of the story: its last turn is the one the city stands at. Nothing when so.
   std::optional<FigureDrift> drift() const;
 
@@ -88,4 +111,5 @@ class CitySession {
   City::Outlook outlook_{0, 0};
   City::NextTurn next_{0, 0};
   std::vector<TurnFigures> turns_;
+  std::uint64_t changes_ = 0;
 };

@@ -198,8 +198,8 @@ std::string CityView::founded(int grid_size) {
          std::to_string(City::STARTING_BUDGET) + " to spend";
 }
 
-std::string CityView::loaded(const std::string& name) {
-  return "Loaded " + shown_name(name);
+CityView::Named CityView::loaded_named(std::string_view name) {
+  return {"Loaded ", shown_name(name), ""};
 }
 
 std::string CityView::constructed(const BuildingKind& kind, const City::Coordinates& at) {
@@ -217,8 +217,8 @@ std::string CityView::turn_begun(int turn, int revenue) {
          std::to_string(revenue);
 }
 
-std::string CityView::saved(const std::string& name) {
-  return "Saved to " + shown_name(name);
+CityView::Named CityView::saved_named(std::string_view name) {
+  return {"Saved to ", shown_name(name), ""};
 }
 
 std::string CityView::not_enough_budget(const BuildingKind& kind, int budget) {
@@ -246,12 +246,12 @@ std::string CityView::cannot_demolish_at(const City::Coordinates& at) {
   return "Cannot demolish at " + position_of(at);
 }
 
-std::string CityView::cannot_save(const std::string& name, const std::string& reason) {
-  return "Cannot save to " + shown_name(name) + ": " + shown_safely(reason, std::string::npos);
+CityView::Named CityView::cannot_save_named(std::string_view name, std::string_view reason) {
+  return {"Cannot save to ", shown_name(name), ": " + shown_safely(reason, std::string::npos)};
 }
 
-std::string CityView::cannot_load(const std::string& name, const std::string& reason) {
-  return "Cannot load " + shown_name(name) + ": " + shown_safely(reason, std::string::npos);
+CityView::Named CityView::cannot_load_named(std::string_view name, std::string_view reason) {
+  return {"Cannot load ", shown_name(name), ": " + shown_safely(reason, std::string::npos)};
 }
 
 std::string CityView::shown_name(std::string_view name) {

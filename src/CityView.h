@@ -64,14 +64,26 @@ class CityView {
   // Hospital".
   static std::string any_kind_of(Building::Category category);
 
+  // A message that quotes a name, in three: the words before the name, the name as shown_name
+  // shows it, and the words after it; a front end short of room can shorten the name and keep
+  // every word whole.
+  struct Named {
+    std::string before;
+    std::string name;
+    std::string after;
+    std::string text() const { return before + name + after; }
+  };
+
   // What a request did, each a line without its end, for a front end that answers every request.
   static std::string founded(int grid_size);
-  static std::string loaded(const std::string& name);
+  static std::string loaded(const std::string& name) { return loaded_named(name).text(); }
+  static Named loaded_named(std::string_view name);
   static std::string constructed(const BuildingKind& kind, const Coordinates& at);
   static std::string demolished(const BuildingKind& kind, const Coordinates& at);
   // The turn that has just begun, and the revenue that the one before it brought.
   static std::string turn_begun(int turn, int revenue);
-  static std::string saved(const std::string& name);
+  static std::string saved(const std::string& name) { return saved_named(name).text(); }
+  static Named saved_named(std::string_view name);
 
   // The refusals with their reason: the words of the ones below, and why.
   static std::string not_enough_budget(const BuildingKind& kind, int budget);
@@ -83,8 +95,14 @@ class CityView {
   static std::string not_enough_budget();
   static std::string cannot_construct_at(const Coordinates& at);
   static std::string cannot_demolish_at(const Coordinates& at);
-  static std::string cannot_save(const std::string& name, const std::string& reason);
-  static std::string cannot_load(const std::string& name, const std::string& reason);
+  static std::string cannot_save(const std::string& name, const std::string& reason) {
+    return cannot_save_named(name, reason).text();
+  }
+  static std::string cannot_load(const std::string& name, const std::string& reason) {
+    return cannot_load_named(name, reason).text();
+  }
+  static Named cannot_save_named(std::string_view name, std::string_view reason);
+  static Named cannot_load_named(std::string_view name, std::string_view reason);
   // An action that the memory left could not carry out; the city is as it was before it. Words
   // of a fixed length, which need no memory to be shown.
   static constexpr const char* NOT_ENOUGH_MEMORY = "Not enough memory: the city is as it was";

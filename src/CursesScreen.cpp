@@ -40,7 +40,7 @@ constexpr std::array<int, 1> BACKGROUND_OUTPUT{SIGTTOU};
 constexpr std::size_t READ_SIZE = 4096;
 // How long the input must stay quiet before a lone ESC counts as the Escape key, and a sequence
 // cut short is dropped. Terminals send a sequence in one write, so its bytes arrive together.
-constexpr int QUIET_MILLISECONDS = 30;
+constexpr int QUIET_MILLISECONDS = KeyDecoder::QUIET_MILLISECONDS;
 
 enum class Read { BYTES, NOTHING, GONE };
 

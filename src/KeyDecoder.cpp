@@ -255,7 +255,10 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<ScreenKey>& keys) {
 
 void KeyDecoder::flush(std::vector<ScreenKey>& keys) {
   after_cr = false;
-  // A character cut short is dropped; the input after it starts afresh.
+  // A character cut short is left out; the input after it starts afresh.
+  if (state == State::GROUND && !character.empty()) {
+    left_out(character, keys);
+  }
   character.clear();
   switch (state) {
     case State::GROUND:
@@ -268,7 +271,7 @@ void KeyDecoder::flush(std::vector<ScreenKey>& keys) {
         return;
       }
       // The end marker was lost: what came is still a paste, never keys.
-      finish_paste(keys);
+      finish_paste(keys, true);
       break;
     default:
       keys.push_back(Key::pressed(Key::UNKNOWN));
@@ -349,19 +352,22 @@ void KeyDecoder::read_beyond_ascii(unsigned char byte, std::vector<ScreenKey>& k
     state = State::GROUND;
   }
   if (!utf8) {
-    return byte <= C1_LAST ? read_8bit_control(byte, keys) : read_no_text(keys);
+    return byte <= C1_LAST ? read_8bit_control(byte, keys) : read_no_text(byte, keys);
   }
   if (character.empty()) {
     character_length = utf8_length(byte);
     if (character_length == 0) {
-      return read_no_text(keys);
+      return read_no_text(byte, keys);
     }
     character += static_cast<char>(byte);
     return;
   }
   if (!continues(character, byte)) {
-    // The character is cut short: it goes alone, and the byte that cut it is read where the
-    // decoder stands.
+    // The character is cut short: it is left out alone, and the byte that cut it is read where
+    // the decoder stands.
+    if (state == State::GROUND) {
+      left_out(character, keys);
+    }
     character.clear();
     return read(byte, keys);
   }
@@ -386,14 +392,28 @@ void KeyDecoder::read_8bit_control(unsigned char byte, std::vector<ScreenKey>& k
   read(static_cast<unsigned char>(byte - C1_TO_7BIT), keys);
 }
 
-// A byte that is no text in the locale and no control: dropped alone between keys and in a
+// A byte that is no text in the locale and no control: left out alone between keys, and in a
 // control string, which holds anything; after ESC, Alt and a key the game does not know.
-void KeyDecoder::read_no_text(std::vector<ScreenKey>& keys) {
-  if (state == State::GROUND || state == State::CONTROL_STRING) {
+void KeyDecoder::read_no_text(unsigned char byte, std::vector<ScreenKey>& keys) {
+  if (state == State::GROUND) {
+    return left_out(std::string_view(reinterpret_cast<const char*>(&byte), 1), keys);
+  }
+  if (state == State::CONTROL_STRING) {
     return;
   }
   keys.push_back(Key::pressed(Key::UNKNOWN));
   state = State::GROUND;
+}
+
+void KeyDecoder::left_out(std::string_view bytes, std::vector<ScreenKey>& keys) {
+  // A few bytes are enough to name what was left out: a run of them stays bounded.
+  constexpr std::size_t NAMED = 16;
+  if (!keys.empty() && keys.back().code == Key::INVALID) {
+    std::string& run = keys.back().text;
+    run.append(bytes.substr(0, NAMED - std::min(run.size(), NAMED)));
+    return;
+  }
+  keys.push_back(Key::invalid(std::string(bytes.substr(0, NAMED))));
 }
 
 // A whole character of several bytes: typed between keys, part of a control string; after ESC,
@@ -590,6 +610,7 @@ void KeyDecoder::finish_csi(char final_byte, std::vector<ScreenKey>& keys) {
     case '@':
       if (final_byte == '~' && first == 200) {
         paste.clear();
+        paste_cut = false;
         paste_end_matched = 0;
         state = State::PASTE;
         return;
@@ -677,12 +698,14 @@ void KeyDecoder::read_paste(unsigned char byte, std::vector<ScreenKey>& keys) {
   // match at this byte: the bytes matched so far were text after all.
   if (paste_end_matched > 0 && static_cast<char>(byte) == paste_end[paste_end_matched]) {
     if (++paste_end_matched == paste_end.size()) {
-      return finish_paste(keys);
+      return finish_paste(keys, false);
     }
     return;
   }
   const auto keep = [this](std::string_view text) {
-    paste.append(text.substr(0, PASTE_LIMIT - std::min(paste.size(), PASTE_LIMIT)));
+    const std::size_t room = PASTE_LIMIT - std::min(paste.size(), PASTE_LIMIT);
+    paste_cut = paste_cut || text.size() > room;
+    paste.append(text.substr(0, room));
   };
   keep(paste_end.substr(0, paste_end_matched));
   paste_end_matched = 0;
@@ -696,10 +719,13 @@ void KeyDecoder::read_paste(unsigned char byte, std::vector<ScreenKey>& keys) {
   keep(std::string_view(reinterpret_cast<const char*>(&byte), 1));
 }
 
-void KeyDecoder::finish_paste(std::vector<ScreenKey>& keys) {
+void KeyDecoder::finish_paste(std::vector<ScreenKey>& keys, bool unended) {
   state = State::GROUND;
   paste_end_matched = 0;
-  keys.push_back(Key::pasted(valid_text(paste, utf8)));
+  std::string text = valid_text(paste, utf8);
+  const Key::Paste lost{paste.size() - text.size(), paste_cut, unended};
+  keys.push_back(Key::pasted(std::move(text), lost));
   paste.clear();
+  paste_cut = false;
   paste.shrink_to_fit();
 }

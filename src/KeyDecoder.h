@@ -16,16 +16,20 @@
 // focus, control strings) are no keys at all and give nothing.
 //
 // A lone ESC cannot be told from the start of a sequence until the input goes quiet: while
-// is_waiting(), the reader waits a short while (a few tens of milliseconds) for more bytes, and
-// if none come calls flush(), which gives Escape for a lone ESC and drops a cut sequence whole.
+// is_waiting(), the reader waits QUIET_MILLISECONDS for more bytes, and if none come calls
+// flush(), which gives Escape for a lone ESC and drops a cut sequence whole. A paste whose end
+// marker never comes is ended by the flushes of a second of quiet, and says so; what is typed
+// after that is read as keys again.
 //
 // Text is read in the locale's encoding: in UTF-8, a byte that cannot stand where it is (0xFF, a
-// lead byte cut by another, an overlong form, a surrogate) is dropped alone, and the byte that
-// cut a character short is read as itself; in any other locale, every byte from 0xA0 up is
-// dropped. The 8-bit controls (ECMA-48's C1: the single bytes 0x80 to 0x9F in an 8-bit locale,
-// U+0080 to U+009F in UTF-8) are read exactly as their 7-bit forms, ESC and a byte, so that a
-// terminal in 8-bit mode sends the same keys: 0x9B D is Left as ESC [ D is, and no byte of
-// either is a key of its own. Nothing a terminal sends grows memory past a fixed bound.
+// lead byte cut by another, an overlong form, a surrogate) is left out alone, and the byte that
+// cut a character short is read as itself; in any other locale, every byte from 0xA0 up is left
+// out. Between keys, what is left out is given as an INVALID key holding the bytes (those in a
+// row as one), so that the game can say so; a paste counts the bytes it left out. The 8-bit
+// controls (ECMA-48's C1: the single bytes 0x80 to 0x9F in an 8-bit locale, U+0080 to U+009F in
+// UTF-8) are read exactly as their 7-bit forms, ESC and a byte, so that a terminal in 8-bit mode
+// sends the same keys: 0x9B D is Left as ESC [ D is, and no byte of either is a key of its own.
+// Nothing a terminal sends grows memory past a fixed bound.
 class KeyDecoder {
  public:
   // The most of a paste that is kept; the rest is read to the paste's end and dropped.
@@ -33,9 +37,13 @@ class KeyDecoder {
   // The most of a sequence's parameters and intermediates that are kept; a longer sequence is
   // still read to its end, as one UNKNOWN key.
   static constexpr std::size_t SEQUENCE_LIMIT = 32;
-  // A paste survives pauses in the middle (a slow link): it ends at its end marker, or after
-  // this many flushes in a row with no byte between them.
-  static constexpr int PASTE_PATIENCE = 40;
+  // How long the input must stay quiet before the reader calls flush().
+  static constexpr int QUIET_MILLISECONDS = 30;
+  // A paste survives pauses in the middle (a slow link): it ends at its end marker, or after a
+  // second of quiet, that is this many flushes in a row with no byte between them.
+  static constexpr int PASTE_QUIET_MILLISECONDS = 1000;
+  static constexpr int PASTE_PATIENCE =
+      (PASTE_QUIET_MILLISECONDS + QUIET_MILLISECONDS - 1) / QUIET_MILLISECONDS;
 
   explicit KeyDecoder(bool utf8_locale) : utf8(utf8_locale) {}
 
@@ -76,7 +84,9 @@ class KeyDecoder {
   void read_ground(unsigned char byte, std::vector<ScreenKey>& keys);
   void read_beyond_ascii(unsigned char byte, std::vector<ScreenKey>& keys);
   void read_8bit_control(unsigned char byte, std::vector<ScreenKey>& keys);
-  void read_no_text(std::vector<ScreenKey>& keys);
+  void read_no_text(unsigned char byte, std::vector<ScreenKey>& keys);
+  // Bytes that are no text, left out between keys: an INVALID key, or more of the one before.
+  static void left_out(std::string_view bytes, std::vector<ScreenKey>& keys);
   void read_character(std::string whole, std::vector<ScreenKey>& keys);
   void read_escape(unsigned char byte, std::vector<ScreenKey>& keys);
   void read_sequence(unsigned char byte, std::vector<ScreenKey>& keys);
@@ -84,7 +94,8 @@ class KeyDecoder {
   void finish_csi(char final_byte, std::vector<ScreenKey>& keys);
   void finish_ss3(char final_byte, std::vector<ScreenKey>& keys);
   void finish_x10_mouse(std::vector<ScreenKey>& keys);
-  void finish_paste(std::vector<ScreenKey>& keys);
+  // `unended` when no end marker came.
+  void finish_paste(std::vector<ScreenKey>& keys, bool unended);
   // Starts a sequence's parameters afresh in `state`.
   void begin(State next);
 
@@ -99,6 +110,8 @@ class KeyDecoder {
   // The last key was a CR: a LF right after it ends the same line.
   bool after_cr = false;
   std::string paste;
+  // Whether the paste went past PASTE_LIMIT, and lost the rest.
+  bool paste_cut = false;
   // The form of the paste's end marker that the last bytes began, and how much of it they matched.
   std::string_view paste_end;
   std::size_t paste_end_matched = 0;

@@ -105,17 +105,26 @@ bool LineEditor::insert(std::string_view typed) {
     }
     at += unit.length;
   }
-  const std::size_t room = line.size() < byte_limit ? byte_limit - line.size() : 0;
   std::size_t taken = accepted.size();
-  if (taken > room) {
+  if (taken > room()) {
     // Cut where a character begins, so that neither half of one goes in.
     const std::vector<std::size_t> starts = boundaries_of(accepted);
-    taken = *(std::upper_bound(starts.begin(), starts.end(), room) - 1);
+    taken = *(std::upper_bound(starts.begin(), starts.end(), room()) - 1);
   }
   line.insert(caret_at, accepted, 0, taken);
   caret_at += taken;
   settle();
   return taken == accepted.size();
+}
+
+bool LineEditor::insert_whole(std::string_view typed) {
+  std::size_t kept = 0;
+  for (std::size_t at = 0; at < typed.size();) {
+    const Unit unit = decode(typed, at);
+    kept += is_control(unit) ? 0 : unit.length;
+    at += unit.length;
+  }
+  return kept <= room() && insert(typed);
 }
 
 bool LineEditor::set_text(std::string_view offered) {
@@ -239,6 +248,48 @@ LineEditor::View LineEditor::view(int width) {
   shown.more_before = first > 0;
   shown.more_after = index + 1 < starts.size();
   return shown;
+}
+
+int LineEditor::columns_of(std::string_view text) {
+  return columns_in(text, 0, text.size());
+}
+
+std::string_view LineEditor::head(std::string_view text, int width) {
+  const std::vector<std::size_t> starts = boundaries_of(text);
+  std::size_t end = 0;
+  int used = 0;
+  for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+    used += columns_in(text, starts[i], starts[i + 1]);
+    if (used > width) {
+      break;
+    }
+    end = starts[i + 1];
+  }
+  return text.substr(0, end);
+}
+
+std::string_view LineEditor::tail(std::string_view text, int width) {
+  const std::vector<std::size_t> starts = boundaries_of(text);
+  std::size_t begin = text.size();
+  int used = 0;
+  for (std::size_t i = starts.size() - 1; i > 0; --i) {
+    used += columns_in(text, starts[i - 1], starts[i]);
+    if (used > width) {
+      break;
+    }
+    begin = starts[i - 1];
+  }
+  return text.substr(begin);
+}
+
+std::size_t LineEditor::controls_in(std::string_view text) {
+  std::size_t controls = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const Unit unit = decode(text, at);
+    controls += is_control(unit) ? 1 : 0;
+    at += unit.length;
+  }
+  return controls;
 }
 
 std::vector<std::size_t> LineEditor::boundaries() const {

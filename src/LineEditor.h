@@ -24,6 +24,9 @@ class LineEditor {
   // Control characters are left out. As much as fits in the limit goes in, ending on a whole
   // character; false when anything had to be left out for want of room.
   bool insert(std::string_view typed);
+  // The same, but all of it or nothing: false, with the line as it was, when what is left of
+  // the text once its controls are left out does not fit whole.
+  bool insert_whole(std::string_view typed);
   // Replaces the whole text, as when a name is offered, with the caret at its end. The same
   // rules as for typing hold: false when the text could not be taken whole.
   bool set_text(std::string_view offered);
@@ -59,6 +62,17 @@ class LineEditor {
   // and gives what is then shown. Text out of view at the right fills the view whole: no
   // wide character is shown cut in two. Bytes that are not UTF-8 are shown as '?'.
   View view(int width);
+
+  // Measures and cuts any text as the line is shown: by display columns, a character at a time
+  // (a base character with its marks). The columns the text takes; the longest beginning and
+  // the longest end of it, in whole characters, that take at most `width` columns.
+  static int columns_of(std::string_view text);
+  static std::string_view head(std::string_view text, int width);
+  static std::string_view tail(std::string_view text, int width);
+  // How many control characters the text holds, which insert leaves out.
+  static std::size_t controls_in(std::string_view text);
+  // The bytes the line has room for.
+  std::size_t room() const { return line.size() < byte_limit ? byte_limit - line.size() : 0; }
 
  private:
   // Where each character of the line begins, and the line's end last.

@@ -4,11 +4,14 @@
 #include <charconv>
 #include <limits>
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "BuildingKind.h"
 #include "CityView.h"
+#include "LineEditor.h"
 #include "SaveFile.h"
+#include "SaveTarget.h"
 #include "ScreenGeometry.h"
 #include "ScreenKeys.h"
 
@@ -62,14 +65,92 @@ bool is_printable(const std::string& character) {
          character[0] != 0x7f;
 }
 
-// A file name as the screen's messages show it: quoted when it begins or ends with a space, which
-// would otherwise be lost among the blanks of the line.
-std::string shown_file_name(const std::string& name) {
-  const bool hidden_space = !name.empty() && (name.front() == ' ' || name.back() == ' ');
-  return hidden_space ? '"' + name + '"' : name;
+// A message that quotes a file's name, with the name as the screen shows it.
+CityView::Named with_shown_name(CityView::Named words, std::string_view name) {
+  words.name = ScreenGame::shown_file_name(name);
+  return words;
+}
+
+// Whether saving to `name` would replace a file other than the one the city was loaded from or
+// last saved to (`own`): a file that the save would write over, as the save itself finds it. A
+// name that the save would refuse asks nothing; the save says why.
+bool replaces_another_file(const std::string& name, const std::string& own) {
+  const Result<SaveTarget> target = SaveTarget::resolve(name);
+  if (!target || !target.value().exists()) {
+    return false;
+  }
+  if (own.empty()) {
+    return true;
+  }
+  const Result<SaveTarget> own_target = SaveTarget::resolve(own);
+  if (!own_target || !own_target.value().exists()) {
+    return true;
+  }
+  const struct stat& found = target.value().status();
+  const struct stat& city_file = own_target.value().status();
+  return found.st_dev != city_file.st_dev || found.st_ino != city_file.st_ino;
+}
+
+// "1 Tab", "2 Tabs".
+std::string counted(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// What a paste into an answer left out, in words: its line ends, Tabs and other control
+// characters, which an answer cannot hold, and bytes that were no text; empty for nothing.
+std::string left_out_of_paste(const ScreenKey& key) {
+  const std::string_view text = key.text;
+  std::size_t tabs = 0;
+  std::size_t line_ends = 0;
+  std::size_t line_end_bytes = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\t') {
+      ++tabs;
+    } else if (text[at] == '\n' || text[at] == '\r') {
+      ++line_end_bytes;
+      // CR LF ends one line.
+      line_ends += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 0 : 1;
+    }
+  }
+  const std::size_t others = LineEditor::controls_in(text) - tabs - line_end_bytes;
+  std::vector<std::string> parts;
+  if (line_ends > 0) {
+    parts.push_back(counted(line_ends, "line end", "line ends"));
+  }
+  if (tabs > 0) {
+    parts.push_back(counted(tabs, "Tab", "Tabs"));
+  }
+  if (others > 0) {
+    parts.push_back(counted(others, "other control character", "other control characters"));
+  }
+  if (key.paste.no_text > 0) {
+    parts.push_back(counted(key.paste.no_text, "byte that is no text", "bytes that are no text"));
+  }
+  std::string words;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    words += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  }
+  return words;
+}
+
+// Bytes left out as no text, named as a message names them ("\377"), the first few of a run.
+std::string left_out_bytes(const std::string& bytes) {
+  constexpr std::size_t NAMED = 4;
+  return "Left out: " + CityView::shown_name(bytes.substr(0, NAMED)) +
+         (bytes.size() > NAMED ? "..." : "") + ", not text in this terminal";
 }
 
 }  // namespace
+
+std::string ScreenGame::shown_file_name(std::string_view name) {
+  const std::string shown = CityView::shown_name(name);
+  const bool hidden_space = !name.empty() && (name.front() == ' ' || name.back() == ' ');
+  return hidden_space ? '"' + shown + '"' : shown;
+}
+
+CityView::Named ScreenGame::get_replace_question() const {
+  return {"", shown_file_name(answer.text()), " exists. Replace it? (y/n)"};
+}
 
 ScreenGame::ScreenGame(const std::optional<std::string>& city_file, CityHistory::Limits limits)
     : session(limits) {
@@ -78,6 +159,7 @@ ScreenGame::ScreenGame(const std::optional<std::string>& city_file, CityHistory:
   if (city_file) {
     load_city(*city_file);
   }
+  refresh_preview();
 }
 
 void ScreenGame::resize(int new_rows, int new_columns) {
@@ -86,6 +168,7 @@ void ScreenGame::resize(int new_rows, int new_columns) {
   if (session.has_city()) {
     follow_cursor();
   }
+  refresh_preview();
 }
 
 bool ScreenGame::fits() const {
@@ -141,8 +224,11 @@ void ScreenGame::press(const ScreenKey& key) {
     // Every action gets its memory before it changes the city, or changes nothing: the game
     // goes on, and the city the player has not saved with it.
     message.assign(CityView::NOT_ENOUGH_MEMORY);
+    message_name.reset();
     refusal = true;
   }
+  // Whatever the key did, even one that ran out of memory: the preview needs none.
+  refresh_preview();
 }
 
 void ScreenGame::press_key(const ScreenKey& key) {
@@ -152,9 +238,10 @@ void ScreenGame::press_key(const ScreenKey& key) {
     if (key.code != ScreenKey::INTERRUPT && letter_of(key) != 'q') {
       return;
     }
-    if (mode == Mode::ASK) {
+    if (mode == Mode::ASK || mode == Mode::REPLACE) {
       mode = asked_from;
       message.clear();
+      message_name.reset();
     }
     ask_to_quit();
     return;
@@ -172,14 +259,14 @@ void ScreenGame::press_key(const ScreenKey& key) {
     case Mode::QUIT_QUESTION:
       press_at_quit_question(key);
       break;
+    case Mode::REPLACE:
+      press_at_replace_question(key);
+      break;
     case Mode::HELP:
       press_in_help(key);
       break;
     case Mode::CHART:
-      mode = Mode::PLAY;
-      if (key.code == ScreenKey::INTERRUPT) {
-        ask_to_quit();
-      }
+      press_in_chart(key);
       break;
     case Mode::DONE:
       break;
@@ -231,7 +318,11 @@ void ScreenGame::press_in_play(const ScreenKey& key) {
       return ask_to_quit();
     case ScreenKey::PASTE:
       // A paste holds letters that would build, demolish and play turns by the hundred.
-      return refuse("Pasted text is not played as keys: type the keys one by one");
+      return refuse(key.paste.unended
+                        ? "Paste with no end, ended after a second: not played as keys"
+                        : "Pasted text is not played as keys: type the keys one by one");
+    case ScreenKey::INVALID:
+      return refuse(left_out_bytes(key.text));
     case ScreenKey::ENTER:
     case ScreenKey::ESCAPE:
       return;
@@ -282,6 +373,8 @@ void ScreenGame::press_in_play(const ScreenKey& key) {
       return redo();
     case ScreenKeys::Action::CHART:
       mode = Mode::CHART;
+      chart_pick = session.turns().size() - 1;
+      chart_first = chart_pick;
       return;
   }
 }
@@ -343,6 +436,43 @@ void ScreenGame::press_in_help(const ScreenKey& key) {
   }
 }
 
+void ScreenGame::press_in_chart(const ScreenKey& key) {
+  const std::size_t last = session.turns().size() - 1;
+  switch (key.code) {
+    case ScreenKey::LEFT:
+      chart_pick -= chart_pick > 0 ? 1 : 0;
+      return;
+    case ScreenKey::RIGHT:
+      chart_pick += chart_pick < last ? 1 : 0;
+      return;
+    case ScreenKey::HOME:
+      chart_pick = 0;
+      return;
+    case ScreenKey::END:
+      chart_pick = last;
+      return;
+    default:
+      break;
+  }
+  mode = Mode::PLAY;
+  if (key.code == ScreenKey::INTERRUPT) {
+    ask_to_quit();
+  }
+}
+
+std::size_t ScreenGame::chart_first_within(std::size_t shown) const {
+  shown = std::max<std::size_t>(shown, 1);
+  const std::size_t count = session.turns().size();
+  if (chart_pick < chart_first) {
+    chart_first = chart_pick;
+  } else if (chart_pick >= chart_first + shown) {
+    chart_first = chart_pick - shown + 1;
+  }
+  // A chart made wider by a resize shows as many turns as it can hold.
+  chart_first = std::min(chart_first, count > shown ? count - shown : 0);
+  return chart_first;
+}
+
 int ScreenGame::help_top_within(int line_count, int room) const {
   help_top = std::clamp(help_top, 0, std::max(line_count - std::max(room, 1), 0));
   return help_top;
@@ -381,7 +511,12 @@ void ScreenGame::press_in_answer(const ScreenKey& key) {
       mode = asked_from;
       quit_after_save = false;
       message.clear();
+      message_name.reset();
       return;
+    case ScreenKey::TAB:
+      return refuse("Left out: a Tab, which an answer cannot hold");
+    case ScreenKey::INVALID:
+      return refuse(left_out_bytes(key.text));
     default:
       return;
   }
@@ -391,13 +526,11 @@ bool ScreenGame::edit_answer(const ScreenKey& key) {
   switch (key.code) {
     case ScreenKey::TEXT:
       if (is_printable(key.text)) {
-        answer.insert(key.text);
+        type_into_answer(key);
       }
       return true;
     case ScreenKey::PASTE:
-      // Whole characters at the caret, as far as the answer has room; controls (a pasted
-      // line's end) are left out.
-      answer.insert(key.text);
+      type_into_answer(key);
       return true;
     case ScreenKey::LEFT:
       answer.left();
@@ -455,6 +588,43 @@ bool ScreenGame::edit_answer(const ScreenKey& key) {
   }
 }
 
+void ScreenGame::type_into_answer(const ScreenKey& key) {
+  const std::string limit = std::to_string(ANSWER_LIMIT);
+  if (key.code == ScreenKey::TEXT) {
+    if (key.text.size() > answer.room()) {
+      refuse("Not typed: an answer holds at most " + limit + " bytes");
+    } else {
+      answer.insert(key.text);
+    }
+    return;
+  }
+  // A paste goes in whole at the caret, or not at all: half a name is worse than none. Its
+  // controls (a line's end) are left out, and said to be.
+  if (key.paste.cut || !answer.insert_whole(key.text)) {
+    return refuse("Not pasted: an answer holds at most " + limit + " bytes");
+  }
+  const std::string lost = left_out_of_paste(key);
+  if (key.paste.unended) {
+    refuse("The paste had no end: taken as ended after a second" +
+           (lost.empty() ? std::string() : "; left out: " + lost));
+  } else if (!lost.empty()) {
+    refuse("Left out: " + lost);
+  }
+}
+
+void ScreenGame::press_at_replace_question(const ScreenKey& key) {
+  if (letter_of(key) == 'y') {
+    mode = asked_from;
+    message.clear();
+    message_name.reset();
+    return save_city(answer.text());
+  }
+  // Anything else keeps the name, to be mended or cancelled.
+  mode = Mode::ASK;
+  message.clear();
+  message_name.reset();
+}
+
 void ScreenGame::press_at_quit_question(const ScreenKey& key) {
   if (key.code == ScreenKey::ESCAPE) {
     mode = Mode::PLAY;
@@ -487,6 +657,7 @@ void ScreenGame::ask(Question asked, std::string offered) {
   question = asked;
   answer.set_text(offered);
   message.clear();
+  message_name.reset();
 }
 
 void ScreenGame::ask_again(std::string reason) {
@@ -497,8 +668,14 @@ void ScreenGame::ask_again(std::string reason) {
 void ScreenGame::answer_question() {
   mode = asked_from;
   const std::string given = answer.text();
-  if (given.empty() && (question == Question::LOAD || question == Question::SAVE)) {
+  const bool names_a_file = question == Question::LOAD || question == Question::SAVE;
+  if (given.empty() && names_a_file) {
     return ask_again("Type a name for the file");
+  }
+  if (names_a_file && LineEditor::columns_of(given) == 0) {
+    // Only marks and zero-width characters: a name that would show as nothing, in the messages
+    // and the panel alike.
+    return ask_again("Type a name that shows: this one takes no room on the screen");
   }
   switch (question) {
     case Question::GRID_SIZE:
@@ -506,10 +683,15 @@ void ScreenGame::answer_question() {
     case Question::LOAD:
       // A name that cannot be loaded is offered again, to be mended rather than typed anew.
       if (!load_city(given)) {
-        ask_again(message);
+        mode = Mode::ASK;
       }
       return;
     case Question::SAVE:
+      // Another file by that name is replaced only when the player says so.
+      if (replaces_another_file(given, file_name)) {
+        mode = Mode::REPLACE;
+        return;
+      }
       return save_city(given);
     case Question::JUMP:
       return jump_to(given);
@@ -531,24 +713,24 @@ void ScreenGame::found_city(const std::string& size) {
 bool ScreenGame::load_city(const std::string& name) {
   Result<std::unique_ptr<City>> loaded = SaveFile::load(name);
   if (!loaded) {
-    refuse(CityView::cannot_load(shown_file_name(name), loaded.error()));
+    refuse(with_shown_name(CityView::cannot_load_named(name, loaded.error()), name));
     return false;
   }
   session.load(std::move(loaded).value());
   start_playing();
   file_name = name;
-  tell(CityView::loaded(shown_file_name(name)));
+  tell(with_shown_name(CityView::loaded_named(name), name));
   return true;
 }
 
 void ScreenGame::save_city(const std::string& name) {
   if (const Result<void> saved = SaveFile::save(session.city(), name); !saved) {
     quit_after_save = false;
-    return refuse(CityView::cannot_save(shown_file_name(name), saved.error()));
+    return refuse(with_shown_name(CityView::cannot_save_named(name, saved.error()), name));
   }
   file_name = name;
   session.saved();
-  tell(CityView::saved(shown_file_name(name)));
+  tell(with_shown_name(CityView::saved_named(name), name));
   if (quit_after_save) {
     mode = Mode::DONE;
   }
@@ -564,7 +746,7 @@ void ScreenGame::jump_to(const std::string& position) {
     }
   }
   const std::string last = std::to_string(session.city().get_grid_size() - 1);
-  refuse("Cannot jump to \"" + position + "\": give x y, each from 0 to " + last);
+  refuse(CityView::Named{"Cannot jump to \"", position, "\": give x y, each from 0 to " + last});
 }
 
 void ScreenGame::construct(const BuildingKind& kind) {
@@ -663,12 +845,45 @@ void ScreenGame::follow_cursor() {
   follow(view_origin.y, cursor.y, get_view_rows());
 }
 
+void ScreenGame::refresh_preview() {
+  if (!session.has_city()) {
+    return;
+  }
+  if (!has_preview()) {
+    preview_changes.reset();
+    try {
+      preview = session.preview_at(cursor);
+      preview_changes = session.changes();
+    } catch (const std::bad_alloc&) {
+      // A city's trial takes no memory; were it ever short, the panel would show no preview
+      // until the next key, rather than one of another cell.
+    }
+  }
+}
+
+bool ScreenGame::has_preview() const {
+  return session.has_city() && preview_changes == session.changes() && preview.at.x == cursor.x &&
+         preview.at.y == cursor.y;
+}
+
 void ScreenGame::tell(std::string words) {
   message = std::move(words);
+  message_name.reset();
   refusal = false;
 }
 
 void ScreenGame::refuse(std::string words) {
   message = std::move(words);
+  message_name.reset();
   refusal = true;
+}
+
+void ScreenGame::tell(const CityView::Named& words) {
+  tell(words.text());
+  message_name = NameSpan{words.before.size(), words.name.size()};
+}
+
+void ScreenGame::refuse(const CityView::Named& words) {
+  refuse(words.text());
+  message_name = NameSpan{words.before.size(), words.name.size()};
 }

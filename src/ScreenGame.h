@@ -1,14 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "City.h"
 #include "CityHistory.h"
 #include "CitySession.h"
+#include "CityView.h"
 #include "LineEditor.h"
 #include "SaveFile.h"
 #include "ScreenKey.h"
@@ -25,13 +28,15 @@ class ScreenGame {
     PLAY,           // the map and the cursor
     ASK,            // a line of text asked for on the message line
     QUIT_QUESTION,  // save before quitting?
+    REPLACE,        // the name to save to is another file's: replace it?
     HELP,           // the keys and the kinds
-    CHART,          // the city's turns so far
+    CHART,          // the city's turns in this session, one of them picked
     DONE,           // the game is over
   };
   enum class Question { GRID_SIZE, LOAD, SAVE, JUMP };
 
   // The longest answer kept: one byte past the longest file name, which is refused as too long.
+  // Typing past it, or pasting what does not fit, is refused with the limit in words.
   static constexpr std::size_t ANSWER_LIMIT = SaveFile::MAX_NAME_LENGTH + 1;
   // Room kept for the message line, at least enough to say that memory ran short.
   static constexpr std::size_t MESSAGE_ROOM = 128;
@@ -64,8 +69,14 @@ class ScreenGame {
   int get_view_rows() const;
   // What the next turn will really do to the population and the budget, read with the outlook.
   const City::NextTurn& get_next_turn() const { return session.next_turn_figures(); }
-  // The chart of the city's figures turn by turn since it was founded or loaded.
+  // The chart of the city's figures turn by turn since it was founded or loaded, and the turn
+  // picked on it (an index into its records; the last when the chart opens).
   TurnChart get_chart() const { return TurnChart(session.turns()); }
+  std::size_t get_chart_pick() const { return chart_pick; }
+  // The first of the chart's records in view, for a chart that shows `shown` of them at a time:
+  // scrolled as little as keeps the picked one in view, which only the layout can tell the room
+  // for. Mutable for that alone.
+  std::size_t chart_first_within(std::size_t shown) const;
   // Whether the terminal takes UTF-8, so that the chart may use block elements.
   void set_utf8(bool takes_utf8) { utf8 = takes_utf8; }
   bool is_utf8() const { return utf8; }
@@ -73,15 +84,36 @@ class ScreenGame {
   // the cursor never passes over every building.
   const City::Outlook& get_outlook() const { return session.outlook(); }
   bool shows_long_information() const { return long_information; }
+  // What each action that the cell under the cursor allows would leave the city's figures at:
+  // worked out after a key only when the cursor or the city changed, so that a redraw costs
+  // nothing. Only once there is a city.
+  const CitySession::Preview& get_preview() const { return preview; }
+  // Whether the preview is that of the cell under the cursor, in the city as it stands.
+  bool has_preview() const;
   // Whether the city differs from the one founded, loaded or saved: undoing back to it counts
   // as no change.
   bool has_unsaved_changes() const { return session.has_unsaved_changes(); }
   // Whether the save being asked for is the one offered before quitting.
-  bool saves_before_quitting() const { return mode == Mode::ASK && quit_after_save; }
+  bool saves_before_quitting() const {
+    return (mode == Mode::ASK || mode == Mode::REPLACE) && quit_after_save;
+  }
 
   // The message line: what the last request did, or why it was refused.
   const std::string& get_message() const { return message; }
   bool message_is_refusal() const { return refusal; }
+  // Where the message quotes a name (a file's, or an answer), in bytes: a screen short of room
+  // shortens the name and keeps the message's words whole. Nothing when it quotes none.
+  struct NameSpan {
+    std::size_t at;
+    std::size_t size;
+  };
+  const std::optional<NameSpan>& get_message_name() const { return message_name; }
+  // A file's name as the screen shows it, in the panel and the messages: its control characters
+  // escaped (CityView::shown_name), and in quotes when it begins or ends with a space, which
+  // would otherwise be lost among the blanks of the line.
+  static std::string shown_file_name(std::string_view name);
+  // The question asked before a save replaces another file, which names it.
+  CityView::Named get_replace_question() const;
   // The question being asked (in Mode::ASK), its words, and the answer typed so far.
   Question get_question() const { return question; }
   std::string get_prompt() const;
@@ -107,6 +139,10 @@ class ScreenGame {
   // The keys that edit the answer as a shell edits its line; false for any other key.
   bool edit_answer(const ScreenKey& key);
   void press_at_quit_question(const ScreenKey& key);
+  void press_at_replace_question(const ScreenKey& key);
+  // Text typed or pasted into the answer: whole or not at all, with a word for what is left out.
+  void type_into_answer(const ScreenKey& key);
+  void press_in_chart(const ScreenKey& key);
   void press_on_mouse(const ScreenKey::Mouse& mouse);
   // The wheel: the map scrolls by rows, and the cursor comes along only as far as it must to
   // stay in view.
@@ -141,8 +177,14 @@ class ScreenGame {
   // Scrolls the least that brings the cursor into view, and no further than the map's end.
   void follow_cursor();
 
+  // The preview of the cell under the cursor, worked out again if it is out of date.
+  void refresh_preview();
+
   void tell(std::string words);
   void refuse(std::string words);
+  // The same for a message that quotes a name.
+  void tell(const CityView::Named& words);
+  void refuse(const CityView::Named& words);
 
   Mode mode = Mode::START;
   int rows = 24;
@@ -155,6 +197,7 @@ class ScreenGame {
   bool long_information = false;
   std::string message;
   bool refusal = false;
+  std::optional<NameSpan> message_name;
   Question question = Question::GRID_SIZE;
   // Mutable for its view alone: where the shown part of a long answer begins is kept from one
   // frame to the next, so that it scrolls no more than the caret needs.
@@ -163,6 +206,12 @@ class ScreenGame {
   Mode asked_from = Mode::START;
   bool quit_after_save = false;
   std::string file_name;
+  CitySession::Preview preview;
+  // The session's count of changes when the preview was worked out; none yet at first.
+  std::optional<std::uint64_t> preview_changes;
+  // The turn picked on the chart, and the first in view.
+  std::size_t chart_pick = 0;
+  mutable std::size_t chart_first = 0;
   // Where the help goes back to, and its first line in view.
   Mode help_from = Mode::PLAY;
   mutable int help_top = 0;

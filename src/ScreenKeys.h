@@ -17,24 +17,27 @@ class ScreenKeys {
   struct Command {
     char key;  // in lower case; either case does it
     Action action;
-    // The word on the hint line; empty for a key left off it.
+    // The word on the hint line.
     std::string_view hint;
     std::string_view help;
   };
 
-  // In the order of the hint line and of the help.
+  // In the order of their importance, which is the order of the help and of the hint line: a
+  // terminal too narrow for every hint leaves out the last first, but for "? keys" and "q quit",
+  // which a newcomer needs most and which always stay.
   static constexpr std::array<Command, 10> COMMANDS{{
       {'d', Action::DEMOLISH, "demolish", "demolish the building under the cursor"},
       {'n', Action::NEXT_TURN, "next turn", "play the next turn"},
       {'w', Action::SAVE, "save", "save: Enter accepts the name, Esc cancels"},
-      {'l', Action::INFORMATION, "info", "show or hide the long information"},
-      {'t', Action::CHART, "", "show the chart of the city's turns; any key goes back"},
-      {'j', Action::JUMP, "", "jump to a cell, given as x y"},
-      {'?', Action::HELP, "keys", "show this help"},
-      {'q', Action::QUIT, "quit", "quit; a changed city is offered a save first"},
-      // Last on the hint line: a narrow terminal cuts these before the keys a newcomer needs.
       {'u', Action::UNDO, "undo", "undo the last build, demolition or turn"},
       {'r', Action::REDO, "redo", "redo what was undone"},
+      {'l', Action::INFORMATION, "info", "show or hide the long information"},
+      {'t', Action::CHART, "chart",
+       "show the chart of the city's turns in this session: Left, Right, Home and End pick a "
+       "turn, any other key goes back"},
+      {'j', Action::JUMP, "jump", "jump to a cell, given as x y"},
+      {'?', Action::HELP, "keys", "show this help"},
+      {'q', Action::QUIT, "quit", "quit; a changed city is offered a save first"},
   }};
 
   // A move of the cursor by a fixed number of cells.

@@ -1,20 +1,25 @@
 #include "ScreenLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
 
 #include "BuildingKind.h"
+#include "CitySession.h"
 #include "CityView.h"
 #include "LineEditor.h"
 #include "Residential.h"
 #include "ScreenGame.h"
 #include "ScreenGeometry.h"
 #include "ScreenKeys.h"
+#include "TurnChart.h"
 
 namespace {
 
@@ -116,7 +121,8 @@ class Canvas {
 
   // Writes text already cut to the room it has, whose characters may take two columns or none:
   // the last thing on its row, so that nothing after it needs to know the columns of its bytes.
-  void put_wide(int row, int column, std::string_view text) {
+  void put_wide(int row, int column, std::string_view text,
+                char paint = ScreenLayout::PAINT_PLAIN) {
     if (row < 0 || row >= rows() || column < 0 || static_cast<std::size_t>(column) >= width) {
       return;
     }
@@ -127,7 +133,7 @@ class Canvas {
     for (const char byte : text) {
       const auto code = static_cast<unsigned char>(byte);
       line += code < 0x20 || code == 0x7f ? '?' : byte;
-      painted += ScreenLayout::PAINT_PLAIN;
+      painted += paint;
     }
   }
 
@@ -241,67 +247,229 @@ std::string marked_at_limit(const std::string& line) {
   return line;
 }
 
+// A line that quotes a name, whole where it fits `width` columns; otherwise with the name cut in
+// the middle, its beginning and its end kept either side of an ellipsis, so that the words
+// around it stay whole. Where even that leaves no room, the words after the name are cut.
+std::string fitted_name(std::string_view before, std::string_view name, std::string_view after,
+                        int width, bool utf8) {
+  const std::string whole = std::string(before) + std::string(name) + std::string(after);
+  if (LineEditor::columns_of(whole) <= width) {
+    return whole;
+  }
+  const std::string_view ellipsis = utf8 ? "…" : "...";
+  if (name.empty()) {
+    // No name to shorten: the end goes, and the ellipsis says so.
+    return std::string(LineEditor::head(whole, width - LineEditor::columns_of(ellipsis))) +
+           std::string(ellipsis);
+  }
+  const int room = width - LineEditor::columns_of(before) - LineEditor::columns_of(after) -
+                   LineEditor::columns_of(ellipsis);
+  if (room >= 2) {
+    const std::string_view head = LineEditor::head(name, (room + 1) / 2);
+    const std::string_view tail =
+        LineEditor::tail(name.substr(head.size()), room - LineEditor::columns_of(head));
+    return std::string(before) + std::string(head) + std::string(ellipsis) + std::string(tail) +
+           std::string(after);
+  }
+  const std::string shortest = std::string(before) + std::string(ellipsis) + std::string(after);
+  return std::string(LineEditor::head(shortest, width));
+}
+
+// The first of the forms that fits the width whole, or nothing.
+std::string first_fitting(std::initializer_list<std::string_view> forms, int width) {
+  for (const std::string_view form : forms) {
+    if (LineEditor::columns_of(form) <= width) {
+      return std::string(form);
+    }
+  }
+  return {};
+}
+
+// Hints, each whole or left out: the most important first, as far as the width allows, then the
+// others in order of importance wherever they still fit; shown in the order given, two spaces
+// apart. `importance` lists the hints' places, the most important first.
+std::string joined_hints(const std::vector<std::string>& hints, const std::vector<bool>& kept) {
+  std::string line;
+  for (std::size_t i = 0; i < hints.size(); ++i) {
+    if (kept[i]) {
+      line += (line.empty() ? "" : "  ") + hints[i];
+    }
+  }
+  return line;
+}
+std::vector<bool> kept_hints(const std::vector<std::string>& hints,
+                             const std::vector<std::size_t>& importance, int width) {
+  std::vector<bool> kept(hints.size(), false);
+  for (const std::size_t place : importance) {
+    std::vector<bool> tried = kept;
+    tried[place] = true;
+    if (LineEditor::columns_of(joined_hints(hints, tried)) <= width) {
+      kept = std::move(tried);
+    }
+  }
+  return kept;
+}
+std::string fitted_hints(const std::vector<std::string>& hints,
+                         const std::vector<std::size_t>& importance, int width) {
+  return joined_hints(hints, kept_hints(hints, importance, width));
+}
+std::string fitted_hints(const std::vector<std::string>& hints, int width) {
+  std::vector<std::size_t> in_order(hints.size());
+  for (std::size_t i = 0; i < hints.size(); ++i) {
+    in_order[i] = i;
+  }
+  return fitted_hints(hints, in_order, width);
+}
+
 // A change as the panel writes it: with its sign.
 std::string signed_figure(std::int64_t change) {
   return (change > 0 ? "+" : "") + std::to_string(change);
 }
 
 // Under the status: where the city is saved, whether it changed since, and what the next turn
-// will really do.
-std::vector<std::string> session_lines(const ScreenGame& game) {
+// will really do. A name too long for the panel's line is cut in the middle.
+std::vector<std::string> session_lines(const ScreenGame& game, std::size_t room) {
   const std::string& name = game.get_file_name();
   const City::NextTurn& next = game.get_next_turn();
+  const std::string file = "File: ";
+  const std::string shown = ScreenGame::shown_file_name(name);
   return {
-      name.empty() ? "File: not saved yet" : "File: \"" + name + "\"",
+      name.empty() ? file + "not saved yet"
+                   : fitted_name(file, shown, "", static_cast<int>(room), game.is_utf8()),
       game.has_unsaved_changes() ? "Unsaved changes" : "No unsaved changes",
       "Next turn: population " + signed_figure(next.population_change) + ", budget " +
           signed_figure(next.budget_change),
   };
 }
 
-// A building's figures in words: what it adds to the growth rate, its room and inhabitants, its
-// growth and its revenue at the next turn; only those it has.
-std::string yield_words(const City::Yield& yield, bool home) {
-  std::vector<std::string> parts;
-  if (home) {
-    parts.push_back("room for " + std::to_string(yield.max_population));
-    if (yield.population != 0) {
-      parts.push_back(std::to_string(yield.population) + " living there");
-    }
-    parts.push_back("growth " + std::to_string(yield.population_growth) + " next turn");
-  } else if (yield.growth_rate_contribution != 0) {
-    parts.push_back("growth rate " + std::string(yield.growth_rate_contribution > 0 ? "+" : "") +
-                    std::to_string(yield.growth_rate_contribution));
-  }
-  if (yield.revenue != 0 || (!home && yield.growth_rate_contribution == 0)) {
-    parts.push_back("$" + std::to_string(yield.revenue) + " next turn");
-  }
-  std::string words;
-  for (const std::string& part : parts) {
-    words += (words.empty() ? "" : ", ") + part;
-  }
-  return words;
+// One of the city's figures as a preview names it: in full where the panel has room for
+// "before → after", and in short beside a change.
+struct PreviewFigure {
+  std::string_view name;
+  std::string_view short_name;
+  std::optional<int> (*read)(const City::Figures& figures);
+};
+constexpr std::array<PreviewFigure, 5> PREVIEW_FIGURES{{
+    {"growth rate", "rate",
+     [](const City::Figures& f) -> std::optional<int> { return f.growth_rate; }},
+    {"revenue", "revenue",
+     [](const City::Figures& f) -> std::optional<int> {
+       return f.outlook ? std::optional<int>(f.outlook->revenue) : std::nullopt;
+     }},
+    {"population change", "change",
+     [](const City::Figures& f) -> std::optional<int> {
+       return f.outlook ? std::optional<int>(f.outlook->population_growth) : std::nullopt;
+     }},
+    {"max population", "room",
+     [](const City::Figures& f) -> std::optional<int> { return f.max_population; }},
+    {"population", "people",
+     [](const City::Figures& f) -> std::optional<int> { return f.population; }},
+}};
+
+std::string money(std::int64_t amount) {
+  return (amount < 0 ? "-$" : "$") + std::to_string(amount < 0 ? -amount : amount);
 }
 
-// Under the cell's information: on an empty cell, what each kind would do there, with its price
-// and whether the budget pays it; on a building, what demolishing it would take away. The city
-// reckons both by its own rules.
-std::vector<std::string> outlook_lines(const City& city, const City::Coordinates& at) {
-  std::vector<std::string> lines;
-  if (const BuildingKind* there = city.get_kind_at(at)) {
-    lines.push_back("Demolishing takes away: " +
-                    yield_words(city.yield_at(at), there->category == Building::RESIDENTIAL));
+// What an action changes of the city's figures, each figure that changes as "name before →
+// after" (`full`) or as "short name +change"; a build's budget too in full, where it can pay.
+std::vector<std::string> changed_figures(const City::Figures& now, const City::Figures& after,
+                                         bool full, bool paid, bool utf8) {
+  std::vector<std::string> parts;
+  const std::string_view arrow = utf8 ? " → " : " -> ";
+  for (const PreviewFigure& figure : PREVIEW_FIGURES) {
+    const std::optional<int> before = figure.read(now);
+    const std::optional<int> then = figure.read(after);
+    if (!before || !then || *before == *then) {
+      continue;
+    }
+    parts.push_back(
+        full ? std::string(figure.name) + " " + marked_at_limit(std::to_string(*before)) +
+                   std::string(arrow) + marked_at_limit(std::to_string(*then))
+             : std::string(figure.short_name) + " " + signed_figure(std::int64_t{*then} - *before));
+  }
+  if (full && paid && now.budget != after.budget) {
+    parts.push_back("budget " + money(now.budget) + std::string(arrow) + money(after.budget));
+  }
+  if (parts.empty()) {
+    parts.emplace_back(paid ? "no other change" : "no change");
+  }
+  return parts;
+}
+
+// A line of the preview: what it is about, the figures it changes, and a word after them.
+struct PreviewLine {
+  std::string lead;
+  std::vector<std::string> parts;
+  std::string after;
+
+  std::string whole() const {
+    std::string line = lead;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      line += (i == 0 ? "" : ", ") + parts[i];
+    }
+    return line + after;
+  }
+  // Broken between its figures where it is wider than the room, so that no figure is parted
+  // from its name.
+  std::vector<std::string> broken(std::size_t room) const {
+    std::vector<std::string> lines{lead};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const std::string piece = parts[i] + (i + 1 < parts.size() ? "," : after);
+      const bool first = lines.size() == 1 && i == 0;
+      if (!first && width_of(lines.back()) + 1 + width_of(piece) > room) {
+        lines.push_back(piece);
+      } else {
+        lines.back() += (first ? "" : " ") + piece;
+      }
+    }
     return lines;
   }
-  lines.emplace_back("Built here:");
-  for (const BuildingKind& kind : BuildingKind::ALL) {
-    std::string line = std::string(1, ScreenKeys::lower(kind.map_letter)) + " " +
-                       std::string(kind.name) + " $" + std::to_string(kind.price) + ": " +
-                       yield_words(city.preview(kind, at), kind.category == Building::RESIDENTIAL);
-    if (!city.can_construct(kind.type)) {
-      line += " (budget too low)";
+};
+
+// Under the cell's information, what each action there would leave the city's figures at, as the
+// city itself works them out by trying it: on an empty cell each kind with its letter and price,
+// marked where the budget cannot pay; on a building, its demolition. Where every line fits the
+// room whole, each figure that changes shows as "before → after"; elsewhere as its change.
+std::vector<std::string> preview_lines(const ScreenGame& game, std::size_t room) {
+  const CitySession::Preview& preview = game.get_preview();
+  const bool utf8 = game.is_utf8();
+  bool unknown = false;
+  auto lines_of = [&](bool full) {
+    std::vector<PreviewLine> lines;
+    if (preview.on_building) {
+      lines.push_back({"Demolishing: ",
+                       changed_figures(preview.now, preview.demolished, full, false, utf8), ""});
+      unknown = !preview.demolished.outlook.has_value();
+      return lines;
     }
-    lines.push_back(std::move(line));
+    lines.push_back({"Built here:", {}, ""});
+    for (std::size_t i = 0; i < BuildingKind::ALL.size(); ++i) {
+      const BuildingKind& kind = BuildingKind::ALL[i];
+      const City::Figures& after = preview.built[i];
+      const bool affordable = game.get_city()->can_construct(kind.type);
+      lines.push_back({std::string(1, ScreenKeys::lower(kind.map_letter)) + " " +
+                           std::string(kind.name) + " $" + std::to_string(kind.price) + ": ",
+                       changed_figures(preview.now, after, full, affordable, utf8),
+                       affordable ? "" : " (budget too low)"});
+      unknown = unknown || !after.outlook.has_value();
+    }
+    return lines;
+  };
+  std::vector<PreviewLine> chosen = lines_of(true);
+  if (std::any_of(chosen.begin(), chosen.end(),
+                  [&](const PreviewLine& line) { return width_of(line.whole()) > room; })) {
+    chosen = lines_of(false);
+  }
+  std::vector<std::string> lines;
+  for (const PreviewLine& line : chosen) {
+    for (std::string& piece : line.broken(room)) {
+      lines.push_back(std::move(piece));
+    }
+  }
+  if (unknown) {
+    lines.emplace_back(
+        "(revenue and population change left out: on this city they take a pass over every "
+        "building)");
   }
   return lines;
 }
@@ -315,7 +483,8 @@ void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, in
   for (const std::string& line : view.status_lines(game.get_outlook())) {
     lines.push_back(marked_at_limit(line));
   }
-  for (std::string& line : session_lines(game)) {
+  const auto room = static_cast<std::size_t>(std::max(columns - left, 1));
+  for (std::string& line : session_lines(game, room)) {
     lines.push_back(std::move(line));
   }
   lines.emplace_back();
@@ -339,10 +508,11 @@ void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, in
     information.remove_prefix(end + 1);
   }
   lines.emplace_back();
-  for (std::string& line : outlook_lines(city, game.get_cursor())) {
-    lines.push_back(std::move(line));
+  if (game.has_preview()) {
+    for (std::string& line : preview_lines(game, room)) {
+      lines.push_back(std::move(line));
+    }
   }
-  const auto room = static_cast<std::size_t>(std::max(columns - left, 1));
   int row = 0;
   for (const std::string& line : lines) {
     for (const std::string& piece : wrap(line, room)) {
@@ -353,10 +523,13 @@ void draw_panel(Canvas& canvas, const ScreenGame& game, int left, int bottom, in
   }
 }
 
-// The chart of the city's turns, over every row above the hint line.
+// The chart of the city's turns, over every row above the hint line, scrolled to the turn picked.
 void draw_chart(Canvas& canvas, const ScreenGame& game, int rows, int columns) {
+  const TurnChart chart = game.get_chart();
+  const std::size_t first = game.chart_first_within(chart.room(columns));
   int row = 0;
-  for (const std::string& line : game.get_chart().lines(columns, rows, game.is_utf8())) {
+  for (const std::string& line :
+       chart.lines(columns, rows, game.is_utf8(), first, game.get_chart_pick())) {
     canvas.put(row++, 0, line);
   }
 }
@@ -364,17 +537,23 @@ void draw_chart(Canvas& canvas, const ScreenGame& game, int rows, int columns) {
 std::string hints_of(const ScreenGame& game, int columns) {
   switch (game.get_mode()) {
     case Mode::START:
-      return "n new city  l load a city  ? help  q quit";
+      return fitted_hints({"n new city", "l load a city", "? help", "q quit"}, {3, 0, 1, 2},
+                          columns);
     case Mode::PLAY:
       return ScreenLayout::map_hints(columns);
     case Mode::ASK:
-      return "Enter accepts  Esc cancels  arrows Home End move  ^U ^W ^K erase";
+      return fitted_hints(
+          {"Enter accepts", "Esc cancels", "arrows Home End move", "^U ^W ^K erase"}, columns);
     case Mode::QUIT_QUESTION:
-      return "y saves, then quits  n quits without saving  Esc goes back";
+      return fitted_hints({"y saves, then quits", "n quits without saving", "Esc goes back"},
+                          columns);
+    case Mode::REPLACE:
+      return fitted_hints({"y replaces it", "any other key goes back to the name"}, columns);
     case Mode::HELP:  // the help writes its own
       return "";
     case Mode::CHART:
-      return "Any key goes back to the map";
+      return fitted_hints({"Left Right Home End pick a turn", "any other key goes back to the map"},
+                          {1, 0}, columns);
     case Mode::DONE:
       break;
   }
@@ -399,16 +578,39 @@ void draw_prompt(Canvas& canvas, const ScreenGame& game, int row, int columns) {
   canvas.place_caret(row, prompt_width + answer.caret_column);
 }
 
+// The last message, with a name it quotes cut in the middle where the line is too narrow for it
+// whole, so that the reason after the name stays in view.
+void draw_told(Canvas& canvas, const ScreenGame& game, int row, int columns) {
+  const std::string& message = game.get_message();
+  const char paint =
+      game.message_is_refusal() ? ScreenLayout::PAINT_REFUSAL : ScreenLayout::PAINT_PLAIN;
+  const std::string_view text = message;
+  std::string shown;
+  if (const auto& name = game.get_message_name()) {
+    shown = fitted_name(text.substr(0, name->at), text.substr(name->at, name->size),
+                        text.substr(name->at + name->size), columns, game.is_utf8());
+  } else {
+    shown = fitted_name("", "", text, columns, game.is_utf8());
+  }
+  canvas.put_wide(row, 0, shown, paint);
+}
+
 // The message line: the question being asked; or the question before quitting; or the last
 // message. (The reason an answer was refused shows on the hint line while the question stays.)
 void draw_message(Canvas& canvas, const ScreenGame& game, int row, int columns) {
   if (game.get_mode() == Mode::ASK) {
     draw_prompt(canvas, game, row, columns);
   } else if (game.get_mode() == Mode::QUIT_QUESTION) {
-    canvas.put(row, 0, "Save before quitting? (y/n/Esc)");
+    canvas.put(
+        row, 0,
+        first_fitting({"Save before quitting? (y/n/Esc)", "Save? (y/n/Esc)", "y/n/Esc"}, columns));
+  } else if (game.get_mode() == Mode::REPLACE) {
+    const CityView::Named question = game.get_replace_question();
+    canvas.put_wide(
+        row, 0,
+        fitted_name(question.before, question.name, question.after, columns, game.is_utf8()));
   } else {
-    canvas.put(row, 0, game.get_message(),
-               game.message_is_refusal() ? ScreenLayout::PAINT_REFUSAL : ScreenLayout::PAINT_PLAIN);
+    draw_told(canvas, game, row, columns);
   }
 }
 
@@ -426,10 +628,15 @@ void draw_help(Canvas& canvas, const ScreenGame& game, int rows, int columns) {
     canvas.put(rows - 1, 0, "Any key goes back");
     return;
   }
-  const int last = std::min(top + room, count);
-  canvas.put(rows - 1, 0,
-             "Lines " + std::to_string(top + 1) + "-" + std::to_string(last) + " of " +
-                 std::to_string(count) + "  arrows PgUp PgDn scroll  other keys go back");
+  const std::string shown = std::to_string(top + 1) + "-" +
+                            std::to_string(std::min(top + room, count)) + " of " +
+                            std::to_string(count);
+  std::string footer = "Lines " + shown + "  arrows PgUp PgDn scroll  other keys go back";
+  if (LineEditor::columns_of(footer) > columns) {
+    footer =
+        fitted_hints({shown, "arrows PgUp PgDn scroll", "other keys go back"}, {0, 2, 1}, columns);
+  }
+  canvas.put(rows - 1, 0, footer);
 }
 
 void draw_start(Canvas& canvas) {
@@ -456,17 +663,15 @@ ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
   const int columns = game.get_columns();
   Canvas canvas(rows, columns);
   if (!game.fits()) {
-    canvas.put(0, 0, "The terminal is too small.");
-    canvas.put(1, 0,
-               std::to_string(columns) + " x " + std::to_string(rows) + ", needs " +
-                   std::to_string(ScreenGeometry::MIN_COLUMNS) + " x " +
-                   std::to_string(ScreenGeometry::MIN_ROWS));
-    // Quitting still works, and says what it asks where there is a line for it.
+    // Quitting still works: its question takes the last row, and the notice the rows above.
     const bool quitting = game.get_mode() == Mode::QUIT_QUESTION || game.saves_before_quitting();
+    const int notice_rows = quitting ? rows - 1 : rows;
+    int row = 0;
+    for (const std::string& line : ScreenLayout::too_small_notice(rows, columns, notice_rows)) {
+      canvas.put(row++, 0, line);
+    }
     if (quitting) {
-      draw_message(canvas, game, 2, columns);
-    } else {
-      canvas.put(2, 0, "q quits");
+      draw_message(canvas, game, rows - 1, columns);
     }
     return std::move(canvas).finish();
   }
@@ -488,7 +693,7 @@ ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
   }
   if (game.get_mode() == Mode::ASK && !game.get_message().empty()) {
     // A refused answer stays to be mended, with the reason below it.
-    canvas.put(rows - 1, 0, game.get_message(), ScreenLayout::PAINT_REFUSAL);
+    draw_told(canvas, game, rows - 1, columns);
   } else if (game.get_mode() != Mode::HELP) {
     canvas.put(rows - 1, 0, hints_of(game, columns));
   }
@@ -496,57 +701,40 @@ ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
 }
 
 std::string ScreenLayout::map_hints(int columns) {
-  std::vector<const ScreenKeys::Command*> commands;
+  // The kinds first, then each command in the table's order; by importance, "? keys" and
+  // "q quit" first, then the kinds, then the commands in the table's order. The prices come
+  // last: only where everything else has room too.
+  std::vector<std::string> hints{building_keys() + " build"};
+  std::vector<std::size_t> importance;
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
-    if (!command.hint.empty()) {
-      commands.push_back(&command);
+    if (command.action == ScreenKeys::Action::HELP || command.action == ScreenKeys::Action::QUIT) {
+      importance.push_back(hints.size());
+    }
+    hints.push_back(std::string(1, command.key) + " " + std::string(command.hint));
+  }
+  importance.push_back(0);
+  for (std::size_t i = 1; i < hints.size(); ++i) {
+    if (std::find(importance.begin(), importance.end(), i) == importance.end()) {
+      importance.push_back(i);
     }
   }
-  // The two a newcomer needs most are never dropped.
-  auto kept_always = [](const ScreenKeys::Command* command) {
-    return command->action == ScreenKeys::Action::HELP ||
-           command->action == ScreenKeys::Action::QUIT;
+  auto all = [](const std::vector<bool>& kept) {
+    return std::all_of(kept.begin(), kept.end(), [](bool is_kept) { return is_kept; });
   };
-  bool prices = true;
-  bool kinds = true;
-  while (true) {
-    std::string hints;
-    if (kinds) {
-      for (const BuildingKind& kind : BuildingKind::ALL) {
-        hints += ScreenKeys::lower(kind.map_letter);
-        if (prices) {
-          hints += "$" + std::to_string(kind.price);
-        }
-        hints += ' ';
-      }
-      hints += "build";
+  const std::vector<bool> plain = kept_hints(hints, importance, columns);
+  if (all(plain)) {
+    std::vector<std::string> priced = hints;
+    priced[0].clear();
+    for (const BuildingKind& kind : BuildingKind::ALL) {
+      priced[0] += std::string(1, ScreenKeys::lower(kind.map_letter)) + "$" +
+                   std::to_string(kind.price) + " ";
     }
-    for (const ScreenKeys::Command* command : commands) {
-      if (!hints.empty()) {
-        hints += "  ";
-      }
-      hints.append(1, command->key).append(" ").append(command->hint);
+    priced[0] += "build";
+    if (all(kept_hints(priced, importance, columns))) {
+      return joined_hints(priced, plain);
     }
-    if (static_cast<long>(hints.size()) <= static_cast<long>(columns)) {
-      return hints;
-    }
-    if (prices) {
-      prices = false;
-      continue;
-    }
-    const auto dropped =
-        std::find_if(commands.rbegin(), commands.rend(),
-                     [&](const ScreenKeys::Command* c) { return !kept_always(c); });
-    if (dropped != commands.rend()) {
-      commands.erase(std::next(dropped).base());
-      continue;
-    }
-    if (kinds) {
-      kinds = false;
-      continue;
-    }
-    return hints;
   }
+  return joined_hints(hints, plain);
 }
 
 namespace {
@@ -572,25 +760,25 @@ void explain(std::vector<std::string>& lines, std::string term, std::string_view
 std::vector<std::string> ScreenLayout::help_lines(int columns) {
   // Where the keys' descriptions start.
   constexpr std::size_t KEY_WIDTH = 17;
-  // The kinds' letters take the room of a key, and more when there are many of them.
-  std::string building = "  " + building_keys();
-  building.resize(std::max(KEY_WIDTH, building.size() + 2), ' ');
-  std::vector<std::string> lines{
-      "Keys",
-      "  arrow keys     move the cursor a cell",
-      "  PgUp PgDn      move it a screenful up or down",
-      "  Home End       move it to the first or the last column",
-      building + "build that kind at the cursor (either case)",
+  std::vector<std::string> lines{"Keys"};
+  const auto key = [&](std::string term, std::string_view meaning) {
+    explain(lines, std::move(term), meaning, KEY_WIDTH, columns);
   };
+  key("arrow keys", "move the cursor a cell");
+  key("Shift or Ctrl", "with an arrow, move it ten cells");
+  key("PgUp PgDn", "move it a screenful up or down");
+  key("Home End", "move it to the first or the last column");
+  key("the keypad", "8 2 4 6 move it as the arrows do, 7 9 1 3 diagonally");
+  key(building_keys(), "build that kind at the cursor (either case)");
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
-    std::string line = "  ";
-    line += command.key;
-    line.resize(KEY_WIDTH, ' ');
-    lines.push_back(line.append(command.help));
+    key(std::string(1, command.key), command.help);
   }
-  lines.emplace_back("  F1             show this help, as ? does");
-  lines.emplace_back("  a click        move the cursor to the cell");
-  lines.emplace_back("  the wheel      scroll the map up or down");
+  key("F1", "show this help, as ? does");
+  key("Ctrl-C", "as q; at its question, quit without saving");
+  key("Ctrl-L", "draw the whole screen again");
+  key("a click", "move the cursor to the cell");
+  key("the wheel", "scroll the map three rows up or down");
+  key("a paste", "on the map, not played as keys; in a question, part of the answer");
   lines.emplace_back();
   lines.emplace_back("In a question on the message line");
   constexpr std::size_t EDIT_WIDTH = 17;
@@ -616,6 +804,27 @@ std::vector<std::string> ScreenLayout::help_lines(int columns) {
   explain(lines, "Population Growth Rate",
           "what the health buildings add, less one for every inhabitant", STATUS_WIDTH, columns);
   lines.emplace_back();
+  lines.emplace_back("Under the cell");
+  const std::size_t text_room = static_cast<std::size_t>(std::max(columns - 2, 16));
+  for (const std::string& piece :
+       wrap("What building each kind there, or demolishing the building, would make of the "
+            "city's figures, as the city works it out: each figure that changes as before -> "
+            "after, or where the line is short, as the change alone: rate (the Population Growth "
+            "Rate), revenue, change (the Population Change), room (the Max Population) and people "
+            "(the Population).",
+            text_room)) {
+    lines.push_back("  " + piece);
+  }
+  lines.emplace_back();
+  lines.emplace_back("The chart");
+  for (const std::string& piece :
+       wrap("A column for each turn of this session: its population and budget as it began, and "
+            "the revenue it brought when it was played (the status's Revenue is what the turn in "
+            "play will bring). Left and Right pick a turn, Home and End the first and the last.",
+            text_room)) {
+    lines.push_back("  " + piece);
+  }
+  lines.emplace_back();
   lines.emplace_back("How a home grows");
   std::string homes = CityView::any_kind_of(Building::RESIDENTIAL);
   homes.front() = 'A';
@@ -627,7 +836,7 @@ std::vector<std::string> ScreenLayout::help_lines(int columns) {
                 gold_mine +
                 " beside it holds it back, and no home grows past its capacity. A building's "
                 "neighbours are the cells left, right, above and below it.",
-            static_cast<std::size_t>(std::max(columns - 2, 16)))) {
+            text_room)) {
     lines.push_back("  " + piece);
   }
   lines.emplace_back();
@@ -654,6 +863,70 @@ std::vector<std::string> ScreenLayout::help_lines(int columns) {
     }
   }
   return lines;
+}
+
+namespace {
+
+// The words of a text broken into lines of at most `width` columns, at its spaces alone; a
+// word never breaks, and the words joined by NO_BREAK stay on one line (shown with a space).
+// Nothing when some word is wider than the line.
+constexpr char NO_BREAK = '_';
+std::optional<std::vector<std::string>> wrapped_whole(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(' '), text.size());
+    std::string word(text.substr(0, end));
+    std::replace(word.begin(), word.end(), NO_BREAK, ' ');
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (LineEditor::columns_of(word) > width) {
+      return std::nullopt;
+    }
+    if (!line.empty() && LineEditor::columns_of(line + " " + word) > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) {
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> ScreenLayout::too_small_notice(int rows, int columns, int room) {
+  const std::string needed = std::to_string(ScreenGeometry::MIN_COLUMNS) + NO_BREAK + "x" +
+                             NO_BREAK + std::to_string(ScreenGeometry::MIN_ROWS);
+  const std::string size =
+      std::to_string(columns) + NO_BREAK + "x" + NO_BREAK + std::to_string(rows);
+  std::string tight = needed;
+  std::erase(tight, NO_BREAK);
+  std::string loose = needed;
+  std::replace(loose.begin(), loose.end(), NO_BREAK, ' ');
+  // From the whole sentence down to the figures alone, and a mark where not even they fit.
+  const std::vector<std::string> forms{
+      "The game needs a terminal of at least " + needed + "; this one is " + size + ".",
+      "The game needs a terminal of at least " + needed,
+      needed + " needed",
+      tight,
+      loose,
+      "!",
+  };
+  for (const std::string& form : forms) {
+    std::optional<std::vector<std::string>> lines = wrapped_whole(form, columns);
+    if (!lines || static_cast<int>(lines->size()) > room) {
+      continue;
+    }
+    // Where a row is left, the one key that works.
+    if (static_cast<int>(lines->size()) < room && rows == room &&
+        LineEditor::columns_of("q quits") <= columns) {
+      lines->push_back("q quits");
+    }
+    return *lines;
+  }
+  return {};
 }
 
 bool ScreenLayout::wants_colour(const char* no_color, const char* term) {

@@ -30,12 +30,19 @@ class ScreenLayout {
   static constexpr char PAINT_REFUSAL = '!';
 
   static ScreenFrame compose(const ScreenGame& game);
-  // The help screen: the keys, then each kind's letter, price and rule, broken to the width.
+  // The help screen: the keys, a question's keys, the chart, the status, how a home grows and
+  // each kind's letter, price and rule, every line broken to the width.
   static std::vector<std::string> help_lines(int columns);
-  // The hint line of the map, for a terminal `columns` wide: the kinds' letters with their
-  // prices, then each command's key and word. Where that does not fit, the prices go first, then
-  // the commands from the last, then the kinds; "? keys" and "q quit" always stay.
+  // The hint line of the map, for a terminal `columns` wide: the kinds' letters, then each
+  // command's key and word in the order of the table of keys, which is their order of
+  // importance. Each hint is whole or left out: "? keys" and "q quit" stay first, then the kinds,
+  // then the commands as far as they fit; the kinds' prices show only where every hint does.
   static std::string map_hints(int columns = std::numeric_limits<int>::max());
+  // The notice of a terminal too small for the game, `rows` by `columns`, in at most `room` of
+  // its rows (the others kept for a question): the longest of its forms that fits whole, from
+  // the sentence that says what the game needs and what the terminal is, to "60 x 16 needed"
+  // and "60x16"; and below it the key that quits, where a row is left.
+  static std::vector<std::string> too_small_notice(int rows, int columns, int room);
   // Whether to paint in colour: not when NO_COLOR is set to anything but the empty string,
   // nor on a dumb terminal. Either may be null, for a variable that is not set.
   static bool wants_colour(const char* no_color, const char* term);

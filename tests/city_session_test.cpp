@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildingKind.h"
 #include "City.h"
 #include "CityGenerator.h"
 #include "SaveFile.h"
@@ -185,6 +186,112 @@ TEST(CitySessionTest, StaysInStepThroughRandomPlayAtTheLimits) {
     EXPECT_GE(session.turns().size(), 1u);
     EXPECT_LE(session.get_history().bytes(), limits.bytes + 1024);
   }
+}
+
+// The figures a real action leaves, read afresh from a copy of the city that took it.
+City::Figures figures_after(const std::string& save_text, const City::Coordinates& at,
+                            const BuildingKind* built) {
+  Result<std::unique_ptr<City>> copy = SaveFile::read_text(save_text);
+  EXPECT_TRUE(copy);
+  City& city = *copy.value();
+  const bool done = built != nullptr ? city.construct_at(built->type, at) : city.demolish_at(at);
+  EXPECT_TRUE(done);
+  return city.get_figures();
+}
+
+// The preview of every action on every cell is what the action really gives: the build of each
+// kind on an empty cell, neighbours' changes and all, and the demolition of a building. Trying
+// them leaves no trace: not in the save text, nor in any running figure (the recount agrees),
+// nor in the history, the story or the mark; and the session plays on as before. Cities in play,
+// and one loaded with populations far outside what play makes, whose outlook the city sums
+// building by building.
+TEST(CitySessionTest, APreviewIsWhatTheActionGivesAndLeavesNoTrace) {
+  CityGenerator::Options options;
+  options.grid_size = 6;
+  options.empty_percent = 45;
+  options.budget = 100000;
+  options.populations_up_to_maximum = true;
+  std::vector<CityGenerator::Options> cities;
+  options.seed = 5;
+  cities.push_back(options);
+  options.populations_up_to_maximum = false;
+  options.population_choices = {-3000, 0, 7, 5000};
+  cities.push_back(options);
+  for (const CityGenerator::Options& chosen : cities) {
+    SCOPED_TRACE(::testing::Message() << "seed " << chosen.seed);
+    const std::string text = CityGenerator::save_text(chosen);
+    CitySession session;
+    session.load(SaveFile::read_text(text).value());
+    const City& city = session.city();
+    for (int x = 0; x < chosen.grid_size; ++x) {
+      for (int y = 0; y < chosen.grid_size; ++y) {
+        const City::Coordinates at{x, y};
+        SCOPED_TRACE(::testing::Message() << "at " << at);
+        const CitySession::Preview preview = session.preview_at(at);
+        EXPECT_EQ(preview.now, city.get_figures());
+        EXPECT_EQ(preview.on_building, city.get_kind_at(at) != nullptr);
+        if (preview.on_building) {
+          EXPECT_EQ(preview.demolished, figures_after(text, at, nullptr));
+        } else {
+          for (std::size_t i = 0; i < BuildingKind::ALL.size(); ++i) {
+            EXPECT_EQ(preview.built[i], figures_after(text, at, &BuildingKind::ALL[i]))
+                << BuildingKind::ALL[i].name;
+          }
+        }
+        ASSERT_EQ(SaveFile::text(city), text);
+        ASSERT_FALSE(city.drift().has_value());
+      }
+    }
+    EXPECT_FALSE(session.can_undo());
+    EXPECT_FALSE(session.has_unsaved_changes());
+    EXPECT_EQ(session.turns().size(), 1u);
+    expect_in_step(session);
+    // The history knows only the actions: undoing one after all those trials gives the city
+    // back as it was loaded.
+    ASSERT_TRUE(session.demolish_at({0, 0}) || session.construct_at(Building::HOUSE, {0, 0}));
+    (void)session.preview_at({0, 0});
+    ASSERT_TRUE(session.undo().has_value());
+    EXPECT_EQ(SaveFile::text(city), text);
+    EXPECT_FALSE(session.has_unsaved_changes());
+    expect_in_step(session);
+  }
+}
+
+// A build the budget cannot pay is still previewed, with the budget it would leave; the others
+// figures are the build's own.
+TEST(CitySessionTest, APreviewShowsWhatTheBudgetCannotPay) {
+  CitySession session;
+  session.load(SmallCity::make(5, {{1, 2, HOUSE, 10}, {2, 1, CLINIC}}, 60));
+  const CitySession::Preview preview = session.preview_at({2, 2});
+  const City::Figures& hospital = preview.built[Building::HOSPITAL - 1];
+  EXPECT_EQ(hospital.budget, 60 - 500);
+  // Beside the Clinic, the Hospital adds 180 and the Clinic loses 30 of its 60.
+  EXPECT_EQ(hospital.growth_rate, preview.now.growth_rate + 180 - 30);
+  EXPECT_EQ(preview.built[Building::CLINIC - 1].budget, 10);
+  EXPECT_EQ(session.city().get_budget(), 60);
+  expect_in_step(session);
+}
+
+// On a city too large to sum building by building whose running figures cannot give the
+// outlook, a preview leaves the outlook unknown rather than visit every building.
+TEST(CitySessionTest, APreviewOfALargeOddCityLeavesTheOutlookUnknown) {
+  CityGenerator::Options options;
+  options.grid_size = 201;  // more than City::CHECKED_CELLS cells
+  options.empty_percent = 50;
+  options.population_choices = {-3000, 5000};
+  CitySession session;
+  session.load(CityGenerator::city(options));
+  const City& city = session.city();
+  ASSERT_GT(static_cast<std::size_t>(city.get_grid_size()) * city.get_grid_size(),
+            City::CHECKED_CELLS);
+  City::Coordinates empty{0, 0};
+  while (!city.is_empty_at(empty)) {
+    ++empty.y;
+  }
+  const CitySession::Preview preview = session.preview_at(empty);
+  EXPECT_FALSE(preview.built[Building::SILVER_MINE - 1].outlook.has_value());
+  EXPECT_EQ(preview.built[Building::SILVER_MINE - 1].growth_rate, preview.now.growth_rate);
+  EXPECT_TRUE(preview.now.outlook.has_value());
 }
 
 }  // namespace

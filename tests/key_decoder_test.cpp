@@ -27,6 +27,10 @@ void PrintTo(const ScreenKey& key, std::ostream* out) {
   if (key.number != 0) {
     *out << " number " << key.number;
   }
+  if (key.paste != ScreenKey::Paste{}) {
+    *out << " paste lost " << key.paste.no_text << (key.paste.cut ? " cut" : "")
+         << (key.paste.unended ? " unended" : "");
+  }
   if (key.code == ScreenKey::MOUSE) {
     *out << " button " << static_cast<int>(key.mouse.button)
          << (key.mouse.pressed ? " down" : " up") << " at " << key.mouse.row << ","
@@ -46,6 +50,10 @@ Key pressed(Key::Code code) {
 }
 Key typed(const std::string& text) {
   return Key::typed(text);
+}
+// Bytes left out as no text, named in one key.
+Key invalid(const std::string& bytes) {
+  return Key::invalid(bytes);
 }
 
 struct Row {
@@ -106,18 +114,28 @@ const std::vector<Row>& rows() {
        "\xc3\xa9\xe2\x82\xac\xf0\x9f\x8f\xa0",
        {typed("\xc3\xa9"), typed("\xe2\x82\xac"), typed("\xf0\x9f\x8f\xa0")}},
       {"any",
-       "0xFF swallows nothing",
+       "0xFF is left out alone, and swallows nothing",
        "\xff"
        "\x1b[C",
-       {pressed(Key::RIGHT)}},
-      {"any", "a lead byte cut by ASCII", "\xc3n", {typed("n")}},
-      {"any", "a lead byte cut by an arrow", "\xe2\x82\x1b[A", {pressed(Key::UP)}},
-      {"any", "a lone continuation byte", "\xa9q", {typed("q")}},
-      {"any", "an overlong slash", "\xc0\xaf/", {typed("/")}},
-      {"any", "an overlong three-byte form", "\xe0\x80\xafx", {typed("x")}},
-      {"any", "a surrogate", "\xed\xa0\x80z", {typed("z")}},
-      {"any", "past U+10FFFF", "\xf4\x90\x80\x80z", {typed("z")}},
-      {"any", "a character cut by the quiet", "\xe2\x82", {}},
+       {invalid("\xff"), pressed(Key::RIGHT)}},
+      {"any", "a lead byte cut by ASCII", "\xc3n", {invalid("\xc3"), typed("n")}},
+      {"any",
+       "a lead byte cut by an arrow",
+       "\xe2\x82\x1b[A",
+       {invalid("\xe2\x82"), pressed(Key::UP)}},
+      {"any", "a lone continuation byte", "\xa9q", {invalid("\xa9"), typed("q")}},
+      {"any", "an overlong slash, in one run", "\xc0\xaf/", {invalid("\xc0\xaf"), typed("/")}},
+      {"any",
+       "an overlong three-byte form",
+       "\xe0\x80\xafx",
+       {invalid("\xe0\x80\xaf"), typed("x")}},
+      {"any", "a surrogate", "\xed\xa0\x80z", {invalid("\xed\xa0\x80"), typed("z")}},
+      {"any", "past U+10FFFF", "\xf4\x90\x80\x80z", {invalid("\xf4\x90\x80\x80"), typed("z")}},
+      {"any", "a character cut by the quiet", "\xe2\x82", {invalid("\xe2\x82")}},
+      {"any",
+       "a long run of stray bytes names its first sixteen",
+       std::string(40, '\xff') + "a",
+       {invalid(std::string(16, '\xff')), typed("a")}},
 
       {"xterm",
        "arrows, cursor keys normal",
@@ -190,7 +208,7 @@ const std::vector<Row>& rows() {
       {"xterm",
        "paste drops what is not UTF-8",
        "\x1b[200~\xffok\xc3\xa9\x1b[201~",
-       {Key::pasted("ok\xc3\xa9")}},
+       {Key::pasted("ok\xc3\xa9", {1, false, false})}},
       {"xterm",
        "CAN cancels a sequence",
        "\x1b[1;\x18"
@@ -310,7 +328,7 @@ const std::vector<Row>& rows() {
        "\x1b[200~a\x9b"
        "20\x9b"
        "201~",
-       {Key::pasted("a20")},
+       {Key::pasted("a20", {1, false, false})},
        false},
       {"8-bit",
        "ESC, then CSI",
@@ -375,11 +393,11 @@ const std::vector<Row>& rows() {
        "B",
        {UNKNOWN, pressed(Key::DOWN)}},
       {"8-bit",
-       "U+009B cut short by a letter: the letter follows ESC",
+       "U+009B cut short by a letter: the letter follows ESC; between keys, the byte is left out",
        "\x1b\xc2"
        "e\xc2"
        "d",
-       {UNKNOWN, typed("d")}},
+       {UNKNOWN, invalid("\xc2"), typed("d")}},
       {"8-bit",
        "Alt and a character is read whole",
        "\x1b\xc3\x9b"
@@ -404,18 +422,18 @@ TEST_P(KeyDecoderTableTest, DecodesWholeAndBytewise) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeyDecoderTableTest, testing::ValuesIn(rows()));
 
-TEST(KeyDecoderTest, ATerminalOutsideUtf8DropsEveryHighByte) {
+TEST(KeyDecoderTest, ATerminalOutsideUtf8LeavesOutEveryHighByte) {
   EXPECT_EQ(decode_whole("\xc3\xa9"
                          "e\xff\x1b[A"),
-            Keys({typed("\xc3\xa9"), typed("e"), pressed(Key::UP)}));
+            Keys({typed("\xc3\xa9"), typed("e"), invalid("\xff"), pressed(Key::UP)}));
   EXPECT_EQ(decode_whole("\xc3\xa9"
                          "e\xff\x1b[A",
                          false),
-            Keys({typed("e"), pressed(Key::UP)}));
+            Keys({invalid("\xc3\xa9"), typed("e"), invalid("\xff"), pressed(Key::UP)}));
   EXPECT_EQ(decode_whole("\x1b[200~a\xe9"
                          "b\x1b[201~",
                          false),
-            Keys({Key::pasted("ab")}));
+            Keys({Key::pasted("ab", {1, false, false})}));
 }
 
 TEST(KeyDecoderTest, WaitsForTheRestOfAKeyUntilFlushed) {
@@ -447,15 +465,31 @@ TEST(KeyDecoderTest, APasteOutlivesShortPausesAndIsBounded) {
   EXPECT_EQ(keys[0].code, Key::PASTE);
   EXPECT_EQ(keys[0].text.size(), KeyDecoder::PASTE_LIMIT);
   EXPECT_EQ(keys[0].text.substr(0, 4), "abcx");
+  EXPECT_TRUE(keys[0].paste.cut) << "the paste says it lost its end";
   EXPECT_EQ(keys[1], typed("n"));
-  // A paste whose end never comes ends after a long quiet, still as a paste.
+  // A paste of exactly the most kept loses nothing.
+  const Keys whole =
+      decoder.feed("\x1b[200~" + std::string(KeyDecoder::PASTE_LIMIT, 'y') + "\x1b[201~");
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_FALSE(whole[0].paste.cut);
+}
+
+// A paste whose end never comes ends after a second of quiet, the reader's flushes counted
+// rather than the clock read, still as a paste, and says so; the key after the quiet is a key.
+TEST(KeyDecoderTest, APasteWithNoEndEndsAfterASecondOfQuiet) {
+  static_assert(KeyDecoder::PASTE_PATIENCE * KeyDecoder::QUIET_MILLISECONDS >= 1000 &&
+                (KeyDecoder::PASTE_PATIENCE - 1) * KeyDecoder::QUIET_MILLISECONDS < 1000);
+  KeyDecoder decoder(true);
   decoder.feed("\x1b[200~dq");
   Keys ended;
-  for (int pause = 0; pause < KeyDecoder::PASTE_PATIENCE; ++pause) {
+  for (int pause = 0; pause + 1 < KeyDecoder::PASTE_PATIENCE; ++pause) {
     decoder.flush(ended);
   }
-  EXPECT_EQ(ended, Keys{Key::pasted("dq")});
+  EXPECT_TRUE(ended.empty()) << "not yet a second";
+  decoder.flush(ended);
+  EXPECT_EQ(ended, Keys{Key::pasted("dq", {0, false, true})});
   EXPECT_FALSE(decoder.is_waiting());
+  EXPECT_EQ(decoder.feed("n"), Keys{typed("n")});
 }
 
 }  // namespace

@@ -337,4 +337,45 @@ TEST_F(LineEditorTest, KeepsTheCaretInViewAtEveryWidth) {
   }
 }
 
+// Any text is measured and cut as the line is shown: by display columns, whole characters only,
+// a wide one never cut in two and a mark never parted from its letter.
+TEST_F(LineEditorTest, MeasuresAndCutsAnyTextByColumns) {
+  const std::string text =
+      "a\xe6\xbc\xa2"
+      "e\xcc\x81"
+      "z";  // a, a CJK of two columns, e with an accent, z: five columns
+  EXPECT_EQ(LineEditor::columns_of(text), 5);
+  EXPECT_EQ(LineEditor::columns_of(""), 0);
+  EXPECT_EQ(LineEditor::columns_of("\xe2\x80\x8b\xcc\x81"), 0) << "shows nothing";
+  struct Cut {
+    int width;
+    std::string head;
+    std::string tail;
+  };
+  for (const Cut& cut : {Cut{0, "", ""}, Cut{1, "a", "z"}, Cut{2, "a", "e\xcc\x81z"},
+                         Cut{3, "a\xe6\xbc\xa2", "e\xcc\x81z"},
+                         Cut{4,
+                             "a\xe6\xbc\xa2"
+                             "e\xcc\x81",
+                             "\xe6\xbc\xa2"
+                             "e\xcc\x81z"},
+                         Cut{9, text, text}}) {
+    EXPECT_EQ(LineEditor::head(text, cut.width), cut.head) << cut.width;
+    EXPECT_EQ(LineEditor::tail(text, cut.width), cut.tail) << cut.width;
+  }
+}
+
+// A whole insert takes all the text or none of it.
+TEST_F(LineEditorTest, AWholeInsertTakesAllOrNothing) {
+  LineEditor editor(6);
+  EXPECT_TRUE(editor.insert_whole("ab\tc"));
+  EXPECT_EQ(editor.text(), "abc");
+  EXPECT_EQ(LineEditor::controls_in("ab\tc\r\n\xc2\x85"), 4u);
+  EXPECT_FALSE(editor.insert_whole("defg"));
+  EXPECT_EQ(editor.text(), "abc");
+  EXPECT_TRUE(editor.insert_whole("de\nf"));
+  EXPECT_EQ(editor.text(), "abcdef");
+  EXPECT_EQ(editor.room(), 0u);
+}
+
 }  // namespace

@@ -13,12 +13,14 @@
 
 #include "BuildingKind.h"
 #include "CityGenerator.h"
+#include "CityView.h"
 #include "GameEngine.h"
 #include "SaveFile.h"
 #include "ScreenGame.h"
 #include "ScreenKeys.h"
 #include "SmallCity.h"
 #include "TempDir.h"
+#include "Utf8Locale.h"
 
 namespace {
 
@@ -647,25 +649,244 @@ TEST(ScreenGameTest, APasteOnTheMapIsNotPlayed) {
   EXPECT_FALSE(game->has_unsaved_changes());
 }
 
-TEST(ScreenGameTest, APasteIntoAnAnswerDropsControlsAndKeepsToTheLimit) {
+// Nothing typed or pasted into an answer vanishes without a word: what it cannot hold (line ends,
+// Tabs, other controls, bytes that are no text) is named, and what would pass its limit is
+// refused whole, with the limit in words.
+TEST(ScreenGameTest, NothingTypedIsDroppedSilently) {
+  struct Case {
+    const char* what;
+    std::string before;  // typed first
+    Key key;
+    std::string answer;  // after the key
+    std::string message;
+  };
+  const std::string limit = std::to_string(ScreenGame::ANSWER_LIMIT);
+  const std::string full(ScreenGame::ANSWER_LIMIT, 'x');
+  const std::string all_but_one(ScreenGame::ANSWER_LIMIT - 1, 'x');
+  const std::vector<Case> cases{
+      {"controls in a paste", "", Key::pasted("3\t \xc3\xa9\x1b[A\r\n"), "3 \xc3\xa9[A",
+       "Left out: 1 line end, 1 Tab and 1 other control character"},
+      {"lines of a paste", "", Key::pasted("a\nb\r\nc\rd"), "abcd", "Left out: 3 line ends"},
+      {"bytes of a paste that are no text", "", Key::pasted("ab", {2, false, false}), "ab",
+       "Left out: 2 bytes that are no text"},
+      {"a paste with no end", "", Key::pasted("ab", {0, false, true}), "ab",
+       "The paste had no end: taken as ended after a second"},
+      {"a paste with no end, and a Tab", "", Key::pasted("a\tb", {0, false, true}), "ab",
+       "The paste had no end: taken as ended after a second; left out: 1 Tab"},
+      {"a paste that fits exactly", "", Key::pasted(full), full, ""},
+      {"a paste past the limit", "ab", Key::pasted(full), "ab",
+       "Not pasted: an answer holds at most " + limit + " bytes"},
+      {"a paste that lost its end on the way", "", Key::pasted("abc", {0, true, false}), "",
+       "Not pasted: an answer holds at most " + limit + " bytes"},
+      {"a character of two bytes with room for one", all_but_one, Key::pasted("\xc3\xa9"),
+       all_but_one, "Not pasted: an answer holds at most " + limit + " bytes"},
+      {"a key typed past the limit", full, Key::typed("y"), full,
+       "Not typed: an answer holds at most " + limit + " bytes"},
+      {"Tab", "ab", Key::pressed(Key::TAB), "ab", "Left out: a Tab, which an answer cannot hold"},
+      {"a byte that is no text", "ab", Key::invalid("\xff"), "ab",
+       "Left out: \\377, not text in this terminal"},
+      {"a long run of them", "", Key::invalid("\xff\xfe\xfd\xfc\xfb"), "",
+       "Left out: \\377\\376\\375\\374..., not text in this terminal"},
+  };
+  for (const Case& c : cases) {
+    const auto game = new_game();
+    type(*game, "w");
+    press(*game, Key::BACKSPACE);  // nothing offered yet: the answer is empty
+    ASSERT_EQ(game->get_answer(), "");
+    game->press(Key::pasted(c.before));
+    game->press(c.key);
+    EXPECT_EQ(game->get_mode(), Mode::ASK) << c.what;
+    EXPECT_EQ(game->get_answer(), c.answer) << c.what;
+    EXPECT_EQ(game->get_message(), c.message) << c.what;
+    EXPECT_EQ(game->message_is_refusal(), !c.message.empty()) << c.what;
+  }
+}
+
+// On the map, bytes that are no text and a paste that never ended are said to be left out; the
+// key after them acts as ever.
+TEST(ScreenGameTest, OnTheMapWhatIsLeftOutIsSaid) {
+  const auto game = new_game();
+  game->press(Key::invalid("\xc3"));
+  EXPECT_EQ(game->get_message(), "Left out: \\303, not text in this terminal");
+  game->press(Key::pasted("qqq", {0, false, true}));
+  EXPECT_EQ(game->get_message(), "Paste with no end, ended after a second: not played as keys");
+  EXPECT_FALSE(game->has_unsaved_changes());
+  type(*game, "e");
+  EXPECT_EQ(game->get_message(), "Built a House at (0,0) for $50");
+}
+
+// A name that would show as nothing, only marks and characters of no width, is refused for a save
+// and a load alike, and stays to be mended.
+TEST(ScreenGameTest, ANameThatShowsNothingIsRefused) {
+  const Utf8Locale locale;
+  if (!locale.found()) {
+    GTEST_SKIP() << "no UTF-8 locale on this machine: display widths cannot be checked";
+  }
+  const TempDir folder;
+  const std::string invisible = "\xe2\x80\x8b\xcc\x81";  // a zero-width space and an accent
+  // A save on the map, a load on the start screen.
+  for (const bool saving : {true, false}) {
+    const char* key = saving ? "w" : "l";
+    auto game = saving ? new_game() : std::make_unique<ScreenGame>(std::nullopt);
+    type(*game, key);
+    game->press(Key::pasted(invisible));
+    press(*game, Key::ENTER);
+    EXPECT_EQ(game->get_mode(), Mode::ASK) << key;
+    EXPECT_EQ(game->get_answer(), invisible) << key;
+    EXPECT_EQ(game->get_message(), "Type a name that shows: this one takes no room on the screen")
+        << key;
+  }
+  // A name with a letter among them shows, and is saved.
+  const auto game = new_game();
+  type(*game, "w");
+  game->press(Key::pasted(folder.file("a" + invisible)));
+  press(*game, Key::ENTER);
+  EXPECT_EQ(game->get_message(), "Saved to " + folder.file("a" + invisible));
+}
+
+// Saving over a file other than the city's own asks first: anything but y goes back to the name,
+// y replaces it. The city's own file, a new name and a name the save refuses ask nothing.
+TEST(ScreenGameTest, AsksBeforeReplacingAnotherFile) {
+  const TempDir folder;
+  const std::string notes = folder.file("notes.txt");
+  write_file(notes, "my notes\n");
+  const auto game = new_game();
+  type(*game, "e");
+  type(*game, "w");
+  answer(*game, notes);
+  ASSERT_EQ(game->get_mode(), Mode::REPLACE);
+  const CityView::Named question = game->get_replace_question();
+  EXPECT_EQ(question.text(), notes + " exists. Replace it? (y/n)");
+  for (const Key& no : {Key::typed("n"), Key::pressed(Key::ENTER), Key::pressed(Key::ESCAPE),
+                        Key::pressed(Key::INTERRUPT)}) {
+    game->press(no);
+    EXPECT_EQ(game->get_mode(), Mode::ASK);
+    EXPECT_EQ(game->get_answer(), notes);
+    EXPECT_EQ(read_file(notes), "my notes\n");
+    press(*game, Key::ENTER);
+    ASSERT_EQ(game->get_mode(), Mode::REPLACE);
+  }
+  type(*game, "y");
+  EXPECT_EQ(game->get_mode(), Mode::PLAY);
+  EXPECT_EQ(game->get_message(), "Saved to " + notes);
+  EXPECT_EQ(read_file(notes), SaveFile::text(*game->get_city()));
+  // Now the city's own file, by its name or another: saved without a question.
+  type(*game, "e");
+  type(*game, "w");
+  press(*game, Key::ENTER);
+  EXPECT_EQ(game->get_message(), "Saved to " + notes);
+  const std::string folder_name = folder.path().string();
+  type(*game, "w");
+  game->press(Key::control('u'));
+  answer(*game, folder_name + "/./notes.txt");
+  EXPECT_EQ(game->get_message(), "Saved to " + folder_name + "/./notes.txt");
+  // A new name, and a directory, which the save refuses: no question.
+  type(*game, "w");
+  game->press(Key::control('u'));
+  answer(*game, folder.file("new.sav"));
+  EXPECT_EQ(game->get_message(), "Saved to " + folder.file("new.sav"));
+  type(*game, "w");
+  game->press(Key::control('u'));
+  answer(*game, folder_name);
+  EXPECT_EQ(game->get_message(), "Cannot save to " + folder_name + ": it is a directory");
+}
+
+// The question before quitting leads to the same question before a file is replaced, and y saves
+// and quits.
+TEST(ScreenGameTest, QuittingAsksBeforeReplacingToo) {
+  const TempDir folder;
+  const std::string other = folder.file("other.sav");
+  write_file(other, "not a city\n");
+  const auto game = new_game();
+  type(*game, "eqy");
+  answer(*game, other);
+  ASSERT_EQ(game->get_mode(), Mode::REPLACE);
+  EXPECT_TRUE(game->saves_before_quitting());
+  type(*game, "n");
+  EXPECT_EQ(game->get_mode(), Mode::ASK);
+  EXPECT_TRUE(game->saves_before_quitting());
+  press(*game, Key::ENTER);
+  type(*game, "y");
+  EXPECT_TRUE(game->is_done());
+  EXPECT_EQ(read_file(other), SaveFile::text(*game->get_city()));
+}
+
+// A message that quotes a name says where the name stands in it, so that the screen can cut the
+// name and keep the reason; the name follows the screen's one rule for quotes.
+TEST(ScreenGameTest, MessagesKnowWhereTheirNameIs) {
   const TempDir folder;
   const auto game = new_game();
+  type(*game, "w");
+  const std::string name = folder.file("missing/ spaced ");
+  answer(*game, name);
+  const std::string shown = "\"" + name + "\"";
+  EXPECT_EQ(game->get_message(), "Cannot save to " + shown + ": no such file or directory");
+  ASSERT_TRUE(game->get_message_name().has_value());
+  EXPECT_EQ(
+      game->get_message().substr(game->get_message_name()->at, game->get_message_name()->size),
+      shown);
   type(*game, "j");
-  game->press(Key::pasted("3\t \xc3\xa9\x1b[A\r\n"));
-  EXPECT_EQ(game->get_answer(), "3 \xc3\xa9[A");
-  press(*game, Key::ESCAPE);
+  answer(*game, "12 x");
+  ASSERT_TRUE(game->get_message_name().has_value());
+  EXPECT_EQ(
+      game->get_message().substr(game->get_message_name()->at, game->get_message_name()->size),
+      "12 x");
+  type(*game, "e");
+  EXPECT_FALSE(game->get_message_name().has_value());
+  EXPECT_EQ(ScreenGame::shown_file_name("a b"), "a b");
+  EXPECT_EQ(ScreenGame::shown_file_name(" a"), "\" a\"");
+  EXPECT_EQ(ScreenGame::shown_file_name("a\n "), "\"a\\n \"");
+}
 
-  type(*game, "w");
-  const std::string offered = game->get_answer();
-  game->press(Key::pasted(std::string(ScreenGame::ANSWER_LIMIT, 'x') + "y"));
-  EXPECT_EQ(game->get_answer().size(), ScreenGame::ANSWER_LIMIT);
-  EXPECT_EQ(game->get_answer().back(), 'x');
-  press(*game, Key::ESCAPE);
-  // A character of several bytes that does not fit whole is left out whole.
-  type(*game, "w");
-  type(*game, std::string(ScreenGame::ANSWER_LIMIT - 1, 'x'));
-  game->press(Key::pasted("\xc3\xa9"));
-  EXPECT_EQ(game->get_answer(), std::string(ScreenGame::ANSWER_LIMIT - 1, 'x'));
+// The chart picks a turn with Left, Right, Home and End, within the session's turns; any other
+// key goes back to the map, and Ctrl-C asks about quitting.
+TEST(ScreenGameTest, TheChartPicksATurn) {
+  const auto game = new_game();
+  type(*game, "nnnt");
+  ASSERT_EQ(game->get_mode(), Mode::CHART);
+  EXPECT_EQ(game->get_chart_pick(), 3u);
+  press(*game, Key::RIGHT);
+  EXPECT_EQ(game->get_chart_pick(), 3u);
+  press(*game, Key::LEFT);
+  EXPECT_EQ(game->get_chart_pick(), 2u);
+  press(*game, Key::HOME);
+  EXPECT_EQ(game->get_chart_pick(), 0u);
+  press(*game, Key::LEFT);
+  EXPECT_EQ(game->get_chart_pick(), 0u);
+  press(*game, Key::END);
+  EXPECT_EQ(game->get_chart_pick(), 3u);
+  EXPECT_EQ(game->chart_first_within(2), 2u);
+  press(*game, Key::HOME);
+  EXPECT_EQ(game->chart_first_within(2), 0u);
+  type(*game, "x");
+  EXPECT_EQ(game->get_mode(), Mode::PLAY);
+  EXPECT_EQ(game->get_city()->get_turn(), 4) << "the key only went back";
+  type(*game, "ut");
+  EXPECT_EQ(game->get_chart_pick(), 2u) << "opened on the last turn, the undone one gone";
+  press(*game, Key::INTERRUPT);
+  EXPECT_EQ(game->get_mode(), Mode::QUIT_QUESTION);
+}
+
+// The preview follows the cursor and the city: worked out again once either changes.
+TEST(ScreenGameTest, ThePreviewFollowsTheCursorAndTheCity) {
+  ScreenGame start(std::nullopt);
+  EXPECT_FALSE(start.has_preview()) << "no city, no preview";
+  const auto game = new_game();
+  EXPECT_TRUE(game->has_preview());
+  const CitySession::Preview& preview = game->get_preview();
+  EXPECT_FALSE(preview.on_building);
+  EXPECT_EQ(preview.built[Building::CLINIC - 1].growth_rate, 60);
+  type(*game, "c");
+  EXPECT_TRUE(game->get_preview().on_building);
+  EXPECT_EQ(game->get_preview().demolished.growth_rate, 0);
+  press(*game, Key::RIGHT);
+  EXPECT_EQ(game->get_preview().at.x, 1);
+  EXPECT_EQ(game->get_preview().built[Building::CLINIC - 1].growth_rate, 60)
+      << "30 and 30 beside the first";
+  type(*game, "u");
+  EXPECT_EQ(game->get_preview().built[Building::CLINIC - 1].growth_rate, 60);
+  EXPECT_EQ(game->get_preview().now.growth_rate, 0);
+  EXPECT_EQ(game->get_preview().now.budget, 150);
 }
 
 TEST(ScreenGameTest, TheKeypadTypesInAnAnswer) {

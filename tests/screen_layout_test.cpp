@@ -7,21 +7,25 @@
 #include <algorithm>
 #include <clocale>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "BuildingKind.h"
 #include "CityGenerator.h"
 #include "CityView.h"
+#include "LineEditor.h"
 #include "ScreenGame.h"
 #include "ScreenGeometry.h"
 #include "ScreenKeys.h"
 #include "ScreenLayout.h"
 #include "SmallCity.h"
 #include "TempDir.h"
+#include "TurnChart.h"
 #include "Utf8Locale.h"
 
 namespace {
@@ -54,21 +58,6 @@ std::string kind_letters(bool priced = false) {
   return letters;
 }
 
-// The hint line from the tables: the kinds' letters, then the hinted commands in the table's
-// order, through the one that does `last`.
-std::string hints_through(ScreenKeys::Action last, bool priced = false) {
-  std::string hints = kind_letters(priced) + " build";
-  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
-    if (!command.hint.empty()) {
-      hints += "  " + std::string(1, command.key) + " " + std::string(command.hint);
-    }
-    if (command.action == last) {
-      break;
-    }
-  }
-  return hints;
-}
-
 std::unique_ptr<ScreenGame> game_of(const TempDir& folder, const std::string& save_text,
                                     int rows = 24, int columns = 80) {
   write_file(folder.file("city.sav"), save_text);
@@ -91,7 +80,7 @@ TEST(ScreenLayoutTest, ShowsTheWholeScreenOfASmallCity) {
       " 1|          |  Population: 6",
       " 2|          |  Population Change: 5",
       " 3|          |  Population Growth Rate: 54",
-      " 4|  C       |  File: \"" + folder.file("city.sav") + "\"",
+      " 4|  C       |  File: " + folder.file("city.sav"),
       " 5|  E       |  No unsaved changes",
       " 6|          |  Next turn: population +5, budget 0",
       " 7|          |",
@@ -102,12 +91,12 @@ TEST(ScreenLayoutTest, ShowsTheWholeScreenOfASmallCity) {
       "                Contribution to Population Growth Rate: -6",
       "                Population Growth: 5",
       "",
-      "                Demolishing takes away: room for 50, 6 living there, growth 5",
-      "                next turn",
+      "                Demolishing: rate +6, change -5, room -50, people -6",
       "",
       "",
       "",
-      hints_through(ScreenKeys::Action::QUIT),
+      "",
+      "c h s g e a build  d demolish  n next turn  w save  u undo  ? keys  q quit",
   };
   EXPECT_EQ(frame.lines, expected);
   EXPECT_EQ(frame.caret_row, -1);
@@ -199,23 +188,87 @@ TEST(ScreenLayoutTest, ClicksFindTheCellsShown) {
 }
 
 TEST(ScreenLayoutTest, TellsATerminalThatIsTooSmall) {
+  struct Case {
+    int rows;
+    int columns;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases{
+      {15, 80, {"The game needs a terminal of at least 60 x 16; this one is 80 x 15.", "q quits"}},
+      {5,
+       20,
+       {"The game needs a", "terminal of at least", "60 x 16; this one is", "20 x 5.", "q quits"}},
+      {2, 59, {"The game needs a terminal of at least 60 x 16; this one is", "59 x 2."}},
+      {1, 59, {"The game needs a terminal of at least 60 x 16"}},
+      {3, 12, {"60 x 16", "needed", "q quits"}},
+      {1, 14, {"60 x 16 needed"}},
+      {2, 7, {"60 x 16", "needed"}},
+      {2, 6, {"60x16"}},
+      {1, 5, {"60x16"}},
+      {3, 2, {"60", "x", "16"}},
+      {2, 4, {"60 x", "16"}},
+      {1, 4, {"!"}},
+      {1, 1, {"!"}},
+  };
+  for (const Case& c : cases) {
+    const TempDir folder;
+    const auto game = game_of(folder, SmallCity::save_text(10, {}), c.rows, c.columns);
+    std::vector<std::string> lines = ScreenLayout::compose(*game).lines;
+    while (!lines.empty() && lines.back().empty()) {
+      lines.pop_back();
+    }
+    EXPECT_EQ(lines, c.lines) << c.columns << " x " << c.rows;
+  }
+  // A changed city is asked about there, on the last row.
   const TempDir folder;
   const auto game = game_of(folder, SmallCity::save_text(10, {}), 15, 80);
-  const ScreenFrame frame = ScreenLayout::compose(*game);
-  EXPECT_EQ(frame.lines[0], "The terminal is too small.");
-  EXPECT_EQ(frame.lines[1], "80 x 15, needs 60 x 16");
-  EXPECT_EQ(frame.lines[2], "q quits");
-  // A changed city is asked about there.
   game->resize(24, 80);
   type(*game, "e");
   game->resize(15, 80);
   type(*game, "q");
-  EXPECT_EQ(ScreenLayout::compose(*game).lines[2], "Save before quitting? (y/n/Esc)");
+  EXPECT_EQ(ScreenLayout::compose(*game).lines[14], "Save before quitting? (y/n/Esc)");
+  game->resize(3, 12);
+  EXPECT_EQ(ScreenLayout::compose(*game).lines,
+            std::vector<std::string>({"60 x 16", "needed", "y/n/Esc"}));
+  game->resize(15, 80);
   type(*game, "y");
-  EXPECT_EQ(ScreenLayout::compose(*game).lines[2], "Save to: " + folder.file("city.sav"));
+  EXPECT_EQ(ScreenLayout::compose(*game).lines[14], "Save to: " + folder.file("city.sav"));
   game->press(Key::pressed(Key::ESCAPE));
   game->resize(16, 60);
   EXPECT_EQ(ScreenLayout::compose(*game).lines[1], "   0123456789   Budget: $100");
+}
+
+// At every size too small for the game, down to a single cell, the notice fits, and each of its
+// lines holds whole words of one of its forms.
+TEST(ScreenLayoutTest, TheTooSmallNoticeIsWholeAtEverySize) {
+  for (int rows = 1; rows <= 30; ++rows) {
+    for (int columns = 1; columns <= 90; ++columns) {
+      if (ScreenGeometry::fits(rows, columns)) {
+        continue;
+      }
+      const std::vector<std::string> lines = ScreenLayout::too_small_notice(rows, columns, rows);
+      ASSERT_FALSE(lines.empty()) << columns << " x " << rows;
+      ASSERT_LE(lines.size(), static_cast<std::size_t>(rows)) << columns << " x " << rows;
+      std::string text;
+      for (const std::string& line : lines) {
+        ASSERT_LE(line.size(), static_cast<std::size_t>(columns)) << columns << " x " << rows;
+        ASSERT_TRUE(!line.empty() && line.front() != ' ' && line.back() != ' ') << line;
+        if (line != "q quits") {
+          text += (text.empty() ? "" : " ") + line;
+        }
+      }
+      const std::string size = std::to_string(columns) + " x " + std::to_string(rows);
+      const std::vector<std::string> forms{
+          "The game needs a terminal of at least 60 x 16; this one is " + size + ".",
+          "The game needs a terminal of at least 60 x 16",
+          "60 x 16 needed",
+          "60x16",
+          "60 x 16",
+          "!"};
+      EXPECT_NE(std::find(forms.begin(), forms.end(), text), forms.end())
+          << columns << " x " << rows << ": " << text;
+    }
+  }
 }
 
 TEST(ScreenLayoutTest, NoLineIsWiderThanTheTerminal) {
@@ -295,7 +348,11 @@ TEST(ScreenLayoutTest, HelpListsEveryKeyAndKind) {
     EXPECT_LE(line.size(), 80u) << line;
     text += line + "\n";
   }
-  for (const char* key : {"arrow keys", "PgUp PgDn", "Home End"}) {
+  // Every key and family of keys, the moves of ten cells, the keypad's and the mouse's included.
+  for (const char* key :
+       {"\n  arrow keys ", "\n  Shift or Ctrl ", "ten cells", "\n  PgUp PgDn ", "\n  Home End ",
+        "\n  the keypad ", "7 9 1 3 diagonally", "\n  F1 ", "\n  Ctrl-C ", "\n  Ctrl-L ",
+        "\n  a click ", "\n  the wheel ", "\n  a paste "}) {
     EXPECT_NE(text.find(key), std::string::npos) << key;
   }
   // The kinds' letters as one key: what they do starts where the commands' words start, or two
@@ -355,8 +412,8 @@ TEST(ScreenLayoutTest, HelpScrollsToItsEndOnTheSmallestTerminal) {
   ASSERT_EQ(game.get_mode(), ScreenGame::Mode::HELP);
   ScreenFrame frame = ScreenLayout::compose(game);
   EXPECT_EQ(frame.lines[0], help.front());
-  EXPECT_EQ(frame.lines[15].rfind("Lines 1-15 of " + std::to_string(help.size()), 0), 0u)
-      << frame.lines[15];
+  EXPECT_EQ(frame.lines[15], "1-15 of " + std::to_string(help.size()) +
+                                 "  arrows PgUp PgDn scroll  other keys go back");
   for (int i = 0; i < 10; ++i) {
     game.press(Key::pressed(Key::PAGE_DOWN));
     frame = ScreenLayout::compose(game);
@@ -378,27 +435,75 @@ TEST(ScreenLayoutTest, HelpScrollsToItsEndOnTheSmallestTerminal) {
   EXPECT_EQ(ScreenLayout::compose(game).lines[0], help.front());
 }
 
-// The hint line shows prices where there is room, drops hints where there is not, and always
-// keeps the two a newcomer needs most.
-TEST(ScreenLayoutTest, HintsFitTheWidthAndKeepHelpAndQuit) {
+// The whole words of a line, in order.
+std::vector<std::string> words_of(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) {
+    words.push_back(word);
+  }
+  return words;
+}
+
+// Every line of the help fits the terminal, from the smallest the game takes up, and every word
+// of it is whole: the lines break between words only.
+TEST(ScreenLayoutTest, HelpLinesAreWholeAtEveryWidth) {
+  std::string widest;
+  for (const std::string& line : ScreenLayout::help_lines(400)) {
+    widest += line + "\n";
+  }
+  for (int columns = ScreenGeometry::MIN_COLUMNS; columns <= 200; ++columns) {
+    std::string text;
+    for (const std::string& line : ScreenLayout::help_lines(columns)) {
+      ASSERT_LE(line.size(), static_cast<std::size_t>(columns)) << line;
+      text += line + "\n";
+    }
+    ASSERT_EQ(words_of(text), words_of(widest)) << "at " << columns << " columns";
+  }
+}
+
+// The hint line: the kinds and the keys in the table's order, each hint whole or left out; "? keys"
+// and "q quit" always stay, then the kinds, then the keys as far as they fit in the table's order
+// of importance, the kinds' prices only where everything fits.
+TEST(ScreenLayoutTest, HintsFitTheWidthWholeInTheOrderOfImportance) {
+  const std::string all =
+      "  d demolish  n next turn  w save  u undo  r redo  l info  t chart  "
+      "j jump  ? keys  q quit";
   struct Case {
     int columns;
-    bool prices;
-    bool demolish;
+    std::string hints;
   };
-  for (const Case& c : {Case{200, true, true}, Case{120, true, true}, Case{80, false, true},
-                        Case{60, false, true}, Case{40, false, false}, Case{20, false, false}}) {
-    const std::string hints = ScreenLayout::map_hints(c.columns);
-    EXPECT_LE(hints.size(), static_cast<std::size_t>(std::max(c.columns, 15))) << hints;
-    EXPECT_NE(hints.find("? keys"), std::string::npos) << hints;
-    EXPECT_NE(hints.find("q quit"), std::string::npos) << hints;
-    EXPECT_EQ(hints.starts_with(kind_letters(true)), c.prices) << hints;
-    EXPECT_EQ(hints.find("d demolish") != std::string::npos, c.demolish) << hints;
+  const std::vector<Case> cases{
+      {400, kind_letters(true) + " build" + all},
+      {128, kind_letters(true) + " build" + all},
+      {127, kind_letters() + " build" + all},
+      {120, kind_letters() + " build" + all},
+      {80, kind_letters() + " build  d demolish  n next turn  w save  u undo  ? keys  q quit"},
+      {60, kind_letters() + " build  d demolish  n next turn  ? keys  q quit"},
+      {40, kind_letters() + " build  ? keys  q quit"},
+      {20, "? keys  q quit"},
+      {10, "? keys"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScreenLayout::map_hints(c.columns), c.hints) << c.columns;
   }
-  // With room, every kind with its price and every hinted key; on 80 columns the kinds lose
-  // their prices and the keys at the end of the table their hints, down to the quit key.
-  EXPECT_EQ(ScreenLayout::map_hints(), hints_through(ScreenKeys::COMMANDS.back().action, true));
-  EXPECT_EQ(ScreenLayout::map_hints(80), hints_through(ScreenKeys::Action::QUIT));
+  // At every width, nothing but whole hints.
+  std::vector<std::string> whole{kind_letters() + " build", kind_letters(true) + " build"};
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    whole.push_back(std::string(1, command.key) + " " + std::string(command.hint));
+  }
+  for (int columns = 1; columns <= 200; ++columns) {
+    const std::string hints = ScreenLayout::map_hints(columns);
+    ASSERT_LE(hints.size(), static_cast<std::size_t>(columns)) << hints;
+    std::size_t start = 0;
+    while (start < hints.size()) {
+      const std::size_t end = std::min(hints.find("  ", start), hints.size());
+      ASSERT_NE(std::find(whole.begin(), whole.end(), hints.substr(start, end - start)),
+                whole.end())
+          << columns << ": " << hints;
+      start = end + 2;
+    }
+  }
 }
 
 // The hints and the help come from the table of keys: every command is on both, with its words.
@@ -408,15 +513,16 @@ TEST(ScreenLayoutTest, HintsAndHelpFollowTheTableOfKeys) {
   for (const std::string& line : ScreenLayout::help_lines(80)) {
     help += line + "\n";
   }
+  // A description too long for its line goes on below, under its own start.
+  const std::string flowing = std::regex_replace(help, std::regex("\n {17}"), " ");
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
-    if (!command.hint.empty()) {
-      EXPECT_NE(hints.find("  " + std::string(1, command.key) + " " + std::string(command.hint)),
-                std::string::npos)
-          << command.key;
-    }
+    EXPECT_NE(hints.find("  " + std::string(1, command.key) + " " + std::string(command.hint)),
+              std::string::npos)
+        << command.key;
     std::string line = "\n  " + std::string(1, command.key);
     line.resize(18, ' ');
-    EXPECT_NE(help.find(line + std::string(command.help) + "\n"), std::string::npos) << command.key;
+    EXPECT_NE(flowing.find(line + std::string(command.help) + "\n"), std::string::npos)
+        << command.key;
   }
   for (const BuildingKind& kind : BuildingKind::ALL) {
     EXPECT_NE(hints.find(ScreenKeys::lower(kind.map_letter)), std::string::npos) << kind.name;
@@ -496,6 +602,61 @@ TEST(ScreenLayoutTest, RefusedAnswerStaysWithItsReason) {
   EXPECT_EQ(frame.paint[23], std::string(frame.lines[23].size(), ScreenLayout::PAINT_REFUSAL));
 }
 
+// A message never lets a name hide its reason: a name too long for the line is cut in the middle,
+// its beginning and end either side of an ellipsis, and the words after it stay whole. So does
+// the question before a file is replaced.
+TEST(ScreenLayoutTest, ALongNameIsCutInTheMiddleAndTheReasonStays) {
+  const TempDir folder;
+  for (const bool utf8 : {false, true}) {
+    for (const int columns : {60, 80, 133}) {
+      const auto game = game_of(folder, SmallCity::save_text(10, {}), 24, columns);
+      game->set_utf8(utf8);
+      type(*game, "w");
+      game->press(Key::control('u'));
+      const std::string name = folder.file("missing/" + std::string(300, 'a') + "z.sav");
+      game->press(Key::pasted(name));
+      game->press(Key::pressed(Key::ENTER));
+      const std::string line = ScreenLayout::compose(*game).lines[22];
+      EXPECT_EQ(LineEditor::columns_of(line), columns) << line;
+      EXPECT_EQ(line.rfind("Cannot save to /", 0), 0u) << line;
+      EXPECT_TRUE(line.ends_with("aaz.sav: no such file or directory")) << line;
+      // The name's beginning, the ellipsis, and the name's end.
+      const std::string ellipsis = utf8 ? "…" : "...";
+      const std::string reason = ": no such file or directory";
+      const std::size_t cut = line.find(ellipsis);
+      ASSERT_NE(cut, std::string::npos) << line;
+      const std::string head = line.substr(15, cut - 15);
+      const std::string tail =
+          line.substr(cut + ellipsis.size(), line.size() - reason.size() - cut - ellipsis.size());
+      EXPECT_TRUE(name.starts_with(head) && name.ends_with(tail)) << line;
+      EXPECT_LE(std::max(head.size(), tail.size()) - std::min(head.size(), tail.size()), 1u);
+      EXPECT_EQ(game->get_message(), "Cannot save to " + name + ": no such file or directory");
+    }
+  }
+  // The same name, a file that exists: the question keeps its words.
+  const std::string long_file = folder.file(std::string(200, 'b') + ".sav");
+  write_file(long_file, "notes\n");
+  const auto game = game_of(folder, SmallCity::save_text(10, {}), 24, 80);
+  type(*game, "w");
+  game->press(Key::control('u'));
+  game->press(Key::pasted(long_file));
+  game->press(Key::pressed(Key::ENTER));
+  ASSERT_EQ(game->get_mode(), ScreenGame::Mode::REPLACE);
+  const ScreenFrame frame = ScreenLayout::compose(*game);
+  EXPECT_EQ(frame.lines[22].size(), 80u) << frame.lines[22];
+  EXPECT_TRUE(frame.lines[22].ends_with("bb.sav exists. Replace it? (y/n)")) << frame.lines[22];
+  EXPECT_EQ(frame.lines[23], "y replaces it  any other key goes back to the name");
+  // Short enough, the name is whole.
+  const auto short_game = game_of(folder, SmallCity::save_text(10, {}), 24, 80);
+  write_file(folder.file("b.sav"), "notes\n");
+  type(*short_game, "w");
+  short_game->press(Key::control('u'));
+  short_game->press(Key::pasted(folder.file("b.sav")));
+  short_game->press(Key::pressed(Key::ENTER));
+  EXPECT_EQ(ScreenLayout::compose(*short_game).lines[22],
+            folder.file("b.sav") + " exists. Replace it? (y/n)");
+}
+
 // A narrow terminal keeps the answer in view and shortens the question.
 TEST(ScreenLayoutTest, NarrowPromptKeepsRoomForTheAnswer) {
   ScreenGame game(std::nullopt);
@@ -507,30 +668,151 @@ TEST(ScreenLayoutTest, NarrowPromptKeepsRoomForTheAnswer) {
   EXPECT_EQ(frame.caret_column, 40);
 }
 
-// On an empty cell the panel says what each kind would do there, by the city's own reckoning,
-// and which the budget cannot pay.
-TEST(ScreenLayoutTest, EmptyCellPreviewsEveryKind) {
-  const TempDir folder;
-  const auto game = game_of(
-      folder, SmallCity::save_text(10, {{2, 5, HOUSE, 6}, {3, 4, CLINIC}, {1, 4, HOUSE, 20}}, 60));
-  jump(*game, 2, 4);
-  const ScreenFrame frame = ScreenLayout::compose(*game);
+// The panel below the map, from the column where it starts, a line each.
+std::string panel_text(const ScreenFrame& frame, std::size_t left) {
   std::string panel;
   for (const std::string& line : frame.lines) {
-    panel += (line.size() > 16 ? line.substr(16) : "") + "\n";
+    panel += (line.size() > left ? line.substr(left) : "") + "\n";
   }
-  const City& city = *game->get_city();
-  const City::Yield house = city.preview(BuildingKind::of(HOUSE), {2, 4});
-  EXPECT_EQ(house.max_population, 150);  // 50 x (1 + two homes beside it)
-  for (const std::string& line :
-       {std::string("Built here:"), std::string("c Clinic $50: growth rate +30"),
-        std::string("h Hospital $500: growth rate +180 (budget too low)"),
-        std::string("e House $50: room for ") + std::to_string(house.max_population) + ", growth " +
-            std::to_string(house.population_growth) + " next turn",
-        std::string("s Silver Mine $50: $") +
-            std::to_string(city.preview(BuildingKind::of(SILVER), {2, 4}).revenue) + " next turn",
-        std::string("a Apartment $300: room for 750"), std::string("(budget too low)")}) {
-    EXPECT_NE(panel.find(line), std::string::npos) << line << "\n" << panel;
+  return panel;
+}
+
+// On an empty cell the panel says what each kind would leave the city's figures at, its
+// neighbours' changes included, and which the budget cannot pay; on a building, what its
+// demolition would. Where a line would not fit whole, each figure shows as its change.
+TEST(ScreenLayoutTest, PreviewsTheNetChangeOfEachAction) {
+  struct Case {
+    const char* what;
+    int columns;
+    City::Coordinates at;
+    std::vector<std::string> lines;
+  };
+  // Two Houses of 6 and 20 either side of (2,4), a Clinic right of it, and a Silver Mine below
+  // the first House: growth rate 60 - 26 = 34, population 26.
+  const std::string city = SmallCity::save_text(
+      10, {{2, 5, HOUSE, 6}, {3, 4, CLINIC}, {1, 4, HOUSE, 20}, {2, 6, SILVER}}, 60);
+  const std::vector<Case> cases{
+      // Beside the Clinic, a Clinic adds 30 and the other loses 30: the rate stays, and each
+      // House, now beside a health building, wants 34 / 10 = 3.
+      {"a Clinic beside a Clinic",
+       80,
+       {2, 4},
+       {"Built here:", "c Clinic $50: change +6",
+        "h Hospital $500: rate +150, change +36 (budget too low)", "s Silver Mine $50: revenue +52",
+        "g Gold Mine $400: revenue +104, change -6 (budget too low)",
+        "e House $50: change +3, room +250",
+        "a Apartment $300: change +3, room +850 (budget too low)"}},
+      {"with room, before and after",
+       140,
+       {2, 4},
+       {"Built here:", "c Clinic $50: population change 0 → 6, budget $60 → $10",
+        "s Silver Mine $50: revenue 32 → 84, budget $60 → $10"}},
+      {"demolishing a home takes its people from every mine's revenue",
+       80,
+       {1, 4},
+       {"Demolishing: rate +20, revenue -20, room -50, people -20"}},
+      {"demolishing a mine", 140, {2, 6}, {"Demolishing: revenue 32 → 0"}},
+  };
+  // A line too long for the panel breaks between its figures, never inside one.
+  {
+    const TempDir folder;
+    const auto game =
+        game_of(folder,
+                SmallCity::save_text(
+                    10, {{2, 2, CLINIC}, {2, 3, HOUSE, 26}, {3, 3, SILVER}, {2, 4, HOUSE}}),
+                24, 80);
+    jump(*game, 2, 3);
+    EXPECT_NE(
+        panel_text(ScreenLayout::compose(*game), 16)
+            .find("\nDemolishing: rate +26, revenue -52, change -3, room -150,\npeople -26\n"),
+        std::string::npos)
+        << panel_text(ScreenLayout::compose(*game), 16);
+  }
+  for (const Case& c : cases) {
+    const TempDir folder;
+    const auto game = game_of(folder, city, 24, c.columns);
+    game->set_utf8(true);
+    jump(*game, c.at.x, c.at.y);
+    const std::string panel = panel_text(ScreenLayout::compose(*game), 16);
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(panel.find("\n" + line + "\n"), std::string::npos) << c.what << ": " << line << "\n"
+                                                                   << panel;
+    }
+  }
+}
+
+// The figures a line of the preview shows after the arrows, by the status line that shows each.
+std::map<std::string, std::string> previewed_figures(const std::string& line) {
+  static const std::map<std::string, std::string> status_of{
+      {"growth rate", "Population Growth Rate: "},
+      {"revenue", "Revenue: "},
+      {"population change", "Population Change: "},
+      {"max population", "Max Population: "},
+      {"population", "Population: "},
+      {"budget", "Budget: "}};
+  std::map<std::string, std::string> figures;
+  const std::regex figure("([a-z ]+) (-?\\$?-?[0-9]+) -> (-?\\$?[0-9]+)");
+  std::string rest = line.substr(line.find(": ") + 2);
+  for (std::sregex_iterator at(rest.begin(), rest.end(), figure), end; at != end; ++at) {
+    std::string name = (*at)[1];
+    name.erase(0, name.find_first_not_of(", "));
+    figures[status_of.at(name)] = (*at)[3];
+  }
+  return figures;
+}
+
+// What the preview shows is what the status shows once the key is pressed: for each kind on an
+// empty cell of a busy city, and for the demolition of each building beside it.
+TEST(ScreenLayoutTest, ThePreviewIsTheStatusAfterTheAction) {
+  const std::string city = SmallCity::save_text(10,
+                                                {{2, 5, HOUSE, 6},
+                                                 {3, 4, CLINIC},
+                                                 {1, 4, APARTMENT, 120},
+                                                 {2, 3, GOLD},
+                                                 {4, 4, SILVER},
+                                                 {3, 5, HOUSE, 40}},
+                                                5000, 3);
+  auto status = [](const ScreenGame& game) {
+    std::string lines;
+    for (const std::string& line : CityView(*game.get_city()).status_lines(game.get_outlook())) {
+      lines += line + "\n";
+    }
+    return lines;
+  };
+  auto expect_previewed = [&](const ScreenGame& game, const std::string& line) {
+    const std::map<std::string, std::string> figures = previewed_figures(line);
+    EXPECT_FALSE(figures.empty()) << line;
+    for (const auto& [label, value] : figures) {
+      EXPECT_NE(status(game).find("\n" + label + value + "\n"), std::string::npos) << line << "\n"
+                                                                                   << status(game);
+    }
+  };
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    const TempDir folder;
+    const auto game = game_of(folder, city, 24, 200);
+    jump(*game, 2, 4);
+    const std::string panel = panel_text(ScreenLayout::compose(*game), 16);
+    const std::string lead =
+        std::string(1, ScreenKeys::lower(kind.map_letter)) + " " + std::string(kind.name) + " $";
+    const std::size_t at = panel.find("\n" + lead);
+    ASSERT_NE(at, std::string::npos) << panel;
+    const std::string line = panel.substr(at + 1, panel.find('\n', at + 1) - at - 1);
+    game->press(Key::typed(std::string(1, ScreenKeys::lower(kind.map_letter))));
+    ASSERT_FALSE(game->message_is_refusal()) << game->get_message();
+    expect_previewed(*game, line);
+  }
+  for (const City::Coordinates& at :
+       std::vector<City::Coordinates>{{2, 5}, {3, 4}, {1, 4}, {2, 3}, {4, 4}, {3, 5}}) {
+    const TempDir folder;
+    const auto game = game_of(folder, city, 24, 200);
+    jump(*game, at.x, at.y);
+    const std::string panel = panel_text(ScreenLayout::compose(*game), 16);
+    const std::size_t found = panel.find("\nDemolishing: ");
+    ASSERT_NE(found, std::string::npos) << panel;
+    const std::string line = panel.substr(found + 1, panel.find('\n', found + 1) - found - 1);
+    game->press(Key::typed("d"));
+    ASSERT_FALSE(game->message_is_refusal()) << game->get_message();
+    expect_previewed(*game, line);
   }
 }
 
@@ -599,11 +881,21 @@ TEST(ScreenLayoutTest, PanelTellsTheFileTheChangesAndTheNextTurn) {
   EXPECT_TRUE(shows(panel, "Next turn: population +" + std::to_string(next.population_change) +
                                ", budget +" + std::to_string(next.budget_change)));
 
+  // The file's name by the screen's one rule: quoted only where it begins or ends with a space;
+  // cut in the middle where the panel's line is too short for it.
   const TempDir folder;
   const auto loaded = game_of(folder, SmallCity::save_text(10, {}));
-  EXPECT_TRUE(
-      shows(panel_of(ScreenLayout::compose(*loaded)), "File: \"" + folder.file("city.sav") + "\""))
-      << "the name is long, but the panel breaks it";
+  EXPECT_TRUE(shows(panel_of(ScreenLayout::compose(*loaded)), "File: " + folder.file("city.sav")));
+  const std::string long_name = folder.file(std::string(90, 'x') + " ");
+  write_file(long_name, SmallCity::save_text(10, {}));
+  ScreenGame long_one(long_name);
+  long_one.resize(24, 80);
+  const std::vector<std::string> shown = panel_of(ScreenLayout::compose(long_one));
+  const std::string file_line = shown[7];
+  EXPECT_EQ(file_line.size(), 64u) << file_line;
+  EXPECT_EQ(file_line.rfind("File: \"" + folder.file("x"), 0), 0u) << file_line;
+  EXPECT_NE(file_line.find("x...x"), std::string::npos) << file_line;
+  EXPECT_TRUE(file_line.ends_with("xxx \"")) << file_line;
 }
 
 // Only the screen marks a figure held at a 32-bit limit: the console's status keeps its words.
@@ -617,6 +909,15 @@ TEST(ScreenLayoutTest, MarksAFigureHeldAtTheLimit) {
 
   const auto below = game_of(folder, SmallCity::save_text(10, {}, 2147483646, 5));
   EXPECT_TRUE(shows(panel_of(ScreenLayout::compose(*below)), "Budget: $2147483646"));
+
+  // So does the preview: a mine beside a home of two billion would earn past the limit.
+  const auto crowded =
+      game_of(folder, SmallCity::save_text(10, {{0, 0, HOUSE, 2147483000}}), 24, 140);
+  jump(*crowded, 1, 0);
+  EXPECT_TRUE(shows(panel_of(ScreenLayout::compose(*crowded)),
+                    "s Silver Mine $50: revenue 0 -> 2147483647 (at the limit), budget $150 -> "
+                    "$100"))
+      << testing::PrintToString(panel_of(ScreenLayout::compose(*crowded)));
 }
 
 // The chart takes every row above the hint line, in blocks or in ASCII as the terminal takes.
@@ -633,6 +934,47 @@ TEST(ScreenLayoutTest, ChartFillsTheScreen) {
     for (std::size_t row = 0; row < chart.size(); ++row) {
       EXPECT_EQ(frame.lines[row], chart[row]) << "row " << row << (utf8 ? " in UTF-8" : "");
     }
-    EXPECT_EQ(frame.lines.back(), "Any key goes back to the map");
+    EXPECT_EQ(frame.lines.back(),
+              "Left Right Home End pick a turn  any other key goes back to the map");
   }
+}
+
+// The chart moves over every turn of the session, the view following the turn picked; Left at
+// the first turn and Right at the last stay where they are, and any other key goes back.
+TEST(ScreenLayoutTest, TheChartMovesOverEveryTurn) {
+  const TempDir folder;
+  const auto game = game_of(folder, SmallCity::save_text(10, {{1, 1, CLINIC}, {1, 2, HOUSE, 4}}));
+  for (int turn = 0; turn < 200; ++turn) {
+    type(*game, "n");
+  }
+  type(*game, "t");
+  const TurnChart chart = game->get_chart();
+  ASSERT_EQ(chart.recorded().size(), 201u);
+  const std::size_t room = chart.room(80);
+  auto title = [&] { return ScreenLayout::compose(*game).lines[0]; };
+  EXPECT_EQ(title(), "Turn 201, the 201st of the 201 turns of this session");
+  const auto chart_rows = [&] {
+    std::vector<std::string> lines = ScreenLayout::compose(*game).lines;
+    lines.pop_back();  // the hint line
+    return lines;
+  };
+  EXPECT_EQ(chart_rows(), chart.lines(80, 23, false, 201 - room, 200));
+  game->press(Key::pressed(Key::HOME));
+  EXPECT_EQ(title(), "Turn 1, the 1st of the 201 turns of this session");
+  EXPECT_EQ(ScreenLayout::compose(*game).lines.back().substr(0, 6), "Left R");
+  EXPECT_EQ(chart_rows(), chart.lines(80, 23, false, 0, 0));
+  game->press(Key::pressed(Key::LEFT));
+  EXPECT_EQ(title(), "Turn 1, the 1st of the 201 turns of this session");
+  // Right as far as the view holds, then one more: the view moves by a turn.
+  for (std::size_t i = 0; i < room; ++i) {
+    game->press(Key::pressed(Key::RIGHT));
+  }
+  const std::string turn = std::to_string(room + 1);
+  EXPECT_EQ(title().rfind("Turn " + turn + ", the " + turn, 0), 0u) << title();
+  EXPECT_EQ(chart_rows(), chart.lines(80, 23, false, 1, room));
+  game->press(Key::pressed(Key::END));
+  game->press(Key::pressed(Key::RIGHT));
+  EXPECT_EQ(title(), "Turn 201, the 201st of the 201 turns of this session");
+  type(*game, "x");
+  EXPECT_EQ(game->get_mode(), ScreenGame::Mode::PLAY);
 }

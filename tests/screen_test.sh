@@ -70,6 +70,15 @@ wait_for_no() {
     sleep 0.05
   done
 }
+# Waits until line N of the screen is the text, whole.
+expect_line() {
+  local number=$1 text=$2 start=$SECONDS
+  until [ "$(screen | sed -n "${number}p")" = "$text" ]; do
+    [ $((SECONDS - start)) -lt "$deadline" ] ||
+      fail "line $number is '$(screen | sed -n "${number}p")', not '$text'"
+    sleep 0.05
+  done
+}
 # Waits until the whole screen is the one in tests/screens/NAME.screen.
 expect_screen() {
   local name=$1 start=$SECONDS
@@ -197,9 +206,11 @@ city_text() {
   done
 }
 
-# A new city, a House and a Clinic, a click, a turn, saved under a name with a space, quit.
+# A new city, a House and a Clinic, a click, a turn, saved under a name with a space, quit. In
+# the C locale, so that the screen is the same wherever it is played: the preview's arrows are
+# ASCII.
 scenario_short_game() {
-  start_game "n  found a new city"
+  GAME_ENV="LC_ALL=C" start_game "n  found a new city"
   keys n
   wait_for "Size of the new city (an even number from 10 to 20):"
   type_text 10
@@ -260,6 +271,12 @@ scenario_refusals() {
   type_text folder
   keys Enter
   wait_for "Cannot save to folder: it is a directory"
+  # A name too long for the line is cut in the middle: its reason stays in view, whole.
+  keys w C-u
+  type_text "no such folder/$(printf 'x%.0s' {1..150})y.sav"
+  keys Enter
+  wait_for "Cannot save to no such folder/xxx"
+  wait_for "xxy.sav: no such file or directory"
   keys q
   expect_end 0
   expect_no_errors
@@ -328,15 +345,21 @@ scenario_resize() {
   type_text 20
   keys Enter
   wait_for "A new city of 20 by 20"
-  tmux_ resize-window -t game -x 100 -y 30
+  # The hint line, each hint whole: at 120 columns every key but the prices, at 80 the most
+  # important that fit.
+  tmux_ resize-window -t game -x 120 -y 30
   wait_for "19|                    |"
-  case "$(screen | sed -n 30p)" in
-  *" build  "*"? keys  q quit"*) ;;
-  *) fail "the hints are not on the last line of 30" ;;
-  esac
+  expect_line 30 "c h s g e a build  d demolish  n next turn  w save  u undo  r redo  l info  t chart  j jump  ? keys  q quit"
+  tmux_ resize-window -t game -x 80 -y 24
+  expect_line 24 "c h s g e a build  d demolish  n next turn  w save  u undo  ? keys  q quit"
+  # A terminal too small hears so in the longest words that fit it whole.
   tmux_ resize-window -t game -x 50 -y 10
-  wait_for "The terminal is too small."
-  wait_for "50 x 10, needs 60 x 16"
+  expect_line 1 "The game needs a terminal of at least 60 x 16;"
+  expect_line 2 "this one is 50 x 10."
+  tmux_ resize-window -t game -x 20 -y 5
+  expect_screen notice_20x5
+  tmux_ resize-window -t game -x 12 -y 3
+  expect_screen notice_12x3
   keys e
   tmux_ resize-window -t game -x 80 -y 24
   wait_for "At (0,0):"
@@ -927,8 +950,18 @@ scenario_paste() {
   wait_for_no "Save to: r"
   paste_text "pasted city.sav"
   wait_for "Save to: pasted city.sav"
+  # More than an answer holds is refused whole, with the limit in words.
+  paste_text "$(printf 'z%.0s' {1..5000})"
+  wait_for "Not pasted: an answer holds at most 4096 bytes"
+  wait_for "Save to: pasted city.sav"
   keys Enter
   wait_for "Saved to pasted city.sav"
+  # A paste whose end never comes is ended after a second of quiet, and says so; the key after
+  # it acts.
+  bytes 1b 5b 32 30 30 7e 71 6e 64
+  wait_for "Paste with no end, ended after a second: not played as keys"
+  keys Right
+  wait_for "At (2,0):"
   quit_unchanged
   expect_file "pasted city.sav" "$RICH_CITY
 "
@@ -1003,7 +1036,7 @@ scenario_long_paste() {
 scenario_small_terminal_quit() {
   new_city
   tmux_ resize-window -t game -x 50 -y 10
-  wait_for "The terminal is too small."
+  wait_for "The game needs a terminal"
   wait_for "q quits"
   quit_unchanged
 
@@ -1011,7 +1044,7 @@ scenario_small_terminal_quit() {
   keys e
   wait_for "Built a House at (0,0) for \$50"
   tmux_ resize-window -t game -x 59 -y 15
-  wait_for "59 x 15, needs 60 x 16"
+  wait_for "59 x 15."
   keys q
   wait_for "Save before quitting? (y/n/Esc)"
   keys n
@@ -1081,22 +1114,37 @@ scenario_chart() {
   keys n n n n
   wait_for "Turn 5 begins"
   keys t
-  wait_for "Turns 1 to 5"
-  wait_for "Any key goes back to the map"
-  wait_for "Budget: \$"
+  wait_for "Turn 5, the 5th of the 5 turns of this session"
+  wait_for "any other key goes back to the map"
+  wait_for "Budget as it began: \$"
   # Blocks in a UTF-8 locale, '#' in any other.
   screen | grep -qE '#|█' || fail "the chart draws no bar"
   # The figures labelled are the city's: its budget at the last turn is the chart's latest.
   local budget
-  budget=$(screen | sed -n 's/^Budget: \$\([0-9-]*\)$/\1/p')
+  budget=$(screen | sed -n 's/^Budget as it began: \$\([0-9-]*\)$/\1/p')
   [ -n "$budget" ] || fail "the chart's budget has no figure"
   keys x
   wait_for "Budget: \$$budget"
   wait_for "Turn: 5"
   keys u t
-  wait_for "Turns 1 to 4"
+  wait_for "Turn 4, the 4th of the 4 turns of this session"
   keys Escape
   wait_for "Turn: 4"
+  # Every turn of the session is in reach, however many: 196 more, and the chart back to the
+  # first. (Each one a key: a paste is not played.)
+  local turns=()
+  for ((i = 0; i < 196; i++)); do turns+=(n); done
+  keys "${turns[@]}"
+  wait_for "Turn 200 begins"
+  keys t
+  wait_for "Turn 200, the 200th of the 200 turns of this session"
+  keys Home
+  wait_for "Turn 1, the 1st of the 200 turns of this session"
+  wait_for "Turn  1 "
+  keys Right
+  wait_for "Turn 2, the 2nd of the 200 turns of this session"
+  keys Escape
+  wait_for "Turn: 200"
   keys q
   wait_for "Save before quitting?"
   keys n
@@ -1104,19 +1152,25 @@ scenario_chart() {
   expect_no_errors
 }
 
-# An empty cell lists what each kind would do there, its price, and what the budget cannot pay;
-# a building, what demolishing it takes away.
+# An empty cell lists what each kind would make of the city's figures there, neighbours and all;
+# a building, what demolishing it would. Beside a Clinic, a Hospital adds 180 and takes 30 from
+# the Clinic, and the House beside the Clinic grows faster: what the preview says is what the
+# status says once it is built. In the C locale, whose arrows are ASCII.
 scenario_preview() {
-  new_city
+  city_text 10 1000 1 "0 0 5 0" "1 0 1" >"$work/city.sav"
+  GAME_ENV="LC_ALL=C" start_game "Loaded city.sav" city.sav
+  wait_for "Demolishing: population change 6 -> 0"
+  keys Right Right
+  wait_for "At (2,0):"
   wait_for "Built here:"
-  wait_for 'c Clinic $50: growth rate +60'
-  wait_for 'h Hospital $500: growth rate +360 (budget too low)'
-  wait_for 'e House $50: room for 50, growth 0 next turn'
-  keys c
-  wait_for "Built a Clinic at (0,0)"
-  wait_for "Demolishing takes away: growth rate +60"
-  keys Right
-  wait_for 'c Clinic $50: growth rate +30'
+  wait_for 'c Clinic $50: no other change'
+  wait_for 'h Hospital $500: rate +150, change +15'
+  wait_for 'e House $50: change +6, room +50'
+  keys h
+  wait_for "Built a Hospital at (2,0) for \$500"
+  wait_for "Budget: \$500"
+  wait_for "Population Change: 21"
+  wait_for "Population Growth Rate: 210"
   keys q
   wait_for "Save before quitting?"
   keys n
@@ -1131,25 +1185,50 @@ scenario_help_small() {
   tmux_ resize-window -t game -x 60 -y 16
   wait_for "? help"
   keys '?'
-  wait_for "Lines 1-15 of"
+  # Every line whole, its words broken where it is too long for 60 columns.
+  expect_screen help_60x16
   local i
-  for i in 1 2 3 4 5 6; do
+  for i in 1 2 3 4 5 6 7 8; do
     keys NPage
   done
   local start=$SECONDS
-  until screen | grep -qE 'Lines [0-9]+-([0-9]+) of \1 '; do
+  until screen | grep -qE '^[0-9]+-([0-9]+) of \1 '; do
     [ $((SECONDS - start)) -lt "$deadline" ] || fail "the help does not reach its end"
     sleep 0.05
   done
   wait_for "A  Apartment"
-  keys PPage PPage PPage PPage PPage PPage
-  wait_for "Lines 1-15 of"
+  keys PPage PPage PPage PPage PPage PPage PPage PPage
+  wait_for "1-15 of"
   wait_for "arrow keys"
   keys x
   wait_for "n  found a new city"
   keys q
   expect_end 0
   expect_no_errors
+}
+
+# Saving under the name of another file asks first: n goes back to the name, and the file stays
+# as it was; y replaces it.
+scenario_replace_file() {
+  echo "my notes" >"$work/notes.txt"
+  new_city
+  keys e w C-u
+  type_text notes.txt
+  keys Enter
+  wait_for "notes.txt exists. Replace it? (y/n)"
+  wait_for "y replaces it  any other key goes back to the name"
+  keys n
+  wait_for "Save to: notes.txt"
+  [ "$(cat "$work/notes.txt")" = "my notes" ] || fail "notes.txt was touched"
+  keys Enter
+  wait_for "notes.txt exists. Replace it? (y/n)"
+  keys y
+  wait_for "Saved to notes.txt"
+  keys q
+  expect_end 0
+  expect_no_errors
+  expect_file notes.txt "$(city_text 10 100 1 "0 0 5 0")
+"
 }
 
 # A prompt holding wide characters is edited in place: the caret moves over each whole, and

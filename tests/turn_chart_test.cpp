@@ -1,6 +1,6 @@
-// The city's story on a chart: a few turns drawn in ASCII and in block elements, figures at the
-// ends of what integers hold and below zero, a single turn, more turns than columns, and the
-// chart's bounds at every size of screen.
+// The city's story on a chart: a few turns drawn in ASCII and in block elements, a turn picked,
+// figures at the ends of what integers hold and below zero, turns at the turn limit, a single
+// turn, more turns than columns, and the chart's bounds at every size of screen.
 
 #include <gtest/gtest.h>
 
@@ -32,24 +32,68 @@ const std::vector<TurnFigures> SIX_TURNS{
     {4, 30, 60, 10}, {5, 40, 80, 20},   {6, 70, 150, 40},
 };
 
+// Each column a turn: the population and budget it began with, and the revenue that the next
+// record says it brought; the last turn, in play, has brought nothing yet.
 TEST(TurnChartTest, DrawsAFewTurnsInAscii) {
   const std::vector<std::string> expected{
-      "Turns 1 to 6", "Population: 70", "  70 |     #", "     |    .#",
-      "     |  .###", "   0 |.#####",   "Budget: $150", " 150 |#    #",
-      "     |#.   #", "     |##  .#",   "  50 |##.###", "Revenue: 40",
-      "  40 |     #", "     |. ####",   " -20 |#.####", "Turn  1   5",
+      "Turn 6, the 6th of the 6 turns of this session",
+      "Population as it began: 70",
+      "  70 |     #",
+      "     |    .#",
+      "     |  .###",
+      "   0 |.#####",
+      "Budget as it began: $150",
+      " 150 |#    #",
+      "     |##  .#",
+      "  50 |##.###",
+      "Revenue brought: none yet",
+      "  40 |    #",
+      "     | ####",
+      " -20 |.####",
+      "           ^",
+      "Turn  1   5",
   };
   EXPECT_EQ(chart_of(SIX_TURNS).lines(60, 16, false), expected);
 }
 
 TEST(TurnChartTest, DrawsAFewTurnsInBlockElements) {
   const std::vector<std::string> expected{
-      "Turns 1 to 6", "Population: 70", "  70 |     █", "     |    ▃█",
-      "     |  ▂▆██", "   0 |▁▅████",   "Budget: $150", " 150 |█    █",
-      "     |█▁   █", "     |██  ▂█",   "  50 |██▁▄██", "Revenue: 40",
-      "  40 |     █", "     |▁ ▅▅██",   " -20 |█▁████", "Turn  1   5",
+      "Turn 6, the 6th of the 6 turns of this session",
+      "Population as it began: 70",
+      "  70 |     █",
+      "     |    ▃█",
+      "     |  ▂▆██",
+      "   0 |▁▅████",
+      "Budget as it began: $150",
+      " 150 |█    █",
+      "     |█▅   █",
+      "  50 |██▁▃██",
+      "Revenue brought: none yet",
+      "  40 |    █",
+      "     | ▅▅██",
+      " -20 |▁████",
+      "           ^",
+      "Turn  1   5",
   };
   EXPECT_EQ(chart_of(SIX_TURNS).lines(60, 16, true), expected);
+}
+
+// A picked turn heads the bands with its own figures and is marked under its column; where there
+// is room the headings say what each figure is.
+TEST(TurnChartTest, APickedTurnHeadsTheBands) {
+  const std::vector<std::string> lines = chart_of(SIX_TURNS).lines(80, 16, false, 0, 2);
+  EXPECT_EQ(lines[0], "Turn 3, the 3rd of the 6 turns of this session");
+  EXPECT_EQ(lines[1], "Population as it began: 20");
+  EXPECT_EQ(lines[6], "Budget as it began: $50");
+  EXPECT_EQ(lines[10], "Revenue it brought when played: 10");
+  EXPECT_EQ(lines[14], "        ^");
+  EXPECT_EQ(chart_of(SIX_TURNS).lines(80, 16, false)[10],
+            "Revenue it brought when played: none yet, it is the turn in play");
+  // Shorter headings where the long ones do not fit.
+  const std::vector<std::string> narrow = chart_of(SIX_TURNS).lines(24, 16, false, 0, 2);
+  EXPECT_EQ(narrow[0], "Turn 3 (3 of 6)");
+  EXPECT_EQ(narrow[1], "Population: 20");
+  EXPECT_EQ(narrow[10], "Revenue brought: 10");
 }
 
 TEST(TurnChartTest, ScalesFiguresAtTheLimitsAndBelowZero) {
@@ -58,61 +102,106 @@ TEST(TurnChartTest, ScalesFiguresAtTheLimitsAndBelowZero) {
   // A flat population shows one label; a budget from one end of the integers to the other,
   // and a revenue that never rises to zero, each fill their band.
   const std::vector<std::string> expected{
-      "Turns 1 to 3",     "Population: 0",    "            |",    "            |",
-      "            |",    "          0 |...", "Budget: $0",       " 2147483647 |#",
-      "            |# .", "            |# #", "-2147483648 |#.#", "Revenue: -1",
-      "         -1 |  #", "            |# #", "        -10 |#.#", "       Turn  1",
+      "Turn 3, the 3rd of the 3 turns of this session",
+      "Population as it began: 0",
+      "            |",
+      "            |",
+      "            |",
+      "          0 |...",
+      "Budget as it began: $0",
+      " 2147483647 |#",
+      "            |# #",
+      "-2147483648 |#.#",
+      "Revenue brought: none yet",
+      "         -1 | #",
+      "            | #",
+      "        -10 |.#",
+      "               ^",
+      "       Turn  1",
   };
-  EXPECT_EQ(
-      chart_of({{1, 0, HIGHEST, -5}, {2, 0, LOWEST, -10}, {3, 0, 0, -1}}).lines(60, 16, false),
-      expected);
+  const std::vector<TurnFigures> turns{{1, 0, HIGHEST, -5}, {2, 0, LOWEST, -10}, {3, 0, 0, -1}};
+  EXPECT_EQ(chart_of(turns).lines(60, 16, false), expected);
+  // A figure held at a limit is marked as the panel marks it.
+  EXPECT_EQ(chart_of(turns).lines(60, 16, false, 0, 0)[6],
+            "Budget as it began: $2147483647 (at the limit)");
+  EXPECT_EQ(chart_of(turns).lines(60, 16, false, 0, 1)[6],
+            "Budget as it began: $-2147483648 (at the limit)");
+}
+
+// At the turn limit the counter stays where it is, yet every turn played is a turn of its own: a
+// column each, the picked one told by its place, the held number marked and labelled once.
+TEST(TurnChartTest, TurnsAtTheLimitKeepAColumnEach) {
+  constexpr int LAST = std::numeric_limits<int>::max();
+  const std::vector<TurnFigures> turns{
+      {LAST - 1, 5, 100, 0}, {LAST, 5, 110, 10}, {LAST, 5, 125, 15}};
+  const TurnChart chart = chart_of(turns);
+  EXPECT_EQ(chart.lines(80, 16, false, 0, 2)[0],
+            "Turn 2147483647 (at the limit), the 3rd of the 3 turns of this session");
+  EXPECT_EQ(chart.lines(80, 16, false, 0, 1)[0],
+            "Turn 2147483647 (at the limit), the 2nd of the 3 turns of this session");
+  EXPECT_EQ(chart.lines(60, 16, false, 0, 1)[0], "Turn 2147483647 (at the limit) (2 of 3)");
+  const std::vector<std::string> lines = chart.lines(80, 16, false, 0, 2);
+  // The budget band's bottom row: a bar for each of the three turns, the lowest half a row.
+  EXPECT_EQ(lines[9].substr(lines[9].find('|')), "|.##");
+  EXPECT_EQ(lines[15], "Turn  2147483646");
 }
 
 TEST(TurnChartTest, SaysWhatOneTurnShows) {
   const std::vector<std::string> expected{
       "Turn 5 only: the chart grows as turns are played",
-      "Population: 26",
+      "Population as it began: 26",
       "     |",
       "     |",
       "     |",
       "  26 |.",
-      "Budget: $98",
-      "     |",
+      "Budget as it began: $98",
       "     |",
       "     |",
       "  98 |.",
-      "Revenue: 52",
+      "Revenue brought: none yet",
       "     |",
       "     |",
-      "  52 |.",
+      "     |",
+      "      ^",
       "Turn  5",
   };
   EXPECT_EQ(chart_of({{5, 26, 98, 52}}).lines(60, 16, false), expected);
 }
 
-TEST(TurnChartTest, ShowsTheLatestTurnsThatFit) {
+TEST(TurnChartTest, ShowsTheTurnsInViewAroundThePick) {
   std::vector<TurnFigures> turns;
   for (int turn = 1; turn <= 100; ++turn) {
     turns.push_back({turn, turn, 1000 - turn, turn % 7 - 3});
   }
-  const std::vector<std::string> lines = chart_of(turns).lines(60, 16, true);
-  // Four columns of labels and " |" leave 54 for the turns 47 to 100.
-  EXPECT_EQ(lines[0], "Turns 47 to 100: the last 54 of 100");
-  EXPECT_EQ(lines[1], "Population: 100");
+  const TurnChart chart = chart_of(turns);
+  // Four columns of labels and " |" leave 54 for the turns.
+  ASSERT_EQ(chart.room(60), 54U);
+  const std::vector<std::string> lines = chart.lines(60, 16, true);
+  EXPECT_EQ(lines[0], "Turn 100, the 100th of the 100 turns of this session");
+  EXPECT_EQ(lines[1], "Population as it began: 100");
   EXPECT_EQ(lines[2].substr(0, 6), " 100 |");
   EXPECT_EQ(columns_of(lines[2]), 60U);
   EXPECT_EQ(lines[5].substr(0, 15), "  47 |▁▂▂");
-  EXPECT_EQ(lines[7].substr(0, 15), " 953 |█▇▇");
-  EXPECT_EQ(lines[10].substr(0, 6), " 900 |");
+  EXPECT_EQ(lines[7].substr(0, 6), " 953 |");
+  EXPECT_EQ(lines[9].substr(0, 6), " 900 |");
+  EXPECT_EQ(lines[14], std::string(59, ' ') + "^");
   EXPECT_EQ(lines[15], "Turn  47 50   55   60   65   70   75   80   85   90   95");
+  // From the first turn on, the first picked.
+  const std::vector<std::string> first = chart.lines(60, 16, true, 0, 0);
+  EXPECT_EQ(first[0], "Turn 1, the 1st of the 100 turns of this session");
+  EXPECT_EQ(first[10], "Revenue it brought when played: -1");
+  EXPECT_EQ(first[14], "      ^");
+  EXPECT_EQ(first[15].substr(0, 18), "Turn  1   5    10 ");
+  // A first past the last shows the last turns that fit.
+  EXPECT_EQ(chart.lines(60, 16, true, 500, 500), lines);
 }
 
 TEST(TurnChartTest, ShowsTheTurnsItIsGivenOrSaysThereAreNone) {
   const std::vector<TurnFigures> five(SIX_TURNS.begin(), SIX_TURNS.end() - 1);
   const TurnChart chart = chart_of(five);
   ASSERT_EQ(chart.recorded().size(), 5U);
-  EXPECT_EQ(chart.lines(60, 16, false)[0], "Turns 1 to 5");
-  EXPECT_EQ(chart.lines(60, 16, false)[1], "Population: 40");
+  EXPECT_EQ(chart.lines(60, 16, false)[0], "Turn 5, the 5th of the 5 turns of this session");
+  EXPECT_EQ(chart.lines(60, 16, false)[1], "Population as it began: 40");
   const TurnChart empty;
   const std::vector<std::string> lines = empty.lines(60, 16, false);
   ASSERT_EQ(lines.size(), 16U);
@@ -138,13 +227,15 @@ TEST(TurnChartTest, StaysWithinItsBoundsAtEverySize) {
     for (const bool utf8 : {false, true}) {
       for (const int width : {1, 2, 3, 5, 8, 13, 21, 34, 59, 60, 61, 62, 80, 133, 240}) {
         for (const int height : {1, 2, 3, 4, 5, 6, 7, 8, 15, 16, 17, 18, 24, 60}) {
-          const std::vector<std::string> lines = chart.lines(width, height, utf8);
-          SCOPED_TRACE(std::to_string(story.size()) + " turns at " + std::to_string(width) + "x" +
-                       std::to_string(height));
-          ASSERT_EQ(lines.size(), static_cast<std::size_t>(height));
-          for (const std::string& line : lines) {
-            ASSERT_LE(columns_of(line), static_cast<std::size_t>(width)) << line;
-            ASSERT_TRUE(line.empty() || line.back() != ' ') << line;
+          for (const std::size_t pick : {std::size_t{0}, story.size() / 2, story.size()}) {
+            const std::vector<std::string> lines = chart.lines(width, height, utf8, pick, pick);
+            SCOPED_TRACE(std::to_string(story.size()) + " turns at " + std::to_string(width) + "x" +
+                         std::to_string(height) + ", from " + std::to_string(pick));
+            ASSERT_EQ(lines.size(), static_cast<std::size_t>(height));
+            for (const std::string& line : lines) {
+              ASSERT_LE(columns_of(line), static_cast<std::size_t>(width)) << line;
+              ASSERT_TRUE(line.empty() || line.back() != ' ') << line;
+            }
           }
         }
       }
