@@ -143,7 +143,10 @@ Includes read_includes(const fs::path& folder) {
     std::string line;
     std::smatch match;
     while (std::getline(source, line)) {
-      if (std::regex_search(line, match, include_line) && unit_of(match[1].str()) != unit) {
+      // The expression only on the lines that could match: most of a source names no include,
+      // and a regular expression on every line of src/ is slow in the sanitized build.
+      if (line.find("include") != std::string::npos &&
+          std::regex_search(line, match, include_line) && unit_of(match[1].str()) != unit) {
         used.insert(unit_of(match[1].str()));
       }
     }
