@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <vector>
 
 #include "City.h"
 #include "FigureCheck.h"
+#include "HomeChanges.h"
 
 // The actions done to one city, so that they can be taken back and done again. Every build,
 // demolition and turn goes through the history; undoing one puts the city back exactly as it
@@ -80,13 +80,11 @@ class CityHistory {
     // The budget and turn before a construction or a turn, and the homes it changed, as they were.
     int budget = 0;
     int turn = 0;
-    std::vector<City::HomePopulation> homes;
+    HomeChanges homes;
     // In the checking builds, the fingerprint of the city this record leads to.
     std::uint64_t fingerprint = 0;
 
-    std::size_t bytes() const {
-      return sizeof(Record) + homes.capacity() * sizeof(City::HomePopulation);
-    }
+    std::size_t bytes() const { return sizeof(Record) + homes.capacity(); }
   };
 
   std::uint64_t state() const { return done > 0 ? steps[done - 1].state : first; }

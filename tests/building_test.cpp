@@ -3,17 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
-#include <memory>
 
-#include "Apartment.h"
 #include "Building.h"
+#include "BuildingArena.h"
+#include "BuildingKind.h"
 #include "City.h"
-#include "Clinic.h"
-#include "GoldMine.h"
-#include "Hospital.h"
-#include "House.h"
-#include "SilverMine.h"
 
 namespace {
 
@@ -39,17 +33,23 @@ Counts counts_of(const Building& building) {
           building.number_neighboring_gold_mines(), building.number_neighboring_population()};
 }
 
-// A building of each kind, with its four neighbours-to-be standing apart from it: the slots are
-// filled by hand here, not by the city, so nothing is linked unless a test links it.
+// A building of each kind in an arena of their own, with its four neighbours-to-be standing apart
+// from it: the slots are filled by hand here, not by the city, so nothing is linked unless a test
+// links it.
 class BuildingTest : public ::testing::Test {
  protected:
   City city{10};
-  House subject{city, 0};
-  Clinic clinic{city};
-  Hospital hospital{city};
-  GoldMine gold_mine{city};
-  House house{city, 37};
-  SilverMine silver_mine{city};
+  BuildingArena arena{7};
+  Building& subject = make(0, Building::HOUSE, 0);
+  Building& clinic = make(1, Building::CLINIC);
+  Building& hospital = make(2, Building::HOSPITAL);
+  Building& gold_mine = make(3, Building::GOLD_MINE);
+  Building& house = make(4, Building::HOUSE, 37);
+  Building& silver_mine = make(5, Building::SILVER_MINE);
+
+  Building& make(std::size_t cell, Building::Type type, int population = 0) {
+    return arena.make(cell, BuildingKind::of(type), city, population);
+  }
 
   // Clinic, Hospital, Gold Mine and House, in slots 0 to 3.
   void register_four() {
@@ -62,19 +62,12 @@ class BuildingTest : public ::testing::Test {
 
 TEST(BuildingFreshTest, EveryKindStartsWithNoNeighbors) {
   City city(10);
-  const std::array<std::function<std::unique_ptr<Building>()>, 6> kinds{
-      [&] { return std::make_unique<Clinic>(city); },
-      [&] { return std::make_unique<Hospital>(city); },
-      [&] { return std::make_unique<SilverMine>(city); },
-      [&] { return std::make_unique<GoldMine>(city); },
-      [&] { return std::make_unique<House>(city, 20); },
-      [&] { return std::make_unique<Apartment>(city, 20); },
-  };
-  for (const auto& make : kinds) {
-    const std::unique_ptr<Building> building = make();
-    SCOPED_TRACE(building->get_type());
-    EXPECT_EQ(counts_of(*building), (Counts{0, 0, 0, 0}));
-    EXPECT_EQ(building->get_neighboring_buildings(), (Slots{}));
+  BuildingArena arena(BuildingKind::ALL.size());
+  for (std::size_t cell = 0; cell < BuildingKind::ALL.size(); ++cell) {
+    const Building& building = arena.make(cell, BuildingKind::ALL[cell], city, 20);
+    SCOPED_TRACE(building.get_type());
+    EXPECT_EQ(counts_of(building), (Counts{0, 0, 0, 0}));
+    EXPECT_EQ(building.get_neighboring_buildings(), (Slots{}));
   }
 }
 
@@ -119,7 +112,7 @@ TEST_F(BuildingTest, CountsSeeEverySlotAroundGaps) {
   ASSERT_TRUE(subject.register_neighboring_building(&clinic));
   ASSERT_TRUE(subject.register_neighboring_building(&house));
   ASSERT_TRUE(subject.register_neighboring_building(&gold_mine));
-  Apartment apartment(city, 120);
+  Building& apartment = make(6, Building::APARTMENT, 120);
   ASSERT_TRUE(subject.register_neighboring_building(&apartment));
   ASSERT_TRUE(subject.deregister_neighboring_building(&clinic));
   ASSERT_TRUE(subject.deregister_neighboring_building(&gold_mine));
