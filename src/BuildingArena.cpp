@@ -1,6 +1,5 @@
 #include "BuildingArena.h"
 
-#include <cassert>
 #include <cstring>
 
 #if defined(__linux__)
@@ -84,15 +83,6 @@ BuildingArena::~BuildingArena() {
   }
 #endif
   ::operator delete (block, std::align_val_t{SLOT_ALIGNMENT});
-}
-
-Building& BuildingArena::make(std::size_t cell, const BuildingKind& kind, const City& city,
-                              int population) {
-  assert(header().city == nullptr || header().city == &city);
-  header().city = &city;
-  Building& made = kind.construct(slot(cell), Building::Place(handle_of(cell)), population);
-  codes[handle_of(cell)] = static_cast<std::uint8_t>(kind.type);
-  return made;
 }
 
 void BuildingArena::destroy(std::size_t cell) {

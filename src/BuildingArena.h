@@ -72,8 +72,18 @@ class BuildingArena {
   }
 
   // Makes a building of the given kind in an empty cell, in the city given (the same for every
-  // building of the arena).
-  Building& make(std::size_t cell, const BuildingKind& kind, const City& city, int population);
+  // building of the arena). Inline: a large city makes a million buildings.
+  Building& make(std::size_t cell, const BuildingKind& kind, const City& city, int population) {
+    header().city = &city;
+    codes[handle_of(cell)] = static_cast<std::uint8_t>(kind.type);
+    return kind.construct(slot(cell), Building::Place(handle_of(cell)), population);
+  }
+  // Loading: notes the kind that will stand in an empty cell (none when null), before its
+  // building is made with make(). Until then the cell is neither empty nor built: only the
+  // links and kinds of others may be read, such as those link() makes.
+  void note(std::size_t cell, const BuildingKind* kind) {
+    codes[handle_of(cell)] = kind != nullptr ? static_cast<std::uint8_t>(kind->type) : 0;
+  }
   // Destroys the building in an occupied cell.
   void destroy(std::size_t cell);
   // Fills the slots of a building that has none filled yet with the buildings in the cells

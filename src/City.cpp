@@ -27,6 +27,14 @@ constexpr std::array<int, Building::TYPE_COUNT + 1> mine_factors_by_code() {
   return factors;
 }
 constexpr std::array<int, Building::TYPE_COUNT + 1> MINE_FACTORS = mine_factors_by_code();
+// Whether each code is a home's, read the same way.
+constexpr std::array<bool, Building::TYPE_COUNT + 1> HOMES = [] {
+  std::array<bool, Building::TYPE_COUNT + 1> homes{};
+  for (const KindFacts& kind : KindFacts::ALL) {
+    homes[kind.type] = kind.category == Building::RESIDENTIAL;
+  }
+  return homes;
+}();
 
 // A pass that visits a column kind by kind sorts its cells by code (0 for an empty cell) first,
 // in room for every code of a column of the largest city.
@@ -47,20 +55,33 @@ City::City(int grid_size, int budget, int turn)
 
 // Every product of a figure is formed in 64 bits: a loaded home may hold -2^31 people, whose
 // removal adds 2^31.
-void City::count(std::size_t cell, const Building& building, int step) {
-  count_population(cell, building, step);
-  totals.max_population += std::int64_t{step} * building.get_max_population();
-  totals.mines[buildings.code_at(cell)] += step;
+City::BuildingSums& City::BuildingSums::operator+=(const BuildingSums& more) {
+  population += more.population;
+  population_growth_rate += more.population_growth_rate;
+  max_population += more.max_population;
+  for (std::size_t code = 0; code < mines.size(); ++code) {
+    mines[code] += more.mines[code];
+  }
+  return *this;
 }
 
-void City::count_population(std::size_t cell, const Building& building, int step) {
+// Inline, as count() below: a large city counts a million buildings as it loads.
+inline void City::count(BuildingSums& sums, std::size_t cell, const Building& building, int step) {
+  const std::uint8_t code = buildings.code_at(cell);
   const int population = building.get_population();
-  totals.population += std::int64_t{step} * population;
-  totals.population_growth_rate +=
+  const int max_population = building.get_max_population();
+  sums.population += std::int64_t{step} * population;
+  sums.population_growth_rate +=
       std::int64_t{step} * building.get_population_growth_rate_contribution();
-  if (buildings.kind_at(cell)->category == Building::RESIDENTIAL) {
-    count_home(building, population, building.get_max_population(), mine_factor_around(cell), step);
+  sums.max_population += std::int64_t{step} * max_population;
+  sums.mines[code] += step;
+  if (HOMES[code]) {
+    count_home(building, population, max_population, mine_factor_around(cell), step);
   }
+}
+
+void City::count(std::size_t cell, const Building& building, int step) {
+  count(totals, cell, building, step);
 }
 
 void City::count_home(const Building& home, int population, int max_population, int mine_factor,
@@ -206,6 +227,12 @@ void City::for_each_building(Visit visit) const {
 
 template <typename Visit>
 void City::for_each_building_in_column(int x, std::span<std::uint32_t> by_kind, Visit visit) const {
+  for_each_cell_in_column(
+      x, by_kind, [&](std::size_t cell, const BuildingKind&) { visit(cell, *buildings.at(cell)); });
+}
+
+template <typename Visit>
+void City::for_each_cell_in_column(int x, std::span<std::uint32_t> by_kind, Visit visit) const {
   // The buildings of one kind after those of another: each call on a building then goes where
   // the call before it went, which the processor foresees, where a random mix of kinds would
   // have it guess wrong at nearly every building.
@@ -224,9 +251,9 @@ void City::for_each_building_in_column(int x, std::span<std::uint32_t> by_kind, 
     }
   }
   for (std::size_t code = 1; code < CODES; ++code) {
+    const BuildingKind& kind = BuildingKind::of(static_cast<Building::Type>(code));
     for (std::size_t i = 0; i < count[code]; ++i) {
-      const std::uint32_t cell = by_kind[code * column + i];
-      visit(cell, *buildings.at(cell));
+      visit(by_kind[code * column + i], kind);
     }
   }
 }
@@ -490,49 +517,60 @@ void City::restore_home(const HomeChanges::Home& changed) {
 
 City::Restorer::Restorer(int grid_size, int budget, int turn)
     : city(new City(grid_size, budget, turn)),
-      by_kind(std::make_unique_for_overwrite<std::uint32_t[]>(SORT_CODES *
-                                                              static_cast<std::size_t>(grid_size))),
-      column_end(static_cast<std::size_t>(grid_size)),
+      column(static_cast<std::size_t>(grid_size)),
+      by_kind(std::make_unique_for_overwrite<std::uint32_t[]>(SORT_CODES * column)),
+      populations(std::make_unique_for_overwrite<int[]>(2 * column)),
+      column_end(column),
       cells(city->buildings.size()) {}
 
 void City::Restorer::end_column() {
   if (x > 0) {
-    city->link_restored_column(
-        x - 1, std::span(by_kind.get(), SORT_CODES * static_cast<std::size_t>(city->grid_size)));
+    city->make_restored_column(x - 1, std::span(by_kind.get(), SORT_CODES * column),
+                               std::span(populations.get() + (x - 1) % 2 * column, column));
   }
   ++x;
-  column_end += static_cast<std::size_t>(city->grid_size);
+  column_end += column;
 }
 
 std::unique_ptr<City> City::Restorer::finish() {
   if (city == nullptr || cell < cells) {
     return nullptr;
   }
-  city->link_restored_column(
-      city->grid_size - 1,
-      std::span(by_kind.get(), SORT_CODES * static_cast<std::size_t>(city->grid_size)));
+  const int last = city->grid_size - 1;
+  city->make_restored_column(last, std::span(by_kind.get(), SORT_CODES * column),
+                             std::span(populations.get() + last % 2 * column, column));
   city->checked("loading the city", {0, 0}, true);
   return std::move(city);
 }
 
-void City::link_restored_column(int x, std::span<std::uint32_t> by_kind) {
+void City::make_restored_column(int x, std::span<std::uint32_t> by_kind,
+                                std::span<const int> populations) {
   // Each building registers its own neighbours; since every building does, every link ends up
   // made in both directions. Each step writes only to the building at hand and reads the
-  // neighbours' kinds from the arena.
-  for (int y = 0; y < grid_size; ++y) {
-    const std::size_t cell = cell_of({x, y});
-    if (buildings.code_at(cell) == 0) {
-      continue;
-    }
+  // neighbours' kinds from the arena. The building's figures are complete once its links are,
+  // and are counted at once; the column's sums join the totals at its end, kept meanwhile
+  // where nothing a building does can change them, so that the processor keeps them at hand.
+  const auto column = static_cast<std::size_t>(grid_size);
+  const std::size_t top = cell_of({x, 0});
+  BuildingSums sums;
+  for_each_cell_in_column(x, by_kind, [&](std::size_t cell, const BuildingKind& kind) {
+    const auto y = static_cast<int>(cell - top);
+    Building& building = buildings.make(cell, kind, *this, populations[cell - top]);
     std::array<std::size_t, Building::NEIGHBOR_SLOTS> around{};
     std::size_t found = 0;
-    for_each_neighbor({x, y}, [&](Building&, std::size_t next) { around[found++] = next; });
+    const auto add = [&](bool inside, std::size_t next) {
+      if (inside && buildings.code_at(next) != 0) {
+        around[found++] = next;
+      }
+    };
+    add(x > 0, cell - column);
+    add(x < grid_size - 1, cell + column);
+    add(y > 0, cell - 1);
+    add(y < grid_size - 1, cell + 1);
     buildings.link(cell, std::span(around).first(found));
-  }
-  // The column's figures are complete once its links are; they join the totals while the
-  // column is still in the processor's cache.
-  for_each_building_in_column(
-      x, by_kind, [&](std::size_t cell, const Building& building) { count(cell, building, 1); });
+    count(sums, cell, building, 1);
+  });
+  totals += sums;
 }
 
 void City::checked(const char* action, const Coordinates& at, bool whole_city) {

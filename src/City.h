@@ -42,10 +42,13 @@ class City {
 
   // Rebuilds a city cell by cell, in the order of a saved city: column by column, each from its
   // first row to its last. The city is handed over once every cell is in place, with every link
-  // between neighbours made and every total current. Each building is made once, in its slot,
-  // and each column is linked and counted as soon as the one after it is in place, while the
-  // buildings it joins are still in the processor's cache: the city's memory is written in one
-  // pass, as the file is read.
+  // between neighbours made and every total current.
+  //
+  // The city's memory is written in one pass, as the file is read. A cell's kind is noted as it
+  // comes; once the column after it is known too, a column's buildings are made in their slots,
+  // each linked to its neighbours and counted in the totals at once, while it is in the
+  // processor's cache. They are made kind by kind, so that each call goes where the one before
+  // it went, which the processor foresees.
   class Restorer {
    public:
     // A grid of 1 to MAX_LOADED_GRID_SIZE cells a side.
@@ -58,9 +61,9 @@ class City {
       if (cell == cells) {
         return;
       }
-      if (kind != nullptr) {
-        city->buildings.make(cell, *kind, *city, population);
-      }
+      city->buildings.note(cell, kind);
+      populations[waiting] = population;
+      waiting = waiting + 1 == 2 * column ? 0 : waiting + 1;
       if (++cell == column_end) {
         end_column();
       }
@@ -69,12 +72,16 @@ class City {
     [[nodiscard]] std::unique_ptr<City> finish();
 
    private:
-    // Links the column before the one just placed, now that both its sides are in place.
+    // Makes the column before the one just placed, now that both its sides are known.
     void end_column();
 
     std::unique_ptr<City> city;
-    // Room to sort a column's buildings in, taken once for every column.
+    std::size_t column;
+    // Room to sort a column's buildings in, and the populations of the last two columns read,
+    // column by column: taken once for every column.
     std::unique_ptr<std::uint32_t[]> by_kind;
+    std::unique_ptr<int[]> populations;
+    std::size_t waiting = 0;
     // The next cell to place, where its column ends, and where the grid ends.
     std::size_t cell = 0;
     std::size_t column_end;
@@ -198,12 +205,18 @@ class City {
   // its neighbours' population, so the revenue is the population times the sum of the mines'
   // factors, plus each home's population times the factors of the mines beside it. The growth
   // of the homes is kept in `quotas`.
-  struct Totals {
+  //
+  // The first of them are sums of each building's own figures.
+  struct BuildingSums {
     std::int64_t population = 0;
     std::int64_t population_growth_rate = 0;
     std::int64_t max_population = 0;
-    // The number of mines of each kind, by code.
+    // The number of buildings of each kind, by code.
     std::array<std::int64_t, Building::TYPE_COUNT + 1> mines{};
+
+    BuildingSums& operator+=(const BuildingSums& more);
+  };
+  struct Totals : BuildingSums {
     // The sum over homes of population times the factors of the mines beside it.
     std::int64_t served = 0;
     // Homes whose population or quota lies outside what play makes: none of their figures is
@@ -213,10 +226,10 @@ class City {
     HomeQuotas quotas;
   };
 
-  // Adds (step 1) or takes out (step -1) the figures of the building in the cell; the second
-  // only those that follow the building's own population.
+  // Adds (step 1) or takes out (step -1) the figures of the building in the cell: the sums of
+  // its own figures to `sums`, which are the totals' own but for a loaded column.
   void count(std::size_t cell, const Building& building, int step);
-  void count_population(std::size_t cell, const Building& building, int step);
+  void count(BuildingSums& sums, std::size_t cell, const Building& building, int step);
   // A home with this population and maximum, beside mines of these factors, comes or goes in
   // `served`, `quotas` and `odd_homes`.
   void count_home(const Building& home, int population, int max_population, int mine_factor,
@@ -248,9 +261,10 @@ class City {
 
   City(int grid_size, int budget, int turn);
 
-  // Restoring: buildings are placed without links; a column is linked once the columns on both
-  // sides of it are in place.
-  void link_restored_column(int x, std::span<std::uint32_t> by_kind);
+  // Restoring: the buildings of a column whose cells and whose neighbours' cells are noted, made
+  // with their populations (those of the column, from its first row), linked and counted.
+  void make_restored_column(int x, std::span<std::uint32_t> by_kind,
+                            std::span<const int> populations);
 
   // The growth of one home in a turn, worked out before any home grows.
   struct HomeGrowth {
@@ -303,6 +317,10 @@ class City {
   void for_each_building(Visit visit) const;
   template <typename Visit>
   void for_each_building_in_column(int x, std::span<std::uint32_t> by_kind, Visit visit) const;
+  // Calls visit(cell, kind) for every cell of column x that is built, or noted to be, kind by
+  // kind.
+  template <typename Visit>
+  void for_each_cell_in_column(int x, std::span<std::uint32_t> by_kind, Visit visit) const;
 
   BuildingArena buildings;
   int grid_size;
