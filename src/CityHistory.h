@@ -20,9 +20,13 @@
 // of bytes bounds them all. A turn keeps only the homes it changed.
 class CityHistory {
  public:
+  // The bytes hold MIN_TURNS turns of the largest city: a turn that changes every home of a
+  // million cells keeps about 3 MB (a change within a home's maximum takes two bytes, its cell
+  // one), and 9 MB at most where a hand-edited city's homes first come within bounds. A full
+  // history and the largest city together stay within 100 MiB.
   struct Limits {
     std::size_t actions = 1000;
-    std::size_t bytes = std::size_t{90} << 20;
+    std::size_t bytes = std::size_t{48} << 20;
   };
   static constexpr std::size_t MIN_ACTIONS = 100;
   static constexpr std::size_t MIN_TURNS = 10;
