@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
+#include <tuple>
 
 #include "Building.h"
 #include "BuildingArena.h"
 #include "BuildingKind.h"
 #include "City.h"
+#include "SmallCity.h"
 
 namespace {
 
@@ -119,6 +122,36 @@ TEST_F(BuildingTest, CountsSeeEverySlotAroundGaps) {
   EXPECT_EQ(subject.get_neighboring_buildings(), (Slots{nullptr, &house, nullptr, &apartment}));
   // Two residential neighbours in slots 1 and 3: 37 + 120 inhabitants.
   EXPECT_EQ(counts_of(subject), (Counts{0, 2, 0, 157}));
+}
+
+// A building reaches its city through its arena, and its neighbours by their numbers in it: a
+// building of another arena, even under a number taken here, is none of its neighbours.
+TEST_F(BuildingTest, ABuildingOfAnotherArenaIsNoNeighbor) {
+  ASSERT_TRUE(subject.register_neighboring_building(&clinic));
+  BuildingArena elsewhere(2);
+  // The clinic's cell, 1, in the other arena: the same number.
+  Building& stranger = elsewhere.make(1, BuildingKind::of(Building::CLINIC), city, 0);
+  EXPECT_FALSE(subject.register_neighboring_building(&stranger));
+  EXPECT_FALSE(subject.deregister_neighboring_building(&stranger));
+  EXPECT_EQ(subject.get_neighboring_buildings(), (Slots{&clinic, nullptr, nullptr, nullptr}));
+  EXPECT_EQ(counts_of(subject), (Counts{1, 0, 0, 0}));
+}
+
+TEST(BuildingCityTest, EachBuildingReadsTheCityOfItsArena) {
+  // Two cities of 40 and 7 inhabitants, and a Silver Mine made for each beside a House of 5.
+  const std::unique_ptr<City> first = SmallCity::make(2, {{0, 0, Building::HOUSE, 40}});
+  const std::unique_ptr<City> second = SmallCity::make(2, {{0, 0, Building::HOUSE, 7}});
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  BuildingArena one(2);
+  BuildingArena other(2);
+  for (const auto& [arena, city, earned] :
+       {std::tuple{&one, first.get(), 45}, std::tuple{&other, second.get(), 12}}) {
+    Building& mine = arena->make(0, BuildingKind::of(Building::SILVER_MINE), *city, 0);
+    Building& house = arena->make(1, BuildingKind::of(Building::HOUSE), *city, 5);
+    ASSERT_TRUE(mine.register_neighboring_building(&house));
+    EXPECT_EQ(mine.get_revenue(), earned);
+  }
 }
 
 }  // namespace
