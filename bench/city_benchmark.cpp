@@ -1,14 +1,20 @@
-// Load, turn, status figures and save of full cities of 100, 300 and 1000 cells a side, by the
-// game and by the yardstick that does the same work on plain arrays (FlatCity, the "flat_"
+// Load, turn, status figures, save and undo of full cities of 100, 300 and 1000 cells a side, by
+// the game and by the yardstick that does the same work on plain arrays (FlatCity, the "flat_"
 // benchmarks). Every figure is wall-clock time; "per_cell" is the time divided by the number of
 // cells, so a cost linear in the city's size shows as the same per_cell at every size. The run
 // ends with the game's CPU times against the yardstick's, side by side.
+//
+// The memory of the largest city comes last: what the loaded city takes, and what its history
+// takes after ten turns and after a hundred. A saved city named on the command line after the
+// benchmark's options (bench_city [OPTIONS] [CITY_FILE]) is played there instead of the full
+// city, e.g. a busy one whose homes change every turn.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,11 +22,15 @@
 #include <vector>
 
 #include "BenchCities.h"
+#include "CityHistory.h"
 #include "FlatCity.h"
 #include "SaveFile.h"
 #include "YardstickCheck.h"
 
 namespace {
+
+// The saved city that the memory benchmarks play, when the command line names one.
+std::string city_to_play;
 
 // A folder of its own for the files the benchmarks read and write, removed at exit. Each
 // city's file is written once, on first use.
@@ -224,6 +234,94 @@ void flat_save(benchmark::State& state) {
   count_cells(state);
 }
 
+// A turn taken back through the history, each played again, unmeasured, before the next.
+void undo(benchmark::State& state) {
+  std::unique_ptr<City> city = load_full_city(state);
+  if (!city) {
+    return;
+  }
+  CityHistory history(*city);
+  for (auto _ : state) {
+    state.PauseTiming();
+    history.move_to_next_turn();
+    state.ResumeTiming();
+    if (!history.undo()) {
+      state.SkipWithError("no turn to undo");
+      break;
+    }
+  }
+  count_cells(state);
+}
+
+// The memory of the process that its pages in memory take now, in bytes; 0 when unknown.
+double resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t size = 0;
+  std::size_t resident = 0;
+  if (!(statm >> size >> resident)) {
+    return 0;
+  }
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+constexpr double MIB = 1 << 20;
+
+// The city the memory benchmarks play: the one named on the command line, or the full city of
+// the side.
+std::unique_ptr<City> city_to_measure(benchmark::State& state) {
+  if (city_to_play.empty()) {
+    return load_full_city(state);
+  }
+  Result<std::unique_ptr<City>> loaded = SaveFile::load(city_to_play);
+  if (!loaded) {
+    state.SkipWithError(("cannot load " + city_to_play + ": " + loaded.error()).c_str());
+    return nullptr;
+  }
+  return std::move(loaded).value();
+}
+
+// What the loaded city adds to the process's memory, in all and for each cell: almost all of it
+// is its buildings.
+void city_memory(benchmark::State& state) {
+  double added = 0;
+  std::size_t cells = 0;
+  for (auto _ : state) {
+    const double before = resident_bytes();
+    std::unique_ptr<City> city = city_to_measure(state);
+    if (!city) {
+      return;
+    }
+    added = resident_bytes() - before;
+    cells = static_cast<std::size_t>(city->get_grid_size()) * city->get_grid_size();
+    state.PauseTiming();
+    city.reset();
+    state.ResumeTiming();
+  }
+  state.counters["MiB"] = added / MIB;
+  state.counters["bytes_a_cell"] = added / static_cast<double>(cells);
+}
+
+// Turns played through the history: its own memory after ten and after a hundred, and what the
+// city and its history add to the process's memory at the end.
+void history_memory(benchmark::State& state) {
+  for (auto _ : state) {
+    const double before = resident_bytes();
+    std::unique_ptr<City> city = city_to_measure(state);
+    if (!city) {
+      return;
+    }
+    CityHistory history(*city);
+    for (int turn = 1; turn <= 100; ++turn) {
+      history.move_to_next_turn();
+      if (turn == 10) {
+        state.counters["ten_turns_MiB"] = static_cast<double>(history.bytes()) / MIB;
+      }
+    }
+    state.counters["hundred_turns_MiB"] = static_cast<double>(history.bytes()) / MIB;
+    state.counters["with_city_MiB"] = (resident_bytes() - before) / MIB;
+  }
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgName("side")->Arg(100)->Arg(300)->Arg(1000);
   benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -238,6 +336,9 @@ BENCHMARK(status)->Apply(sizes);
 BENCHMARK(flat_status)->Apply(sizes);
 BENCHMARK(save)->Apply(sizes);
 BENCHMARK(flat_save)->Apply(sizes);
+BENCHMARK(undo)->Apply(sizes);
+BENCHMARK(city_memory)->Arg(1000)->ArgName("side")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(history_memory)->Arg(1000)->ArgName("side")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The usual report, then each of the game's times against the yardstick's for the same work
 // and side (with repetitions, their medians). CPU time, which other programs on a shared
@@ -302,6 +403,10 @@ class SideBySideReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  if (argc == 2 && argv[1][0] != '-') {
+    city_to_play = argv[1];
+    --argc;
+  }
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
   }

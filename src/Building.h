@@ -3,18 +3,23 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 
 class City;
+class BuildingArena;
 
 // A building on the grid. It sees the city-wide totals through a read-only view of its city and
 // its up to four orthogonal neighbours through slots the city keeps filled in both directions.
 //
-// A building owns nothing beyond its own fields: it lives in a slot of its city's arena, and when
-// the city goes, the arena releases all of them without running their destructors. A kind must
-// therefore hold nothing that needs one (a string, a container); the leak checker of the test
-// build reports one that does.
+// A building lives in a slot of its city's arena and is as small as it can be, for a large city
+// holds a million of them: it keeps its neighbours as the numbers of their slots in the arena,
+// not as pointers, and reaches its city through the arena's first slot, which it finds from its
+// own slot's number. Only the arena makes buildings, since only a building in an arena can find
+// its city and its neighbours.
+//
+// A building owns nothing beyond its own fields: when the city goes, the arena releases all of
+// them without running their destructors. A kind must therefore hold nothing that needs one (a
+// string, a container); the leak checker of the test build reports one that does.
 class Building {
  public:
   enum Type : int {
@@ -31,7 +36,27 @@ class Building {
 
   static constexpr std::size_t NEIGHBOR_SLOTS = 4;
 
-  explicit Building(const City& city) : city(city) {}
+  // The room a building of any kind takes in its arena, and its alignment. A million of them
+  // make the largest city, so every byte here is a megabyte there: the part every kind shares
+  // takes 28 bytes and leaves the rest for a home's population.
+  static constexpr std::size_t SLOT_SIZE = 32;
+  static constexpr std::size_t SLOT_ALIGNMENT = 8;
+
+  // The number of a slot in an arena; 0, the arena's own first slot, stands for no building.
+  using Handle = std::uint32_t;
+  // The largest slot a building can stand in: its own slot's number shares a word with the
+  // counts of its neighbours.
+  static constexpr Handle MAX_HANDLE = (Handle{1} << 20) - 1;
+
+  // Where a building is made: a slot of an arena, which only the arena gives out.
+  class Place {
+    friend class BuildingArena;
+    explicit Place(Handle handle) : handle(handle) {}
+    Handle handle;
+    friend class Building;
+  };
+
+  explicit Building(Place place) : self(place.handle) {}
   Building(const Building&) = delete;
   Building& operator=(const Building&) = delete;
   virtual ~Building() = default;
@@ -48,51 +73,54 @@ class Building {
   virtual int get_population_growth_rate_contribution() const { return 0; }
   virtual void increase_population(int /*delta*/) {}
 
-  // A neighbour as the city knows it: the building, and the code and category of its kind.
-  struct Neighbor {
-    Building* building;
-    Type type;
-    Category category;
-  };
-
-  // Takes the first free slot; false when all four are taken. Does not look for duplicates.
+  // Takes the first free slot; false when all four are taken, or when the other building stands
+  // in another arena. Does not look for duplicates.
   bool register_neighboring_building(Building* other);
-  // Fills the slots of a building that has none filled yet with the neighbours given, in
-  // order. Loading links every building of a city this way: one call each instead of one per
-  // link, and the neighbours' kinds come from the city, which knows what stands in every cell,
-  // so no neighbour is asked what it is.
-  void register_neighboring_buildings(std::span<const Neighbor> neighbors);
   // Frees the first slot holding `other`; false when no slot holds it.
   [[nodiscard]] bool deregister_neighboring_building(Building* other);
 
-  int number_neighboring_health_buildings() const { return counts.health; }
-  int number_neighboring_residential_buildings() const { return counts.residential; }
-  int number_neighboring_gold_mines() const { return counts.gold_mines; }
+  int number_neighboring_health_buildings() const { return health; }
+  int number_neighboring_residential_buildings() const {
+    // The number of bits set among four, looked up: not every processor counts them in one step.
+    constexpr std::array<std::uint8_t, 1u << NEIGHBOR_SLOTS> BITS_SET{0, 1, 1, 2, 1, 2, 2, 3,
+                                                                      1, 2, 2, 3, 2, 3, 3, 4};
+    return BITS_SET[residential_slots];
+  }
+  int number_neighboring_gold_mines() const { return gold_mines; }
   int number_neighboring_population() const;
 
   // The slots as they stand, gaps included: a slot's index says nothing about direction.
-  const std::array<Building*, NEIGHBOR_SLOTS>& get_neighboring_buildings() const {
-    return neighboring_buildings;
-  }
+  std::array<Building*, NEIGHBOR_SLOTS> get_neighboring_buildings() const;
 
  protected:
-  const City& city;
+  // The city this building stands in.
+  const City& city() const { return *arena().city; }
 
  private:
-  // The neighbours counted by kind as they are registered and deregistered, since a building
-  // never changes its kind. Every turn asks every building for them, and asking the neighbours
-  // instead would visit buildings that lie far apart in memory on a large grid.
-  struct Counts {
-    std::uint8_t health = 0;
-    std::uint8_t residential = 0;
-    std::uint8_t gold_mines = 0;
-    // Bit i is set while slot i holds a residential building, the only kind with inhabitants.
-    std::uint8_t residential_slots = 0;
+  friend class BuildingArena;
 
-    // Notes a neighbour of this kind coming into (step 1) or leaving (step -1) a slot.
-    void note(std::size_t slot, Type type, Category category, int step);
+  // What the first slot of an arena holds: the city of its buildings, and where the slots begin
+  // that its buildings' handles count from. A building tried apart from the city (see
+  // BuildingArena::Trial) has an arena of its own whose handles count from the city's slots.
+  struct ArenaHeader {
+    const City* city;
+    std::byte* slots;
   };
 
-  std::array<Building*, NEIGHBOR_SLOTS> neighboring_buildings{};
-  Counts counts;
+  const ArenaHeader& arena() const;
+  Building* at(Handle handle) const;
+  // Notes a neighbour of this kind coming into (step 1) or leaving (step -1) a slot.
+  void note(std::size_t slot, Type type, Category category, int step);
+
+  std::array<Handle, NEIGHBOR_SLOTS> neighbors{};
+  // The building's own slot, then its neighbours counted by kind as they are registered and
+  // deregistered, since a building never changes its kind. Every turn asks every building for
+  // them, and asking the neighbours instead would visit buildings that lie far apart in memory
+  // on a large grid. All in one word: a building of a large city is worth every byte.
+  Handle self : 20;
+  // Bit i is set while slot i holds a residential building, the only kind with inhabitants:
+  // their number is the number of bits set.
+  std::uint32_t residential_slots : NEIGHBOR_SLOTS = 0;
+  std::uint32_t health : 3 = 0;
+  std::uint32_t gold_mines : 3 = 0;
 };

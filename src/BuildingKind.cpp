@@ -13,14 +13,14 @@
 namespace {
 
 template <typename Kind>
-Building& construct_building(void* storage, const City& city, int population) {
+Building& construct_building(void* storage, Building::Place place, int population) {
   static_assert(
       sizeof(Kind) <= BuildingKind::SLOT_SIZE && alignof(Kind) <= BuildingKind::SLOT_ALIGNMENT,
-      "a kind of building outgrew the arena's slots");
+      "a kind of building outgrew the arena's slots: a large city would take more memory");
   if constexpr (std::is_base_of_v<Residential, Kind>) {
-    return *::new (storage) Kind(city, population);
+    return *::new (storage) Kind(place, population);
   } else {
-    return *::new (storage) Kind(city);
+    return *::new (storage) Kind(place);
   }
 }
 

@@ -13,12 +13,12 @@ class City;
 struct BuildingKind : KindFacts {
   // The room a building of any kind takes, and its alignment: every kind is checked against
   // them at compile time, and a city's arena gives each cell a slot of this size.
-  static constexpr std::size_t SLOT_SIZE = 56;
-  static constexpr std::size_t SLOT_ALIGNMENT = 8;
+  static constexpr std::size_t SLOT_SIZE = Building::SLOT_SIZE;
+  static constexpr std::size_t SLOT_ALIGNMENT = Building::SLOT_ALIGNMENT;
 
-  // Makes a building of this kind in `storage`, a slot of SLOT_SIZE bytes; only residential
-  // kinds keep the population.
-  Building& (*construct)(void* storage, const City& city, int population);
+  // Makes a building of this kind in `storage`, the slot of an arena at `place`; only
+  // residential kinds keep the population.
+  Building& (*construct)(void* storage, Building::Place place, int population);
 
   // Every kind, in the order of their codes.
   static const std::array<BuildingKind, Building::TYPE_COUNT> ALL;

@@ -27,6 +27,14 @@ constexpr std::array<int, Building::TYPE_COUNT + 1> mine_factors_by_code() {
   return factors;
 }
 constexpr std::array<int, Building::TYPE_COUNT + 1> MINE_FACTORS = mine_factors_by_code();
+// Whether each code is a home's, read the same way.
+constexpr std::array<bool, Building::TYPE_COUNT + 1> HOMES = [] {
+  std::array<bool, Building::TYPE_COUNT + 1> homes{};
+  for (const KindFacts& kind : KindFacts::ALL) {
+    homes[kind.type] = kind.category == Building::RESIDENTIAL;
+  }
+  return homes;
+}();
 
 // A pass that visits a column kind by kind sorts its cells by code (0 for an empty cell) first,
 // in room for every code of a column of the largest city.
@@ -43,53 +51,58 @@ City::City(int grid_size, int budget, int turn)
     : buildings(static_cast<std::size_t>(grid_size) * static_cast<std::size_t>(grid_size)),
       grid_size(grid_size),
       budget(budget),
-      turn(turn),
-      mine_factors(buildings.size(), 0) {}
+      turn(turn) {}
 
 // Every product of a figure is formed in 64 bits: a loaded home may hold -2^31 people, whose
 // removal adds 2^31.
-void City::count(std::size_t cell, const Building& building, int step) {
-  count_population(cell, building, step);
-  totals.max_population += std::int64_t{step} * building.get_max_population();
-  totals.mines[buildings.code_at(cell)] += step;
+City::BuildingSums& City::BuildingSums::operator+=(const BuildingSums& more) {
+  population += more.population;
+  population_growth_rate += more.population_growth_rate;
+  max_population += more.max_population;
+  for (std::size_t code = 0; code < mines.size(); ++code) {
+    mines[code] += more.mines[code];
+  }
+  return *this;
 }
 
-void City::count_population(std::size_t cell, const Building& building, int step) {
+// Inline, as count() below: a large city counts a million buildings as it loads.
+inline void City::count(BuildingSums& sums, std::size_t cell, const Building& building, int step) {
+  const std::uint8_t code = buildings.code_at(cell);
   const int population = building.get_population();
-  totals.population += std::int64_t{step} * population;
-  totals.population_growth_rate +=
+  const int max_population = building.get_max_population();
+  sums.population += std::int64_t{step} * population;
+  sums.population_growth_rate +=
       std::int64_t{step} * building.get_population_growth_rate_contribution();
-  if (buildings.kind_at(cell)->category == Building::RESIDENTIAL) {
-    count_home(cell, building, population, building.get_max_population(), step);
+  sums.max_population += std::int64_t{step} * max_population;
+  sums.mines[code] += step;
+  if (HOMES[code]) {
+    count_home(building, population, max_population, mine_factor_around(cell), step);
   }
 }
 
-void City::count_home(std::size_t cell, const Building& home, int population, int max_population,
+void City::count(std::size_t cell, const Building& building, int step) {
+  count(totals, cell, building, step);
+}
+
+void City::count_home(const Building& home, int population, int max_population, int mine_factor,
                       int step) {
   const std::int64_t quota = std::int64_t{max_population} - population;
   if (population < 0 || population > HomeQuotas::QUOTA_RANGE || !HomeQuotas::counts(quota)) {
     totals.odd_homes += step;
     return;
   }
-  totals.served += std::int64_t{step} * population * mine_factors[cell];
+  totals.served += std::int64_t{step} * population * mine_factor;
   totals.quotas.note(
       home.number_neighboring_health_buildings() - home.number_neighboring_gold_mines(), population,
       quota, step);
 }
 
-void City::note_mine(int x, int y, const BuildingKind& kind, int step) {
-  const int factor = step * kind.mine_factor();
-  auto note = [&](bool inside, std::size_t cell) {
-    if (inside) {
-      mine_factors[cell] = static_cast<std::uint8_t>(mine_factors[cell] + factor);
-    }
-  };
-  const std::size_t cell = cell_of({x, y});
-  const auto column = static_cast<std::size_t>(grid_size);
-  note(x > 0, cell - column);
-  note(x < grid_size - 1, cell + column);
-  note(y > 0, cell - 1);
-  note(y < grid_size - 1, cell + 1);
+int City::mine_factor_around(std::size_t cell) const {
+  int factor = 0;
+  for (const std::uint8_t code : buildings.codes_around(cell)) {
+    factor += MINE_FACTORS[code];
+  }
+  return factor;
 }
 
 bool City::can_construct(Building::Type type) const {
@@ -149,14 +162,12 @@ City::Yield yield_of(const Building& building) {
 }  // namespace
 
 City::Yield City::preview(const BuildingKind& kind, const Coordinates& at) const {
-  // A slot of its own, as the arena would give it, outside the arena: the grid never sees it.
-  alignas(BuildingKind::SLOT_ALIGNMENT) std::byte scratch[BuildingKind::SLOT_SIZE];
-  Building& trial = kind.construct(scratch, *this, 0);
-  for_each_neighbor(
-      at, [&](Building& neighbor, std::size_t) { trial.register_neighboring_building(&neighbor); });
-  const Yield seen = yield_of(trial);
-  trial.~Building();
-  return seen;
+  // A slot of its own, outside the arena: the grid never sees it.
+  const BuildingArena::Trial trial(buildings, kind, *this);
+  for_each_neighbor(at, [&](Building& neighbor, std::size_t) {
+    trial.building().register_neighboring_building(&neighbor);
+  });
+  return yield_of(trial.building());
 }
 
 City::Yield City::yield_at(const Coordinates& at) const {
@@ -181,9 +192,6 @@ Building& City::place_at(const BuildingKind& kind, const Coordinates& at, int po
       neighbor.register_neighboring_building(&built);
       built.register_neighboring_building(&neighbor);
     });
-    if (kind.category == Building::REVENUE) {
-      note_mine(at.x, at.y, kind, 1);
-    }
     placed = &built;
   });
   return *placed;
@@ -207,9 +215,6 @@ void City::remove_at(const Coordinates& at) {
       [[maybe_unused]] const bool held_back = doomed->deregister_neighboring_building(&neighbor);
       assert(held && held_back);
     });
-    if (const BuildingKind& kind = *get_kind_at(at); kind.category == Building::REVENUE) {
-      note_mine(at.x, at.y, kind, -1);
-    }
     buildings.destroy(cell_of(at));
   });
 }
@@ -226,6 +231,12 @@ void City::for_each_building(Visit visit) const {
 
 template <typename Visit>
 void City::for_each_building_in_column(int x, std::span<std::uint32_t> by_kind, Visit visit) const {
+  for_each_cell_in_column(
+      x, by_kind, [&](std::size_t cell, const BuildingKind&) { visit(cell, *buildings.at(cell)); });
+}
+
+template <typename Visit>
+void City::for_each_cell_in_column(int x, std::span<std::uint32_t> by_kind, Visit visit) const {
   // The buildings of one kind after those of another: each call on a building then goes where
   // the call before it went, which the processor foresees, where a random mix of kinds would
   // have it guess wrong at nearly every building.
@@ -244,9 +255,9 @@ void City::for_each_building_in_column(int x, std::span<std::uint32_t> by_kind, 
     }
   }
   for (std::size_t code = 1; code < CODES; ++code) {
+    const BuildingKind& kind = BuildingKind::of(static_cast<Building::Type>(code));
     for (std::size_t i = 0; i < count[code]; ++i) {
-      const std::uint32_t cell = by_kind[code * column + i];
-      visit(cell, *buildings.at(cell));
+      visit(by_kind[code * column + i], kind);
     }
   }
 }
@@ -375,41 +386,59 @@ void City::move_to_next_turn() {
   play_turn(nullptr);
 }
 
-void City::move_to_next_turn(std::vector<HomePopulation>& before) {
-  before.clear();
-  play_turn(&before);
+void City::move_to_next_turn(HomeChanges& changes) {
+  changes.clear();
+  changes.reserve(homes());
+  play_turn(&changes);
 }
 
-void City::play_turn(std::vector<HomePopulation>* before) {
-  // A double buffer: every figure is read from the city as it stands before anything changes,
-  // and the turn counts only once all of it has been applied. Only homes grow, so only their
-  // growth is kept: every building's is written, and the count moves on for homes alone.
-  const auto growth = std::make_unique_for_overwrite<HomeGrowth[]>(buildings.size());
-  std::size_t homes = 0;
-  const Outlook outlook = read_outlook([&](std::size_t cell, int grown) {
-    growth[homes] = {static_cast<std::uint32_t>(cell), grown};
-    homes += buildings.kind_at(cell)->category == Building::RESIDENTIAL ? 1 : 0;
-  });
-  if (before != nullptr) {
-    before->reserve(homes);
+std::size_t City::homes() const {
+  std::int64_t homes = 0;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    homes += kind.category == Building::RESIDENTIAL ? totals.mines[kind.type] : 0;
   }
-  apply_growth(std::span(growth.get(), homes), before);
-  budget = saturate(std::int64_t{budget} + outlook.revenue);
+  return static_cast<std::size_t>(homes);
+}
+
+void City::play_turn(HomeChanges* changes) {
+  // A double buffer a column wide: every building reads the city as it stood before the turn,
+  // since a column's homes grow only once the next column, the last whose buildings see them,
+  // has been read, and the totals that buildings read take the turn's changes only at the end.
+  // The turn counts only once all of it has been applied. Only homes grow, so only their growth
+  // is kept, a column at a time: the turn needs no memory of its own.
+  std::array<std::uint32_t, SORT_ROOM> by_kind;
+  std::array<std::array<HomeGrowth, MAX_LOADED_GRID_SIZE>, 2> growth;
+  std::array<std::size_t, 2> homes_in{};
+  std::int64_t revenue = 0;
+  TotalsChange change;
+  for (int x = 0; x <= grid_size; ++x) {
+    const auto now = static_cast<std::size_t>(x % 2);
+    const std::size_t before = 1 - now;
+    if (x < grid_size) {
+      homes_in[now] = 0;
+      for_each_building_in_column(x, by_kind, [&](std::size_t cell, const Building& building) {
+        revenue += building.get_revenue();
+        growth[now][homes_in[now]] = {static_cast<std::uint32_t>(cell),
+                                      building.get_population_growth()};
+        homes_in[now] += buildings.kind_at(cell)->category == Building::RESIDENTIAL ? 1 : 0;
+      });
+    }
+    if (x > 0) {
+      apply_growth(std::span(growth[before]).first(homes_in[before]), change, changes);
+    }
+  }
+  totals.population += change.population;
+  totals.population_growth_rate += change.population_growth_rate;
+  budget = saturate(std::int64_t{budget} + saturate(revenue));
   turn = saturate(std::int64_t{turn} + 1);
   checked("the turn", {0, 0}, true);
 }
 
-void City::apply_growth(std::span<const HomeGrowth> growth, std::vector<HomePopulation>* before) {
+void City::apply_growth(std::span<const HomeGrowth> growth, TotalsChange& change,
+                        HomeChanges* changes) {
   // Growth changes only the figures that follow a home's own population: none that the totals
-  // keep reads a neighbour's population, nor does a maximum. Homes stand in no regular
-  // pattern, so the processor cannot guess where the next one is; the list says it, and asking
-  // for a few ahead hides the wait for each.
-  constexpr std::size_t AHEAD = 8;
-  for (std::size_t i = 0; i < growth.size(); ++i) {
-    if (i + AHEAD < growth.size()) {
-      buildings.prefetch(growth[i + AHEAD].cell);
-    }
-    const auto& [cell, amount] = growth[i];
+  // keep reads a neighbour's population, nor does a maximum.
+  for (const auto& [cell, amount] : growth) {
     Building& home = *buildings.at(cell);
     const int population = home.get_population();
     const int contribution = home.get_population_growth_rate_contribution();
@@ -419,106 +448,133 @@ void City::apply_growth(std::span<const HomeGrowth> growth, std::vector<HomePopu
     if (grown == population) {
       continue;
     }
-    totals.population += std::int64_t{grown} - population;
-    totals.population_growth_rate +=
+    change.population += std::int64_t{grown} - population;
+    change.population_growth_rate +=
         std::int64_t{home.get_population_growth_rate_contribution()} - contribution;
     const int max_population = home.get_max_population();
-    count_home(cell, home, population, max_population, -1);
-    count_home(cell, home, grown, max_population, 1);
-    if (before != nullptr) {
-      before->push_back({cell, population});
+    const int factor = mine_factor_around(cell);
+    count_home(home, population, max_population, factor, -1);
+    count_home(home, grown, max_population, factor, 1);
+    if (changes != nullptr) {
+      changes->note(cell, population, grown, max_population);
     }
   }
 }
 
-void City::restore_populations(std::span<const HomePopulation> populations) {
-  // As a turn applies its growth: the homes come in the turn's order, a few fetched ahead.
+void City::restore_populations(const HomeChanges& changes) {
+  // As a turn applies its growth: the homes come in the turn's order, a few read ahead so that
+  // each is fetched while those before it are put back. Homes stand in no regular pattern, so
+  // the processor cannot guess where the next one is; the list says it.
   constexpr std::size_t AHEAD = 8;
-  for (std::size_t i = 0; i < populations.size(); ++i) {
-    if (i + AHEAD < populations.size()) {
-      buildings.prefetch(populations[i + AHEAD].cell);
+  std::array<HomeChanges::Home, AHEAD> ahead{};
+  std::size_t read = 0;
+  HomeChanges::Reader reader(changes);
+  for (; read < AHEAD; ++read) {
+    const std::optional<HomeChanges::Home> next = reader.next();
+    if (!next) {
+      break;
     }
-    const auto& [cell, restored] = populations[i];
-    const BuildingKind* kind = buildings.kind_at(cell);
-    if (kind == nullptr || kind->category != Building::RESIDENTIAL) {
-      continue;
+    ahead[read] = *next;
+    buildings.prefetch(next->cell);
+  }
+  for (std::size_t i = 0; i < read; ++i) {
+    const HomeChanges::Home home_changed = ahead[i % AHEAD];
+    if (const std::optional<HomeChanges::Home> next = reader.next()) {
+      ahead[read++ % AHEAD] = *next;
+      buildings.prefetch(next->cell);
     }
-    Building* home = buildings.at(cell);
-    const int population = home->get_population();
-    const int contribution = home->get_population_growth_rate_contribution();
-    const int max_population = home->get_max_population();
-    const std::int64_t change = std::int64_t{restored} - population;
-    if (restored >= 0 && restored <= max_population && change >= std::numeric_limits<int>::min() &&
-        change <= std::numeric_limits<int>::max()) {
-      home->increase_population(static_cast<int>(change));
-    } else {
-      // A home holds a population beyond its bounds only as it was given: it is made again
-      // with it, in the same slot, where its neighbours still point.
-      std::array<Building::Neighbor, Building::NEIGHBOR_SLOTS> around{};
-      std::size_t found = 0;
-      for (Building* neighbor : home->get_neighboring_buildings()) {
-        if (neighbor != nullptr) {
-          const BuildingKind& next_to = BuildingKind::of(neighbor->get_type());
-          around[found++] = {neighbor, next_to.type, next_to.category};
-        }
-      }
-      buildings.destroy(cell);
-      home = &buildings.make(cell, *kind, *this, restored);
-      home->register_neighboring_buildings(std::span(around).first(found));
-    }
-    totals.population += change;
-    totals.population_growth_rate +=
-        std::int64_t{home->get_population_growth_rate_contribution()} - contribution;
-    count_home(cell, *home, population, max_population, -1);
-    count_home(cell, *home, restored, max_population, 1);
+    restore_home(home_changed);
   }
   checked("restoring the homes of a turn", {0, 0}, true);
 }
 
+void City::restore_home(const HomeChanges::Home& changed) {
+  const std::size_t cell = changed.cell;
+  const BuildingKind* kind = buildings.kind_at(cell);
+  if (kind == nullptr || kind->category != Building::RESIDENTIAL) {
+    return;
+  }
+  Building* home = buildings.at(cell);
+  const int population = home->get_population();
+  const int contribution = home->get_population_growth_rate_contribution();
+  const int max_population = home->get_max_population();
+  const std::int64_t restored = changed.before(population, max_population);
+  if (restored < std::numeric_limits<int>::min() || restored > std::numeric_limits<int>::max()) {
+    return;  // never noted by a turn: a population is a 32-bit number
+  }
+  const std::int64_t change = restored - population;
+  if (restored >= 0 && restored <= max_population && change >= std::numeric_limits<int>::min() &&
+      change <= std::numeric_limits<int>::max()) {
+    home->increase_population(static_cast<int>(change));
+  } else {
+    // A home holds a population beyond its bounds only as it was given: it is made again with
+    // it, in the same slot, where its neighbours still find it.
+    home = &buildings.remake(cell, static_cast<int>(restored));
+  }
+  const int factor = mine_factor_around(cell);
+  totals.population += change;
+  totals.population_growth_rate +=
+      std::int64_t{home->get_population_growth_rate_contribution()} - contribution;
+  count_home(*home, population, max_population, factor, -1);
+  count_home(*home, static_cast<int>(restored), max_population, factor, 1);
+}
+
 City::Restorer::Restorer(int grid_size, int budget, int turn)
     : city(new City(grid_size, budget, turn)),
-      column_end(static_cast<std::size_t>(grid_size)),
+      column(static_cast<std::size_t>(grid_size)),
+      by_kind(std::make_unique_for_overwrite<std::uint32_t[]>(SORT_CODES * column)),
+      populations(std::make_unique_for_overwrite<int[]>(2 * column)),
+      column_end(column),
       cells(city->buildings.size()) {}
 
 void City::Restorer::end_column() {
   if (x > 0) {
-    city->link_restored_column(x - 1, by_kind);
+    city->make_restored_column(x - 1, std::span(by_kind.get(), SORT_CODES * column),
+                               std::span(populations.get() + (x - 1) % 2 * column, column));
   }
   ++x;
-  column_end += static_cast<std::size_t>(city->grid_size);
+  column_end += column;
 }
 
 std::unique_ptr<City> City::Restorer::finish() {
   if (city == nullptr || cell < cells) {
     return nullptr;
   }
-  city->link_restored_column(city->grid_size - 1, by_kind);
+  const int last = city->grid_size - 1;
+  city->make_restored_column(last, std::span(by_kind.get(), SORT_CODES * column),
+                             std::span(populations.get() + last % 2 * column, column));
   city->checked("loading the city", {0, 0}, true);
   return std::move(city);
 }
 
-void City::link_restored_column(int x, std::vector<std::uint32_t>& by_kind) {
-  by_kind.resize(SORT_CODES * static_cast<std::size_t>(grid_size));
+void City::make_restored_column(int x, std::span<std::uint32_t> by_kind,
+                                std::span<const int> populations) {
   // Each building registers its own neighbours; since every building does, every link ends up
   // made in both directions. Each step writes only to the building at hand and reads the
-  // neighbours' kinds from the arena.
-  for (int y = 0; y < grid_size; ++y) {
-    Building* building = buildings.at(cell_of({x, y}));
-    if (building == nullptr) {
-      continue;
-    }
-    std::array<Building::Neighbor, Building::NEIGHBOR_SLOTS> around{};
+  // neighbours' kinds from the arena. The building's figures are complete once its links are,
+  // and are counted at once; the column's sums join the totals at its end, kept meanwhile
+  // where nothing a building does can change them, so that the processor keeps them at hand.
+  const auto column = static_cast<std::size_t>(grid_size);
+  const std::size_t top = cell_of({x, 0});
+  BuildingSums sums;
+  for_each_cell_in_column(x, by_kind, [&](std::size_t cell, const BuildingKind& kind) {
+    const auto y = static_cast<int>(cell - top);
+    Building& building = buildings.make(cell, kind, *this, populations[cell - top]);
+    std::array<std::size_t, Building::NEIGHBOR_SLOTS> around{};
     std::size_t found = 0;
-    for_each_neighbor({x, y}, [&](Building& neighbor, std::size_t cell) {
-      const BuildingKind& kind = *buildings.kind_at(cell);
-      around[found++] = {&neighbor, kind.type, kind.category};
-    });
-    building->register_neighboring_buildings(std::span(around).first(found));
-  }
-  // The column's figures are complete once its links are; they join the totals while the
-  // column is still in the processor's cache.
-  for_each_building_in_column(
-      x, by_kind, [&](std::size_t cell, const Building& building) { count(cell, building, 1); });
+    const auto add = [&](bool inside, std::size_t next) {
+      if (inside && buildings.code_at(next) != 0) {
+        around[found++] = next;
+      }
+    };
+    add(x > 0, cell - column);
+    add(x < grid_size - 1, cell + column);
+    add(y > 0, cell - 1);
+    add(y < grid_size - 1, cell + 1);
+    buildings.link(cell, std::span(around).first(found));
+    count(sums, cell, building, 1);
+  });
+  totals += sums;
 }
 
 void City::checked(const char* action, const Coordinates& at, bool whole_city) {
@@ -546,7 +602,6 @@ std::optional<FigureDrift> City::drift() const try {
   // building's own figures.
   const std::size_t cells = buildings.size();
   const auto column = static_cast<std::size_t>(grid_size);
-  std::vector<std::uint8_t> factors(cells, 0);
   // Each in-grid neighbour of a cell, as for_each_neighbor finds them, empty or not.
   const auto around = [&](std::size_t cell, auto visit) {
     const std::size_t x = cell / column;
@@ -564,14 +619,6 @@ std::optional<FigureDrift> City::drift() const try {
       visit(cell + 1);
     }
   };
-  for (std::size_t cell = 0; cell < cells; ++cell) {
-    if (const BuildingKind* kind = buildings.kind_at(cell);
-        kind && kind->category == Building::REVENUE) {
-      around(cell, [&](std::size_t next) {
-        factors[next] = static_cast<std::uint8_t>(factors[next] + kind->mine_factor());
-      });
-    }
-  }
   // Every total but the quotas; the homes the quotas count are listed, to be counted below.
   struct {
     std::int64_t population = 0;
@@ -596,11 +643,13 @@ std::optional<FigureDrift> City::drift() const try {
     int health = 0;
     int homes = 0;
     int gold_mines = 0;
+    int mine_factor = 0;
     around(cell, [&](std::size_t next) {
       if (const BuildingKind* beside = buildings.kind_at(next)) {
         health += beside->category == Building::HEALTH ? 1 : 0;
         homes += beside->category == Building::RESIDENTIAL ? 1 : 0;
         gold_mines += beside->type == Building::GOLD_MINE ? 1 : 0;
+        mine_factor += beside->mine_factor();
       }
     });
     const std::pair<int, int> counted[] = {
@@ -625,7 +674,7 @@ std::optional<FigureDrift> City::drift() const try {
       if (population < 0 || population > HomeQuotas::QUOTA_RANGE || !HomeQuotas::counts(quota)) {
         recounted.odd_homes += 1;
       } else {
-        recounted.served += std::int64_t{population} * factors[cell];
+        recounted.served += std::int64_t{population} * mine_factor;
         homes_counted.push_back({health - gold_mines, population, quota});
       }
     }
@@ -647,14 +696,6 @@ std::optional<FigureDrift> City::drift() const try {
       const BuildingKind* kind = BuildingKind::find(static_cast<int>(code));
       return FigureDrift{"the buildings of kind " + std::string(kind ? kind->name : "none"),
                          totals.mines[code], recounted.mines[code]};
-    }
-  }
-  for (std::size_t cell = 0; cell < cells; ++cell) {
-    if (mine_factors[cell] != factors[cell]) {
-      std::ostringstream named;
-      named << "the mines' factor at "
-            << Coordinates{static_cast<int>(cell / column), static_cast<int>(cell % column)};
-      return FigureDrift{named.str(), mine_factors[cell], factors[cell]};
     }
   }
   // The homes counted afresh, in room kept empty from one check to the next: new histograms

@@ -9,7 +9,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "Building.h"
 #include "BuildingArena.h"
@@ -17,6 +16,7 @@
 #include "CityOutlook.h"
 #include "Coordinates.h"
 #include "FigureCheck.h"
+#include "HomeChanges.h"
 #include "HomeQuotas.h"
 #include "Saturation.h"
 
@@ -31,6 +31,9 @@ class City {
   // The largest side a saved city may have: even a full city of Apartments keeps its
   // population total within 32 bits.
   static constexpr int MAX_LOADED_GRID_SIZE = 1000;
+  static_assert(std::size_t{MAX_LOADED_GRID_SIZE} * MAX_LOADED_GRID_SIZE <=
+                    BuildingArena::MAX_CELLS,
+                "the largest city that loads has more cells than an arena can hold");
 
   // A new, empty city, from 1 to MAX_LOADED_GRID_SIZE cells a side.
   explicit City(int grid_size);
@@ -39,8 +42,13 @@ class City {
 
   // Rebuilds a city cell by cell, in the order of a saved city: column by column, each from its
   // first row to its last. The city is handed over once every cell is in place, with every link
-  // between neighbours made and every total current. Each column is linked as soon as the one
-  // after it is in place, while the buildings it joins are still in the processor's cache.
+  // between neighbours made and every total current.
+  //
+  // The city's memory is written in one pass, as the file is read. A cell's kind is noted as it
+  // comes; once the column after it is known too, a column's buildings are made in their slots,
+  // each linked to its neighbours and counted in the totals at once, while it is in the
+  // processor's cache. They are made kind by kind, so that each call goes where the one before
+  // it went, which the processor foresees.
   class Restorer {
    public:
     // A grid of 1 to MAX_LOADED_GRID_SIZE cells a side.
@@ -53,12 +61,9 @@ class City {
       if (cell == cells) {
         return;
       }
-      if (kind != nullptr) {
-        city->buildings.make(cell, *kind, *city, population);
-        if (kind->category == Building::REVENUE) {
-          city->note_mine(x, static_cast<int>(cell + city->grid_size - column_end), *kind, 1);
-        }
-      }
+      city->buildings.note(cell, kind);
+      populations[waiting] = population;
+      waiting = waiting + 1 == 2 * column ? 0 : waiting + 1;
       if (++cell == column_end) {
         end_column();
       }
@@ -67,12 +72,16 @@ class City {
     [[nodiscard]] std::unique_ptr<City> finish();
 
    private:
-    // Links the column before the one just placed, now that both its sides are in place.
+    // Makes the column before the one just placed, now that both its sides are known.
     void end_column();
 
     std::unique_ptr<City> city;
-    // Room to sort a column's buildings in, kept from one column to the next.
-    std::vector<std::uint32_t> by_kind;
+    std::size_t column;
+    // Room to sort a column's buildings in, and the populations of the last two columns read,
+    // column by column: taken once for every column.
+    std::unique_ptr<std::uint32_t[]> by_kind;
+    std::unique_ptr<int[]> populations;
+    std::size_t waiting = 0;
     // The next cell to place, where its column ends, and where the grid ends.
     std::size_t cell = 0;
     std::size_t column_end;
@@ -111,21 +120,17 @@ class City {
   [[nodiscard]] bool demolish_at(const Coordinates& at);
   void move_to_next_turn();
 
-  // A home's population as it was, for taking a turn back.
-  struct HomePopulation {
-    std::uint32_t cell;
-    int population;
-  };
-  // A turn that also gives, in `before`, the population each home had before it, for the homes
-  // whose population the turn changed. All the room that needs is taken before anything
-  // changes, so a turn that runs out of memory changes nothing.
-  void move_to_next_turn(std::vector<HomePopulation>& before);
+  // A turn that also notes, in `changes`, the homes whose population it changed, with what
+  // each held before. All the room that needs is taken before anything changes, so a turn that
+  // runs out of memory changes nothing.
+  void move_to_next_turn(HomeChanges& changes);
 
   // Taking actions back. A building of the kind, with the population (for a home) taken as
   // given, in an empty cell, and nothing charged for it; false when the cell is not empty.
   [[nodiscard]] bool restore_at(const BuildingKind& kind, const Coordinates& at, int population);
-  // Each home in the list gets the population given, taken as given.
-  void restore_populations(std::span<const HomePopulation> populations);
+  // Each home the turn that noted `changes` changed gets back what it held before: the city
+  // stands where that turn left it.
+  void restore_populations(const HomeChanges& changes);
   void restore_budget_and_turn(int budget, int turn) {
     this->budget = budget;
     this->turn = turn;
@@ -206,9 +211,9 @@ class City {
   Figures figures_after_demolish(const Coordinates& at);
 
   // The judge of the running figures: each recounted from the buildings alone (the totals, the
-  // mines of each kind, the mines' factors of every cell, what homes give the mines beside
-  // them, the homes' quotas and pulls, each building's count of its neighbours, and the outlook
-  // and next turn against the turn's own pass), and the first that differs. Nothing when all
+  // buildings of each kind, what homes give the mines beside them, the homes' quotas and pulls,
+  // each building's count of its neighbours, and the outlook and next turn against the turn's
+  // own pass), and the first that differs. Nothing when all
   // agree, or when there is no memory for the recount. The checking builds (FigureCheck.h) run
   // it after every change to the city and stop at a difference; in a city of more than
   // CHECKED_CELLS cells, after a build or a demolition only once in so many, so that a check
@@ -229,12 +234,18 @@ class City {
   // its neighbours' population, so the revenue is the population times the sum of the mines'
   // factors, plus each home's population times the factors of the mines beside it. The growth
   // of the homes is kept in `quotas`.
-  struct Totals {
+  //
+  // The first of them are sums of each building's own figures.
+  struct BuildingSums {
     std::int64_t population = 0;
     std::int64_t population_growth_rate = 0;
     std::int64_t max_population = 0;
-    // The number of mines of each kind, by code.
+    // The number of buildings of each kind, by code.
     std::array<std::int64_t, Building::TYPE_COUNT + 1> mines{};
+
+    BuildingSums& operator+=(const BuildingSums& more);
+  };
+  struct Totals : BuildingSums {
     // The sum over homes of population times the factors of the mines beside it.
     std::int64_t served = 0;
     // Homes whose population or quota lies outside what play makes: none of their figures is
@@ -244,17 +255,16 @@ class City {
     HomeQuotas quotas;
   };
 
-  // Adds (step 1) or takes out (step -1) the figures of the building in the cell; the second
-  // only those that follow the building's own population.
+  // Adds (step 1) or takes out (step -1) the figures of the building in the cell: the sums of
+  // its own figures to `sums`, which are the totals' own but for a loaded column.
   void count(std::size_t cell, const Building& building, int step);
-  void count_population(std::size_t cell, const Building& building, int step);
-  // A home with this population and maximum comes or goes in `served`, `quotas` and
-  // `odd_homes`.
-  void count_home(std::size_t cell, const Building& home, int population, int max_population,
+  void count(BuildingSums& sums, std::size_t cell, const Building& building, int step);
+  // A home with this population and maximum, beside mines of these factors, comes or goes in
+  // `served`, `quotas` and `odd_homes`.
+  void count_home(const Building& home, int population, int max_population, int mine_factor,
                   int step);
-  // A mine of this kind at the position comes (step 1) or goes (step -1): the cells beside it
-  // note its factor.
-  void note_mine(int x, int y, const BuildingKind& kind, int step);
+  // The sum of the factors of the mines that the building in the cell holds as neighbours.
+  int mine_factor_around(std::size_t cell) const;
   // The outlook and the next turn from the running figures; nothing where the city must read
   // them building by building instead.
   std::optional<Outlook> running_outlook() const;
@@ -285,9 +295,10 @@ class City {
 
   City(int grid_size, int budget, int turn);
 
-  // Restoring: buildings are placed without links; a column is linked once the columns on both
-  // sides of it are in place.
-  void link_restored_column(int x, std::vector<std::uint32_t>& by_kind);
+  // Restoring: the buildings of a column whose cells and whose neighbours' cells are noted, made
+  // with their populations (those of the column, from its first row), linked and counted.
+  void make_restored_column(int x, std::span<std::uint32_t> by_kind,
+                            std::span<const int> populations);
 
   // The growth of one home in a turn, worked out before any home grows.
   struct HomeGrowth {
@@ -296,16 +307,25 @@ class City {
   };
   static_assert(std::uint64_t{MAX_LOADED_GRID_SIZE} * MAX_LOADED_GRID_SIZE <= UINT32_MAX,
                 "a cell of the largest city that loads does not fit in HomeGrowth::cell");
+  // What a turn's growth changes in the totals that the buildings read: kept apart until every
+  // building has read them.
+  struct TotalsChange {
+    std::int64_t population = 0;
+    std::int64_t population_growth_rate = 0;
+  };
 
-  // The steps of a turn: the revenue and every building's growth, both read from the city as
-  // it stands (note_growth(cell, growth) is told each growth); then all the growth applied.
+  // Every building's revenue and growth, read from the city as it stands (note_growth(cell,
+  // growth) is told each growth), in one pass.
   template <typename Note>
   Outlook read_outlook(Note note_growth) const;
-  // Gives the population each home had before, for those that changed, when `before` is not
-  // null; it has room for every home.
-  void apply_growth(std::span<const HomeGrowth> growth, std::vector<HomePopulation>* before);
+  // The growth of one column's homes applied, each noted in `changes` when it is not null.
+  void apply_growth(std::span<const HomeGrowth> growth, TotalsChange& change, HomeChanges* changes);
   // The turn itself, for either of the public forms.
-  void play_turn(std::vector<HomePopulation>* before);
+  void play_turn(HomeChanges* changes);
+  // A home that a turn changed gets back what it held before.
+  void restore_home(const HomeChanges::Home& changed);
+  // The number of homes in the city.
+  std::size_t homes() const;
 
   Building* building_at(const Coordinates& at) const {
     return is_inside(at) ? buildings.at(cell_of(at)) : nullptr;
@@ -331,14 +351,16 @@ class City {
   void for_each_building(Visit visit) const;
   template <typename Visit>
   void for_each_building_in_column(int x, std::span<std::uint32_t> by_kind, Visit visit) const;
+  // Calls visit(cell, kind) for every cell of column x that is built, or noted to be, kind by
+  // kind.
+  template <typename Visit>
+  void for_each_cell_in_column(int x, std::span<std::uint32_t> by_kind, Visit visit) const;
 
   BuildingArena buildings;
   int grid_size;
   int budget;
   int turn;
   Totals totals;
-  // For each cell, the sum of the factors of the mines beside it.
-  std::vector<std::uint8_t> mine_factors;
   // The cells whose recount the checking builds have put off since the last check.
   std::size_t unchecked_cells = 0;
 };

@@ -138,7 +138,7 @@ bool CityHistory::redo() {
       break;
     case Action::TURN: {
       // The same turn from the same city changes the same homes.
-      std::vector<City::HomePopulation> homes;
+      HomeChanges homes;
       city.move_to_next_turn(homes);
       homes.shrink_to_fit();
       used = used - record.bytes();

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <vector>
 
 #include "City.h"
 #include "FigureCheck.h"
+#include "HomeChanges.h"
 
 // The actions done to one city, so that they can be taken back and done again. Every build,
 // demolition and turn goes through the history; undoing one puts the city back exactly as it
@@ -20,9 +20,13 @@
 // of bytes bounds them all. A turn keeps only the homes it changed.
 class CityHistory {
  public:
+  // The bytes hold MIN_TURNS turns of the largest city: a turn that changes every home of a
+  // million cells keeps about 3 MB (a change within a home's maximum takes two bytes, its cell
+  // one), and 9 MB at most where a hand-edited city's homes first come within bounds. A full
+  // history and the largest city together stay within 100 MiB.
   struct Limits {
     std::size_t actions = 1000;
-    std::size_t bytes = std::size_t{90} << 20;
+    std::size_t bytes = std::size_t{48} << 20;
   };
   static constexpr std::size_t MIN_ACTIONS = 100;
   static constexpr std::size_t MIN_TURNS = 10;
@@ -80,13 +84,11 @@ class CityHistory {
     // The budget and turn before a construction or a turn, and the homes it changed, as they were.
     int budget = 0;
     int turn = 0;
-    std::vector<City::HomePopulation> homes;
+    HomeChanges homes;
     // In the checking builds, the fingerprint of the city this record leads to.
     std::uint64_t fingerprint = 0;
 
-    std::size_t bytes() const {
-      return sizeof(Record) + homes.capacity() * sizeof(City::HomePopulation);
-    }
+    std::size_t bytes() const { return sizeof(Record) + homes.capacity(); }
   };
 
   std::uint64_t state() const { return done > 0 ? steps[done - 1].state : first; }

@@ -14,7 +14,7 @@ class Health : public Building {
   template <Type TYPE>
   class Kind;
 
-  explicit Health(const City& city) : Building(city) {}
+  explicit Health(Place place) : Building(place) {}
 
   Category get_category() const override { return HEALTH; }
 
@@ -32,7 +32,7 @@ class Health::Kind : public Health {
   static constexpr const KindFacts& FACTS = KindFacts::of(TYPE);
   static constexpr int CONTRIBUTION = FACTS.rule_number;
 
-  explicit Kind(const City& city) : Health(city) {}
+  explicit Kind(Place place) : Health(place) {}
 
   Type get_type() const final { return TYPE; }
   int get_cost() const final { return FACTS.price; }

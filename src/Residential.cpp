@@ -28,7 +28,7 @@ int Residential::get_population_growth_rate_contribution() const {
 int Residential::get_population_growth() const {
   const std::int64_t quota = std::int64_t{get_max_population()} - population;
   const std::int64_t pull = number_neighboring_health_buildings() - number_neighboring_gold_mines();
-  const std::int64_t wanted = wanted_growth(pull, city.get_population_growth_rate());
+  const std::int64_t wanted = wanted_growth(pull, city().get_population_growth_rate());
   return saturate(std::min(wanted, quota));
 }
 

@@ -35,7 +35,7 @@ class Residential : public Building {
     return std::max<std::int64_t>(std::min(population + delta, max_population), 0);
   }
 
-  Residential(const City& city, int population) : Building(city), population(population) {}
+  Residential(Place place, int population) : Building(place), population(population) {}
 
   Category get_category() const override { return RESIDENTIAL; }
   int get_population() const override { return population; }
@@ -52,7 +52,8 @@ class Residential : public Building {
 
  private:
   // Taken as given: a loaded city may hold populations above the maximum or below zero until
-  // their building's next turn.
+  // their building's next turn. It fills the room the shared part of a building leaves at its
+  // end, so that a home takes no more than any other building.
   int population;
 };
 
@@ -62,7 +63,7 @@ class Residential::Kind : public Residential {
   static constexpr const KindFacts& FACTS = KindFacts::of(TYPE);
   static constexpr int CAPACITY = FACTS.rule_number;
 
-  Kind(const City& city, int population) : Residential(city, population) {}
+  Kind(Place place, int population) : Residential(place, population) {}
 
   Type get_type() const final { return TYPE; }
   int get_cost() const final { return FACTS.price; }

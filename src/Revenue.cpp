@@ -5,7 +5,7 @@
 #include "City.h"
 
 std::int64_t Revenue::population_served() const {
-  return std::int64_t{city.get_population()} + number_neighboring_population();
+  return std::int64_t{city().get_population()} + number_neighboring_population();
 }
 
 std::string Revenue::short_information(const KindFacts& facts) const {

@@ -16,7 +16,7 @@ class Revenue : public Building {
   template <Type TYPE>
   class Kind;
 
-  explicit Revenue(const City& city) : Building(city) {}
+  explicit Revenue(Place place) : Building(place) {}
 
   Category get_category() const override { return REVENUE; }
 
@@ -36,7 +36,7 @@ class Revenue::Kind : public Revenue {
   static constexpr const KindFacts& FACTS = KindFacts::of(TYPE);
   static constexpr int FACTOR = FACTS.mine_factor();
 
-  explicit Kind(const City& city) : Revenue(city) {}
+  explicit Kind(Place place) : Revenue(place) {}
 
   Type get_type() const final { return TYPE; }
   int get_cost() const final { return FACTS.price; }

@@ -37,9 +37,24 @@ class NumberReader {
 
   Result next(int& value) {
     if (!skip_whitespace()) {
-      return source.bad() ? Result::READ_ERROR : Result::END;
+      return failed ? Result::READ_ERROR : Result::END;
     }
     keep_a_word_ahead();
+    // Most words of a saved city are a few digits and no sign: a code, or a population, which
+    // nine digits cannot take past 32 bits. Read at once, with the general case for the rest.
+    if (const char* digit = buffer.data() + position; is_digit(*digit)) {
+      int small = *digit - '0';
+      const char* const last = digit + SHORT_WORD_LENGTH - 1;
+      while (digit < last && is_digit(digit[1])) {
+        ++digit;
+        small = small * 10 + (*digit - '0');
+      }
+      if (is_whitespace(digit[1])) {
+        value = small;
+        position = static_cast<std::size_t>(digit + 1 - buffer.data());
+        return Result::NUMBER;
+      }
+    }
     // A word is a sign, then digits only, worth a 32-bit value. Its digits are added up as they
     // are found, so each character is looked at once; the end mark after the data stops the
     // scan, so no step needs to check where the data ends.
@@ -54,7 +69,7 @@ class NumberReader {
     }
     const auto length = static_cast<std::size_t>(end - word);
     position += length;
-    if (source.bad()) {
+    if (failed) {
       return Result::READ_ERROR;
     }
     // A word read whole ends in whitespace or with the data: a longer one would have reached
@@ -72,6 +87,8 @@ class NumberReader {
  private:
   // Far longer than any 32-bit number needs, leading zeros included.
   static constexpr std::size_t MAX_WORD_LENGTH = 64;
+  // Digits that are always worth a 32-bit value.
+  static constexpr std::size_t SHORT_WORD_LENGTH = 9;
   // Past any 32-bit magnitude: the sum of digits stops growing here.
   static constexpr std::uint64_t OVER = std::uint64_t{1} << 32;
   static constexpr std::size_t CHUNK_SIZE = 1 << 16;
@@ -110,6 +127,7 @@ class NumberReader {
       source.read(buffer.data() + filled, static_cast<std::streamsize>(CHUNK_SIZE - filled));
       filled += static_cast<std::size_t>(source.gcount());
       ended = !source;
+      failed = source.bad();
     }
     buffer[filled] = END_MARK;
   }
@@ -119,6 +137,8 @@ class NumberReader {
   std::size_t position = 0;
   std::size_t filled = 0;
   bool ended = false;
+  // Whether a read failed, which marks the source bad.
+  bool failed = false;
 };
 
 std::string reason(NumberReader::Result result, const std::string& what) {

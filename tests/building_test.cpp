@@ -3,17 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <memory>
+#include <tuple>
 
-#include "Apartment.h"
 #include "Building.h"
+#include "BuildingArena.h"
+#include "BuildingKind.h"
 #include "City.h"
-#include "Clinic.h"
-#include "GoldMine.h"
-#include "Hospital.h"
-#include "House.h"
-#include "SilverMine.h"
+#include "SmallCity.h"
 
 namespace {
 
@@ -39,17 +36,23 @@ Counts counts_of(const Building& building) {
           building.number_neighboring_gold_mines(), building.number_neighboring_population()};
 }
 
-// A building of each kind, with its four neighbours-to-be standing apart from it: the slots are
-// filled by hand here, not by the city, so nothing is linked unless a test links it.
+// A building of each kind in an arena of their own, with its four neighbours-to-be standing apart
+// from it: the slots are filled by hand here, not by the city, so nothing is linked unless a test
+// links it.
 class BuildingTest : public ::testing::Test {
  protected:
   City city{10};
-  House subject{city, 0};
-  Clinic clinic{city};
-  Hospital hospital{city};
-  GoldMine gold_mine{city};
-  House house{city, 37};
-  SilverMine silver_mine{city};
+  BuildingArena arena{7};
+  Building& subject = make(0, Building::HOUSE, 0);
+  Building& clinic = make(1, Building::CLINIC);
+  Building& hospital = make(2, Building::HOSPITAL);
+  Building& gold_mine = make(3, Building::GOLD_MINE);
+  Building& house = make(4, Building::HOUSE, 37);
+  Building& silver_mine = make(5, Building::SILVER_MINE);
+
+  Building& make(std::size_t cell, Building::Type type, int population = 0) {
+    return arena.make(cell, BuildingKind::of(type), city, population);
+  }
 
   // Clinic, Hospital, Gold Mine and House, in slots 0 to 3.
   void register_four() {
@@ -62,19 +65,12 @@ class BuildingTest : public ::testing::Test {
 
 TEST(BuildingFreshTest, EveryKindStartsWithNoNeighbors) {
   City city(10);
-  const std::array<std::function<std::unique_ptr<Building>()>, 6> kinds{
-      [&] { return std::make_unique<Clinic>(city); },
-      [&] { return std::make_unique<Hospital>(city); },
-      [&] { return std::make_unique<SilverMine>(city); },
-      [&] { return std::make_unique<GoldMine>(city); },
-      [&] { return std::make_unique<House>(city, 20); },
-      [&] { return std::make_unique<Apartment>(city, 20); },
-  };
-  for (const auto& make : kinds) {
-    const std::unique_ptr<Building> building = make();
-    SCOPED_TRACE(building->get_type());
-    EXPECT_EQ(counts_of(*building), (Counts{0, 0, 0, 0}));
-    EXPECT_EQ(building->get_neighboring_buildings(), (Slots{}));
+  BuildingArena arena(BuildingKind::ALL.size());
+  for (std::size_t cell = 0; cell < BuildingKind::ALL.size(); ++cell) {
+    const Building& building = arena.make(cell, BuildingKind::ALL[cell], city, 20);
+    SCOPED_TRACE(building.get_type());
+    EXPECT_EQ(counts_of(building), (Counts{0, 0, 0, 0}));
+    EXPECT_EQ(building.get_neighboring_buildings(), (Slots{}));
   }
 }
 
@@ -119,13 +115,43 @@ TEST_F(BuildingTest, CountsSeeEverySlotAroundGaps) {
   ASSERT_TRUE(subject.register_neighboring_building(&clinic));
   ASSERT_TRUE(subject.register_neighboring_building(&house));
   ASSERT_TRUE(subject.register_neighboring_building(&gold_mine));
-  Apartment apartment(city, 120);
+  Building& apartment = make(6, Building::APARTMENT, 120);
   ASSERT_TRUE(subject.register_neighboring_building(&apartment));
   ASSERT_TRUE(subject.deregister_neighboring_building(&clinic));
   ASSERT_TRUE(subject.deregister_neighboring_building(&gold_mine));
   EXPECT_EQ(subject.get_neighboring_buildings(), (Slots{nullptr, &house, nullptr, &apartment}));
   // Two residential neighbours in slots 1 and 3: 37 + 120 inhabitants.
   EXPECT_EQ(counts_of(subject), (Counts{0, 2, 0, 157}));
+}
+
+// A building reaches its city through its arena, and its neighbours by their numbers in it: a
+// building of another arena, even under a number taken here, is none of its neighbours.
+TEST_F(BuildingTest, ABuildingOfAnotherArenaIsNoNeighbor) {
+  ASSERT_TRUE(subject.register_neighboring_building(&clinic));
+  BuildingArena elsewhere(2);
+  // The clinic's cell, 1, in the other arena: the same number.
+  Building& stranger = elsewhere.make(1, BuildingKind::of(Building::CLINIC), city, 0);
+  EXPECT_FALSE(subject.register_neighboring_building(&stranger));
+  EXPECT_FALSE(subject.deregister_neighboring_building(&stranger));
+  EXPECT_EQ(subject.get_neighboring_buildings(), (Slots{&clinic, nullptr, nullptr, nullptr}));
+  EXPECT_EQ(counts_of(subject), (Counts{1, 0, 0, 0}));
+}
+
+TEST(BuildingCityTest, EachBuildingReadsTheCityOfItsArena) {
+  // Two cities of 40 and 7 inhabitants, and a Silver Mine made for each beside a House of 5.
+  const std::unique_ptr<City> first = SmallCity::make(2, {{0, 0, Building::HOUSE, 40}});
+  const std::unique_ptr<City> second = SmallCity::make(2, {{0, 0, Building::HOUSE, 7}});
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  BuildingArena one(2);
+  BuildingArena other(2);
+  for (const auto& [arena, city, earned] :
+       {std::tuple{&one, first.get(), 45}, std::tuple{&other, second.get(), 12}}) {
+    Building& mine = arena->make(0, BuildingKind::of(Building::SILVER_MINE), *city, 0);
+    Building& house = arena->make(1, BuildingKind::of(Building::HOUSE), *city, 5);
+    ASSERT_TRUE(mine.register_neighboring_building(&house));
+    EXPECT_EQ(mine.get_revenue(), earned);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -241,6 +243,53 @@ TEST(CityHistoryTest, KeepsTheLastActionsAndTheLastTurns) {
   EXPECT_EQ(city.get_turn(), City::FIRST_TURN + 5);
 }
 
+// What a turn keeps of each home it changed, read back as it was noted: the cell, and what the
+// home held before, told from what it holds after and its maximum. A home that filled up or
+// emptied a few cells from the last takes one byte; the most any takes is MOST_BYTES_A_HOME.
+TEST(HomeChangesTest, ReadsBackEveryHomeAsItWas) {
+  struct Case {
+    std::uint32_t cell;
+    int before;
+    int after;
+    int max_population;
+    std::size_t bytes;
+  };
+  const Case cases[] = {
+      {3, 0, 40, 50, 1},              // filled from nobody
+      {5, 50, 0, 50, 1},              // emptied from its maximum
+      {9, 20, 35, 50, 2},             // from another number: the change follows
+      {2, 250, 100, 250, 1},          // a step back, to the first home of the next kind
+      {40, 500, 30, 500, 2},          // a longer step
+      {999'999, INT_MIN, 0, 250, 9},  // a hand-edited population, far away
+      {1, INT_MAX, 1250, 1250, 9},    // the other end, and all the way back
+      {2, -5, 0, 50, 2},              // below nobody
+      {4, 70, 50, 50, 2},             // above its maximum
+      {1'000'000, 0, 0, 0, 4},        // nobody and its maximum at once
+  };
+  HomeChanges changes;
+  changes.reserve(std::size(cases));
+  const std::size_t room = changes.capacity();
+  EXPECT_GE(room, std::size(cases) * HomeChanges::MOST_BYTES_A_HOME);
+  std::size_t bytes = 0;
+  for (const Case& c : cases) {
+    changes.note(c.cell, c.before, c.after, c.max_population);
+    bytes += c.bytes;
+    EXPECT_EQ(changes.bytes(), bytes) << "the home at " << c.cell;
+    EXPECT_LE(c.bytes, HomeChanges::MOST_BYTES_A_HOME);
+  }
+  EXPECT_EQ(changes.capacity(), room) << "noting a home took more room than was reserved";
+  HomeChanges::Reader reader(changes);
+  for (const Case& c : cases) {
+    const std::optional<HomeChanges::Home> home = reader.next();
+    ASSERT_TRUE(home.has_value()) << "the home at " << c.cell;
+    EXPECT_EQ(home->cell, c.cell);
+    EXPECT_EQ(home->before(c.after, c.max_population), c.before) << "the home at " << c.cell;
+  }
+  EXPECT_FALSE(reader.next().has_value());
+  changes.shrink_to_fit();
+  EXPECT_EQ(changes.capacity(), bytes);
+}
+
 // A large full city, whose turns each change most of its homes: the history keeps within its
 // bytes by dropping its oldest turns, and a turn keeps little more than its changed homes.
 TEST(CityHistoryTest, StaysWithinItsBytes) {
@@ -270,9 +319,11 @@ TEST(CityHistoryTest, StaysWithinItsBytes) {
     largest_turn = std::max(largest_turn, std::max(history.bytes(), before) - before);
     EXPECT_LE(history.bytes(), limits.bytes);
   }
+  // Every home held nobody before the first turn and most are full after it: each changed home
+  // takes about a byte, and the city's homes are fewer than its cells.
   const std::size_t cells = 200 * 200;
-  EXPECT_LE(largest_turn, 1024 + cells * sizeof(City::HomePopulation));
-  EXPECT_GT(largest_turn, cells / 10 * sizeof(City::HomePopulation)) << "the homes grew";
+  EXPECT_LE(largest_turn, 1024 + cells);
+  EXPECT_GT(largest_turn, cells / 10) << "the homes grew";
   EXPECT_LE(history.undo_count(), 3u);
   EXPECT_GT(history.undo_count(), 0u);
   while (history.undo()) {

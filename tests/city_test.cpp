@@ -225,10 +225,10 @@ TEST(CityTest, PreviewIsWhatBuildingThereGivesAndLeavesNoTrace) {
         const City::Coordinates there{placed.x, placed.y};
         EXPECT_EQ(city->yield_at(there), untouched->yield_at(there)) << n << " " << kind.name;
         // The neighbours never heard of the building that was tried beside them.
-        const auto& slots = city->get_at(there)->get_neighboring_buildings();
+        const auto slots = city->get_at(there)->get_neighboring_buildings();
+        const auto untouched_slots = untouched->get_at(there)->get_neighboring_buildings();
         EXPECT_EQ(std::count(slots.begin(), slots.end(), nullptr),
-                  std::count(untouched->get_at(there)->get_neighboring_buildings().begin(),
-                             untouched->get_at(there)->get_neighboring_buildings().end(), nullptr))
+                  std::count(untouched_slots.begin(), untouched_slots.end(), nullptr))
             << n << " " << kind.name;
         EXPECT_EQ(city->get_at(there)->number_neighboring_health_buildings(),
                   untouched->get_at(there)->number_neighboring_health_buildings());

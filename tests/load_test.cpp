@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "1 150 1 0",
                     "the grid size" + NOT_A_NUMBER},
         RefusedFile{"DigitsThenLetters", "12abc\n150\n1\n", "the grid size" + NOT_A_NUMBER},
+        RefusedFile{"NineDigitsThenALetter", "10\n123456789x\n1\n", "the budget" + NOT_A_NUMBER},
         RefusedFile{"Fraction", "10\n1.5\n1\n", "the budget" + NOT_A_NUMBER},
         RefusedFile{"Hexadecimal", "0x10\n150\n1\n", "the grid size" + NOT_A_NUMBER},
         RefusedFile{"Exponent", "1e1\n150\n1\n", "the grid size" + NOT_A_NUMBER},
@@ -199,6 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedFile{"ExtremeHeader", "1 2147483647 -2147483648 0",
                      "1\n2147483647\n-2147483648\n0\n"},
         AcceptedFile{"NegativeBudgetAndTurn", "1 -5 -7 0", "1\n-5\n-7\n0\n"},
+        // Nine digits are read at once, ten the long way.
+        AcceptedFile{"NineDigitsAndTen", "1 999999999 1000000000 0",
+                     "1\n999999999\n1000000000\n0\n"},
         // As some editors write a file: the byte-order mark of UTF-8 first.
         AcceptedFile{"ByteOrderMark",
                      "\xEF\xBB\xBF"
