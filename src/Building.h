@@ -22,16 +22,11 @@ class BuildingArena;
 // string, a container); the leak checker of the test build reports one that does.
 class Building {
  public:
-  enum Type : int {
-    CLINIC = 1,
-    HOSPITAL = 2,
-    SILVER_MINE = 3,
-    GOLD_MINE = 4,
-    HOUSE = 5,
-    APARTMENT = 6
-  };
-  // The codes run from 1 to the last one: a new kind takes the next code and is named here.
-  static constexpr std::size_t TYPE_COUNT = APARTMENT;
+  // A kind's code: its number in the construction menu and in save files. The codes and their
+  // names are the kinds' rows (KindFacts.h), which define this enumeration and the count of
+  // kinds; only the units that name a kind need them.
+  enum Type : int;
+  static const std::size_t TYPE_COUNT;
   enum Category : std::uint8_t { HEALTH = 0, REVENUE = 1, RESIDENTIAL = 2 };
 
   static constexpr std::size_t NEIGHBOR_SLOTS = 4;
