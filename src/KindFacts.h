@@ -49,7 +49,8 @@ struct HomeLabels {
   ROW(APARTMENT, Apartment, 6, Building::RESIDENTIAL, 'A', "Apartment", 300, 250, APARTMENT_3_1, \
       "",                                                                                        \
       HomeLabels{APARTMENT_HEADER, APARTMENT_1_1, APARTMENT_2_1, APARTMENT_4_1, APARTMENT_5_1,   \
-                 APARTMENT_6_1, APARTMENT_6_2, APARTMENT_6_3, APARTMENT_7_1})
+                 APARTMENT_6_1, APARTMENT_6_2, APARTMENT_6_3, APARTMENT_7_1})                    \
+  /* Every row ends with a backslash, so that the next one touches no other. */
 
 // The codes, named as the rows name them.
 enum Building::Type : int {

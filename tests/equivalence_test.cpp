@@ -40,9 +40,9 @@ bool is_residential(int kind) {
   return kind == Building::HOUSE || kind == Building::APARTMENT;
 }
 
+// What a build costs is a fact of the kind's row, not a rule this model follows.
 int price_of(int kind) {
-  constexpr std::array<int, 7> PRICES{0, 50, 500, 50, 400, 50, 300};
-  return PRICES[static_cast<std::size_t>(kind)];
+  return KindFacts::of(static_cast<Building::Type>(kind)).price;
 }
 
 // What the test itself knows of a city: the kind of every cell (0 when empty) and the
