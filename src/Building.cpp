@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <new>
 
-#include "KindFacts.h"
 #include "Saturation.h"
 
 // Every kind fits the arena's slot, which the table of kinds checks for each; the part every

@@ -1,5 +1,7 @@
 #include "BuildingKind.h"
 
+#include "KindRows.h"
+
 // Each kind's class, from its row: its own unit (src/CLASS.cpp) compiles its maker, so that the
 // table needs none of their headers.
 #define CITY_KIND_MAKER(NAME, CLASS, ...) \

@@ -7,6 +7,7 @@
 
 #include "Building.h"
 #include "InfoLabels.h"
+#include "KindRows.h"
 
 // The words of the information texts of a health building or a mine: its header, then the label
 // of the one figure it shows. The long text adds the kind's rule.
@@ -28,40 +29,6 @@ struct HomeLabels {
   std::string_view quota_close;
   std::string_view growth_rule;
 };
-
-// Every kind of building, one row each in the order of their codes: the one place for every fact
-// of a kind. A row is ROW(NAME, CLASS, CODE, facts...): the name of its code in Building::Type, its
-// class (src/CLASS.h), its code, then the facts in the order of KindFacts' fields after the type.
-// Building::Type, KindFacts::ALL and the table of the kinds' classes (BuildingKind) are made from
-// these rows; the compiler checks them (below).
-#define CITY_KINDS(ROW)                                                                          \
-  ROW(CLINIC, Clinic, 1, Building::HEALTH, 'C', "Clinic", 50, 60, CLINIC_2_1, "",                \
-      FigureLabels{CLINIC_HEADER, CLINIC_1_1})                                                   \
-  ROW(HOSPITAL, Hospital, 2, Building::HEALTH, 'H', "Hospital", 500, 360, HOSPITAL_2_1, "",      \
-      FigureLabels{HOSPITAL_HEADER, HOSPITAL_1_1})                                               \
-  ROW(SILVER_MINE, SilverMine, 3, Building::REVENUE, 'S', "Silver Mine", 50, 1, SILVER_2_1, "",  \
-      FigureLabels{SILVER_HEADER, SILVER_1_1})                                                   \
-  ROW(GOLD_MINE, GoldMine, 4, Building::REVENUE, 'G', "Gold Mine", 400, 2, GOLD_2_1,             \
-      "; holds back the homes beside it", FigureLabels{GOLD_HEADER, GOLD_1_1})                   \
-  ROW(HOUSE, House, 5, Building::RESIDENTIAL, 'E', "House", 50, 50, HOUSE_3_1, "",               \
-      HomeLabels{HOUSE_HEADER, HOUSE_1_1, HOUSE_2_1, HOUSE_4_1, HOUSE_5_1, HOUSE_6_1, HOUSE_6_2, \
-                 HOUSE_6_3, HOUSE_7_1})                                                          \
-  ROW(APARTMENT, Apartment, 6, Building::RESIDENTIAL, 'A', "Apartment", 300, 250, APARTMENT_3_1, \
-      "",                                                                                        \
-      HomeLabels{APARTMENT_HEADER, APARTMENT_1_1, APARTMENT_2_1, APARTMENT_4_1, APARTMENT_5_1,   \
-                 APARTMENT_6_1, APARTMENT_6_2, APARTMENT_6_3, APARTMENT_7_1})                    \
-  /* Every row ends with a backslash, so that the next one touches no other. */
-
-// The codes, named as the rows name them.
-enum Building::Type : int {
-#define CITY_KIND_CODE(NAME, CLASS, CODE, ...) NAME = CODE,
-  CITY_KINDS(CITY_KIND_CODE)
-#undef CITY_KIND_CODE
-};
-// The number of kinds, and so the last code.
-#define CITY_KIND_ONE(...) +1
-inline const std::size_t Building::TYPE_COUNT = 0 CITY_KINDS(CITY_KIND_ONE);
-#undef CITY_KIND_ONE
 
 // Everything the game states about one kind of building, each fact once: the row of its kind.
 // The classes of the kinds take their numbers and words from here, and the table of kinds

@@ -3,8 +3,8 @@
 // that it stays refused however many kinds or menu options the game gains.
 #include <iostream>
 
+#include "Building.h"
 #include "GameEngine.h"
-#include "KindFacts.h"
 
 int main() {
   std::cout << "NO_SUCH_KIND=" << Building::TYPE_COUNT + 1 << '\n'

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "Building.h"
 #include "CommandLine.h"
 #include "GameEngine.h"
-#include "KindFacts.h"
 #include "LargeText.h"
 #include "TempDir.h"
 
