@@ -21,18 +21,20 @@ struct KnownKind {
   bool health;
   bool gold_mine;
   bool home;
+  // For a health building, what it adds to the growth rate with no health neighbour.
+  int contribution;
   // For a home, the inhabitants it holds with no neighbouring home.
   int room;
 };
-constexpr std::array<KnownKind, 7> KNOWN_KINDS{{
-    {false, false, false, 0},   // an empty cell
-    {true, false, false, 0},    // Clinic
-    {true, false, false, 0},    // Hospital
-    {false, false, false, 0},   // Silver Mine
-    {false, true, false, 0},    // Gold Mine
-    {false, false, true, 50},   // House
-    {false, false, true, 250},  // Apartment
-}};
+constexpr auto KNOWN_KINDS = std::to_array<KnownKind>({
+    {false, false, false, 0, 0},   // an empty cell
+    {true, false, false, 60, 0},   // Clinic
+    {true, false, false, 360, 0},  // Hospital
+    {false, false, false, 0, 0},   // Silver Mine
+    {false, true, false, 0, 0},    // Gold Mine
+    {false, false, true, 0, 50},   // House
+    {false, false, true, 0, 250},  // Apartment
+});
 
 bool is_home(std::uint8_t kind) {
   return KNOWN_KINDS[kind].home;
@@ -162,20 +164,12 @@ FlatCity::Totals FlatCity::totals() const {
   std::int64_t population = 0;
   std::int64_t growth_rate = 0;
   for (std::size_t cell = 0; cell < kinds.size(); ++cell) {
-    switch (kinds[cell]) {
-      case CLINIC:
-        growth_rate += 60 / (1 + health_neighbours[cell]);
-        break;
-      case HOSPITAL:
-        growth_rate += 360 / (1 + health_neighbours[cell]);
-        break;
-      case HOUSE:
-      case APARTMENT:
-        population += populations[cell];
-        growth_rate += saturated(-std::int64_t{populations[cell]});
-        break;
-      default:
-        break;
+    const KnownKind& known = KNOWN_KINDS[kinds[cell]];
+    if (known.health) {
+      growth_rate += known.contribution / (1 + health_neighbours[cell]);
+    } else if (known.home) {
+      population += populations[cell];
+      growth_rate += saturated(-std::int64_t{populations[cell]});
     }
   }
   return {saturated(population), saturated(growth_rate)};

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <new>
+#include <type_traits>
 
 #include "Building.h"
 #include "KindFacts.h"
@@ -20,6 +22,11 @@ struct BuildingKind : KindFacts {
   // residential kinds keep the population.
   Building& (*construct)(void* storage, Building::Place place, int population);
 
+  // Makes a building of the class KIND in `storage`: the maker of a kind's row. Each kind's own
+  // unit compiles it for its class (see Clinic.cpp).
+  template <typename KIND>
+  static Building& make(void* storage, Building::Place place, int population);
+
   // Every kind, in the order of their codes.
   static const std::array<BuildingKind, Building::TYPE_COUNT> ALL;
 
@@ -34,3 +41,17 @@ struct BuildingKind : KindFacts {
     return ALL[static_cast<std::size_t>(type - 1)];
   }
 };
+
+// Not inline: each kind's unit compiles it once, for its class, and the table names it without
+// the class's header.
+template <typename KIND>
+Building& BuildingKind::make(void* storage, Building::Place place, int population) {
+  static_assert(
+      sizeof(KIND) <= SLOT_SIZE && alignof(KIND) <= SLOT_ALIGNMENT,
+      "a kind of building outgrew the arena's slots: a large city would take more memory");
+  if constexpr (std::is_constructible_v<KIND, Building::Place, int>) {
+    return *::new (storage) KIND(place, population);
+  } else {
+    return *::new (storage) KIND(place);
+  }
+}

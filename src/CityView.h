@@ -6,10 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "BuildingKind.h"
+#include "Building.h"
 #include "CityOutlook.h"
 #include "Coordinates.h"
 
+struct BuildingKind;
 class City;
 
 // What a front end shows of a city, in the game's own words: the status, the map, the buildings'

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "City.h"
+class City;
 
 // The last chance of a city with unsaved changes when the game ends against the player's will
 // (a hang-up, SIGTERM, a terminal that went away): it is written to a file of its own, never

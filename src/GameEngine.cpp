@@ -138,9 +138,9 @@ std::optional<int> prompt_for_game_option(const Console& console) {
   return ask_menu(console, main_menu_lines());
 }
 
-std::optional<Building::Type> prompt_for_building_type(const Console& console) {
+const BuildingKind* prompt_for_building_kind(const Console& console) {
   const std::optional<int> code = ask_menu(console, building_menu_lines());
-  return code ? std::optional(static_cast<Building::Type>(*code)) : std::nullopt;
+  return code ? BuildingKind::find(*code) : nullptr;
 }
 
 std::optional<Coordinates> prompt_for_coordinates(const Console& console, int grid_size) {
@@ -289,17 +289,18 @@ void GameEngine::run() {
 }
 
 void GameEngine::construct() const {
-  const std::optional<Building::Type> type = prompt_for_building_type(console);
-  if (!type) {
+  const BuildingKind* kind = prompt_for_building_kind(console);
+  if (kind == nullptr) {
     return;
   }
-  if (!city().can_construct(*type)) {
+  const Building::Type type = kind->type;
+  if (!city().can_construct(type)) {
     console.out << CityView::not_enough_budget() << std::endl;
     return;
   }
   const std::optional<City::Coordinates> at =
       prompt_for_coordinates(console, city().get_grid_size());
-  if (at && !session->construct_at(*type, *at)) {
+  if (at && !session->construct_at(type, *at)) {
     console.out << CityView::cannot_construct_at(*at) << std::endl;
   }
 }

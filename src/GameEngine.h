@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "Building.h"
 #include "Coordinates.h"
 
+struct BuildingKind;
 class City;
 class CitySession;
 
@@ -71,7 +71,7 @@ class GameEngine {
 std::unique_ptr<City> prompt_for_city(const Console& console);
 std::optional<int> prompt_for_start_option(const Console& console);
 std::optional<int> prompt_for_game_option(const Console& console);
-std::optional<Building::Type> prompt_for_building_type(const Console& console);
+const BuildingKind* prompt_for_building_kind(const Console& console);
 std::optional<Coordinates> prompt_for_coordinates(const Console& console, int grid_size);
 std::optional<int> prompt_for_grid_size(const Console& console);
 std::optional<std::string> prompt_for_filename(const Console& console);

@@ -5,7 +5,7 @@
 std::string Health::short_information(const KindFacts& facts) const {
   const auto& labels = std::get<FigureLabels>(facts.labels);
   std::ostringstream text;
-  text << *labels.header << '\n' << *labels.figure << contribution(facts);
+  text << labels.header << '\n' << labels.figure << contribution(facts);
   return text.str();
 }
 

@@ -2,31 +2,31 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <variant>
 
 #include "Building.h"
 #include "InfoLabels.h"
+#include "KindRows.h"
 
 // The words of the information texts of a health building or a mine: its header, then the label
 // of the one figure it shows. The long text adds the kind's rule.
 struct FigureLabels {
-  const std::string* header;
-  const std::string* figure;
+  std::string_view header;
+  std::string_view figure;
 };
 
 // The words of a home's information texts, in the order the texts show them. The maximum's rule
 // is the kind's rule; the growth's rule quotes the divisor of every home's growth.
 struct HomeLabels {
-  const std::string* header;
-  const std::string* population;
-  const std::string* max_population;
-  const std::string* contribution;
-  const std::string* contribution_rule;
-  const std::string* growth;
-  const std::string* quota_open;
-  const std::string* quota_close;
+  std::string_view header;
+  std::string_view population;
+  std::string_view max_population;
+  std::string_view contribution;
+  std::string_view contribution_rule;
+  std::string_view growth;
+  std::string_view quota_open;
+  std::string_view quota_close;
   std::string_view growth_rule;
 };
 
@@ -76,20 +76,9 @@ struct KindFacts {
 };
 
 inline constexpr std::array<KindFacts, Building::TYPE_COUNT> KindFacts::ALL{{
-    {Building::CLINIC, Building::HEALTH, 'C', "Clinic", 50, 60, CLINIC_2_1_TEXT, "",
-     FigureLabels{&CLINIC_HEADER, &CLINIC_1_1}},
-    {Building::HOSPITAL, Building::HEALTH, 'H', "Hospital", 500, 360, HOSPITAL_2_1_TEXT, "",
-     FigureLabels{&HOSPITAL_HEADER, &HOSPITAL_1_1}},
-    {Building::SILVER_MINE, Building::REVENUE, 'S', "Silver Mine", 50, 1, SILVER_2_1_TEXT, "",
-     FigureLabels{&SILVER_HEADER, &SILVER_1_1}},
-    {Building::GOLD_MINE, Building::REVENUE, 'G', "Gold Mine", 400, 2, GOLD_2_1_TEXT,
-     "; holds back the homes beside it", FigureLabels{&GOLD_HEADER, &GOLD_1_1}},
-    {Building::HOUSE, Building::RESIDENTIAL, 'E', "House", 50, 50, HOUSE_3_1_TEXT, "",
-     HomeLabels{&HOUSE_HEADER, &HOUSE_1_1, &HOUSE_2_1, &HOUSE_4_1, &HOUSE_5_1, &HOUSE_6_1,
-                &HOUSE_6_2, &HOUSE_6_3, HOUSE_7_1_TEXT}},
-    {Building::APARTMENT, Building::RESIDENTIAL, 'A', "Apartment", 300, 250, APARTMENT_3_1_TEXT, "",
-     HomeLabels{&APARTMENT_HEADER, &APARTMENT_1_1, &APARTMENT_2_1, &APARTMENT_4_1, &APARTMENT_5_1,
-                &APARTMENT_6_1, &APARTMENT_6_2, &APARTMENT_6_3, APARTMENT_7_1_TEXT}},
+#define CITY_KIND_FACTS(NAME, CLASS, CODE, ...) KindFacts{Building::NAME, __VA_ARGS__},
+    CITY_KINDS(CITY_KIND_FACTS)
+#undef CITY_KIND_FACTS
 }};
 
 // The rows hold together; each check names what broke.

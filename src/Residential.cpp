@@ -39,11 +39,11 @@ void Residential::increase_population(int delta) {
 std::string Residential::short_information(const KindFacts& facts) const {
   const auto& labels = std::get<HomeLabels>(facts.labels);
   std::ostringstream text;
-  text << *labels.header << '\n'
-       << *labels.population << get_population() << '\n'
-       << *labels.max_population << max_population(facts) << '\n'
-       << *labels.contribution << get_population_growth_rate_contribution() << '\n'
-       << *labels.growth << get_population_growth();
+  text << labels.header << '\n'
+       << labels.population << get_population() << '\n'
+       << labels.max_population << max_population(facts) << '\n'
+       << labels.contribution << get_population_growth_rate_contribution() << '\n'
+       << labels.growth << get_population_growth();
   return text.str();
 }
 
@@ -52,14 +52,14 @@ std::string Residential::long_information(const KindFacts& facts) const {
   const int maximum = max_population(facts);
   const int current = get_population();
   std::ostringstream text;
-  text << *labels.header << '\n'
-       << *labels.population << current << '\n'
-       << *labels.max_population << maximum << '\n'
+  text << labels.header << '\n'
+       << labels.population << current << '\n'
+       << labels.max_population << maximum << '\n'
        << facts.rule_text << '\n'
-       << *labels.contribution << get_population_growth_rate_contribution() << '\n'
-       << *labels.contribution_rule << '\n'
-       << *labels.growth << get_population_growth() << *labels.quota_open
-       << saturate(std::int64_t{maximum} - current) << *labels.quota_close << '\n'
+       << labels.contribution << get_population_growth_rate_contribution() << '\n'
+       << labels.contribution_rule << '\n'
+       << labels.growth << get_population_growth() << labels.quota_open
+       << saturate(std::int64_t{maximum} - current) << labels.quota_close << '\n'
        << labels.growth_rule;
   return text.str();
 }

@@ -11,7 +11,7 @@ std::int64_t Revenue::population_served() const {
 std::string Revenue::short_information(const KindFacts& facts) const {
   const auto& labels = std::get<FigureLabels>(facts.labels);
   std::ostringstream text;
-  text << *labels.header << '\n' << *labels.figure << revenue(facts);
+  text << labels.header << '\n' << labels.figure << revenue(facts);
   return text.str();
 }
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "Building.h"
 #include "City.h"
 #include "CityGenerator.h"
+#include "KindFacts.h"
 #include "NeighborCells.h"
 #include "SaveFile.h"
 #include "SmallCity.h"
@@ -40,9 +40,9 @@ bool is_residential(int kind) {
   return kind == Building::HOUSE || kind == Building::APARTMENT;
 }
 
+// What a build costs is a fact of the kind's row, not a rule this model follows.
 int price_of(int kind) {
-  constexpr std::array<int, 7> PRICES{0, 50, 500, 50, 400, 50, 300};
-  return PRICES[static_cast<std::size_t>(kind)];
+  return KindFacts::of(static_cast<Building::Type>(kind)).price;
 }
 
 // What the test itself knows of a city: the kind of every cell (0 when empty) and the
@@ -356,7 +356,7 @@ TEST_P(EquivalenceTest, EveryFigureFollowsTheRulesThroughPlay) {
 
     std::mt19937 random(seed * 7919u + 17u);
     std::uniform_int_distribution<int> coordinate(0, model.size - 1);
-    std::uniform_int_distribution<int> kind(Building::CLINIC, Building::APARTMENT);
+    std::uniform_int_distribution<int> kind(1, static_cast<int>(Building::TYPE_COUNT));
     for (int round = 0; round < ROUNDS; ++round) {
       SCOPED_TRACE(::testing::Message() << "round " << round);
       city->move_to_next_turn();

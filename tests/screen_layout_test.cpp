@@ -96,7 +96,7 @@ TEST(ScreenLayoutTest, ShowsTheWholeScreenOfASmallCity) {
       "",
       "",
       "",
-      "c h s g e a build  d demolish  n next turn  w save  u undo  ? keys  q quit",
+      kind_letters() + " build  d demolish  n next turn  w save  u undo  ? keys  q quit",
   };
   EXPECT_EQ(frame.lines, expected);
   EXPECT_EQ(frame.caret_row, -1);
@@ -393,14 +393,17 @@ TEST(ScreenLayoutTest, HelpExplainsTheFiguresAndHowAHomeGrows) {
   homes.front() = 'A';
   const std::string grows = homes + " grows only beside " + CityView::any_kind_of(Building::HEALTH);
   for (const char* words :
-       {"beside it holds it back", "no home grows past its capacity", "\n  F1 ", "\n  the wheel ",
-        "Ctrl-U Ctrl-K", "Ctrl-W", "Ctrl-A", "\n  Population Change ",
+       {"\n  F1 ", "\n  the wheel ", "Ctrl-U Ctrl-K", "Ctrl-W", "Ctrl-A", "\n  Population Change ",
         "\n  Population Growth Rate  ", "\n  Revenue ", "\n  Budget ", "\n  Max Population "}) {
     EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
   }
-  // The kinds named in how a home grows are those of the table, however the lines break.
+  // The prose, and the kinds named in how a home grows, which are those of the table, however
+  // the lines break.
   const std::string flowing = std::regex_replace(text, std::regex("\n +"), " ");
-  EXPECT_NE(flowing.find(grows), std::string::npos) << grows << "\n" << flowing;
+  for (const std::string& words : {std::string("beside it holds it back"),
+                                   std::string("no home grows past its capacity"), grows}) {
+    EXPECT_NE(flowing.find(words), std::string::npos) << words << "\n" << flowing;
+  }
 }
 
 // At the smallest terminal the game takes, the help scrolls to its very last line and back.
@@ -473,11 +476,16 @@ TEST(ScreenLayoutTest, HintsFitTheWidthWholeInTheOrderOfImportance) {
     int columns;
     std::string hints;
   };
+  // The widths where the prices, and then every hint, just fit follow the number of kinds.
+  const std::string priced = kind_letters(true) + " build" + all;
+  const std::string plain = kind_letters() + " build" + all;
+  const int priced_width = static_cast<int>(priced.size());
+  const int plain_width = static_cast<int>(plain.size());
   const std::vector<Case> cases{
-      {400, kind_letters(true) + " build" + all},
-      {128, kind_letters(true) + " build" + all},
-      {127, kind_letters() + " build" + all},
-      {120, kind_letters() + " build" + all},
+      {400, priced},
+      {priced_width, priced},
+      {priced_width - 1, plain},
+      {plain_width, plain},
       {80, kind_letters() + " build  d demolish  n next turn  w save  u undo  ? keys  q quit"},
       {60, kind_letters() + " build  d demolish  n next turn  ? keys  q quit"},
       {40, kind_letters() + " build  ? keys  q quit"},
