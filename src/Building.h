@@ -10,6 +10,10 @@
 class City;
 class BuildingArena;
 
+// A kind's code, and a count of the kinds, from a row (expanded in the class below).
+#define CITY_KIND_CODE(NAME, CLASS, CODE, ...) NAME = CODE,
+#define CITY_KIND_ONE(...) +1
+
 // A building on the grid. It sees the city-wide totals through a read-only view of its city and
 // its up to four orthogonal neighbours through slots the city keeps filled in both directions.
 //
@@ -26,15 +30,9 @@ class Building {
  public:
   // A kind's code: its number in the construction menu and in save files, named as its row
   // names it (KindRows.h).
-  enum Type : int {
-#define CITY_KIND_CODE(NAME, CLASS, CODE, ...) NAME = CODE,
-    CITY_KINDS(CITY_KIND_CODE)
-#undef CITY_KIND_CODE
-  };
+  enum Type : int { CITY_KINDS(CITY_KIND_CODE) };
   // The number of kinds, and so the last code.
-#define CITY_KIND_ONE(...) +1
   static constexpr std::size_t TYPE_COUNT = 0 CITY_KINDS(CITY_KIND_ONE);
-#undef CITY_KIND_ONE
   enum Category : std::uint8_t { HEALTH = 0, REVENUE = 1, RESIDENTIAL = 2 };
 
   static constexpr std::size_t NEIGHBOR_SLOTS = 4;
@@ -69,21 +67,11 @@ class Building {
   virtual int get_cost() const = 0;
   virtual std::string get_long_information() const = 0;
   virtual std::string get_short_information() const = 0;
-  virtual int get_revenue() const {
-    return 0;
-  }
-  virtual int get_population() const {
-    return 0;
-  }
-  virtual int get_max_population() const {
-    return 0;
-  }
-  virtual int get_population_growth() const {
-    return 0;
-  }
-  virtual int get_population_growth_rate_contribution() const {
-    return 0;
-  }
+  virtual int get_revenue() const { return 0; }
+  virtual int get_population() const { return 0; }
+  virtual int get_max_population() const { return 0; }
+  virtual int get_population_growth() const { return 0; }
+  virtual int get_population_growth_rate_contribution() const { return 0; }
   virtual void increase_population(int /*delta*/) {}
 
   // Takes the first free slot; false when all four are taken, or when the other building stands
@@ -92,18 +80,14 @@ class Building {
   // Frees the first slot holding `other`; false when no slot holds it.
   [[nodiscard]] bool deregister_neighboring_building(Building* other);
 
-  int number_neighboring_health_buildings() const {
-    return health;
-  }
+  int number_neighboring_health_buildings() const { return health; }
   int number_neighboring_residential_buildings() const {
     // The number of bits set among four, looked up: not every processor counts them in one step.
     constexpr std::array<std::uint8_t, 1u << NEIGHBOR_SLOTS> BITS_SET{0, 1, 1, 2, 1, 2, 2, 3,
                                                                       1, 2, 2, 3, 2, 3, 3, 4};
     return BITS_SET[residential_slots];
   }
-  int number_neighboring_gold_mines() const {
-    return gold_mines;
-  }
+  int number_neighboring_gold_mines() const { return gold_mines; }
   int number_neighboring_population() const;
 
   // The slots as they stand, gaps included: a slot's index says nothing about direction.
@@ -111,9 +95,7 @@ class Building {
 
  protected:
   // The city this building stands in.
-  const City& city() const {
-    return *arena().city;
-  }
+  const City& city() const { return *arena().city; }
 
  private:
   friend class BuildingArena;
@@ -143,3 +125,6 @@ class Building {
   std::uint32_t health : 3 = 0;
   std::uint32_t gold_mines : 3 = 0;
 };
+
+#undef CITY_KIND_CODE
+#undef CITY_KIND_ONE
