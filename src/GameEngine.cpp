@@ -236,8 +236,12 @@ std::unique_ptr<City> prompt_for_city(const Console& console) {
   return nullptr;
 }
 
+// The console's menu has no undo, so its session keeps no more than the last action: a long
+// game on a large city would otherwise hold tens of MiB of turns it can never take back.
+constexpr CityHistory::Limits NO_UNDO{0, 0};
+
 GameEngine::GameEngine(Console console, const std::optional<std::string>& city_file)
-    : console(console), session(std::make_unique<CitySession>()) {
+    : console(console), session(std::make_unique<CitySession>(NO_UNDO)) {
   if (std::unique_ptr<City> started = start_city(this->console, city_file)) {
     session->load(std::move(started));
   }

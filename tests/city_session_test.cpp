@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <memory>
@@ -20,6 +21,7 @@
 
 namespace {
 
+using small_city::APARTMENT;
 using small_city::CLINIC;
 using small_city::HOUSE;
 
@@ -136,6 +138,34 @@ TEST(CitySessionTest, ARefusedActionChangesNothing) {
   EXPECT_FALSE(session.redo().has_value());
   EXPECT_EQ(SaveFile::text(session.city()), before);
   EXPECT_FALSE(session.has_unsaved_changes());
+  expect_in_step(session);
+}
+
+// A session that keeps no undo, as the console's, holds the last action alone however long the
+// game, and still tells a saved city from a changed one.
+TEST(CitySessionTest, WithoutUndoKeepsOnlyTheLastAction) {
+  CitySession session(CityHistory::Limits{0, 0});
+  session.load(
+      SmallCity::make(6, {{0, 0, HOUSE, 1}, {0, 1, HOUSE, 0}, {5, 5, APARTMENT, 3}}, 100'000));
+  std::size_t most_bytes = 0;
+  for (int round = 0; round < 30; ++round) {
+    session.next_turn();
+    most_bytes = std::max(most_bytes, session.get_history().bytes());
+    ASSERT_TRUE(session.construct_at(Building::CLINIC, {round % 6, 3}) ||
+                session.demolish_at({round % 6, 3}));
+    expect_in_step(session);
+  }
+  // A turn's record is the largest this city makes: the history never holds two of them.
+  EXPECT_LE(session.get_history().bytes(), most_bytes);
+  ASSERT_TRUE(session.undo().has_value());
+  EXPECT_FALSE(session.undo().has_value());
+  ASSERT_TRUE(session.redo().has_value());
+
+  session.saved();
+  EXPECT_FALSE(session.has_unsaved_changes());
+  session.next_turn();
+  session.next_turn();
+  EXPECT_TRUE(session.has_unsaved_changes());
   expect_in_step(session);
 }
 
