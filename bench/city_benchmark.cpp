@@ -78,15 +78,19 @@ int side(const benchmark::State& state) {
   return static_cast<int>(state.range(0));
 }
 
-// Loads the full city of the benchmark's side, or stops the benchmark with an error.
-std::unique_ptr<City> load_full_city(benchmark::State& state) {
-  const std::string file = Workspace::get().city_file(side(state));
+// Loads the city saved in the file, or stops the benchmark with an error.
+std::unique_ptr<City> load_or_skip(benchmark::State& state, const std::string& file) {
   Result<std::unique_ptr<City>> loaded = SaveFile::load(file);
   if (!loaded) {
     state.SkipWithError(("cannot load " + file + ": " + loaded.error()).c_str());
     return nullptr;
   }
   return std::move(loaded).value();
+}
+
+// Loads the full city of the benchmark's side, or stops the benchmark with an error.
+std::unique_ptr<City> load_full_city(benchmark::State& state) {
+  return load_or_skip(state, Workspace::get().city_file(side(state)));
 }
 
 void count_cells(benchmark::State& state) {
@@ -269,15 +273,7 @@ constexpr double MIB = 1 << 20;
 // The city the memory benchmarks play: the one named on the command line, or the full city of
 // the side.
 std::unique_ptr<City> city_to_measure(benchmark::State& state) {
-  if (city_to_play.empty()) {
-    return load_full_city(state);
-  }
-  Result<std::unique_ptr<City>> loaded = SaveFile::load(city_to_play);
-  if (!loaded) {
-    state.SkipWithError(("cannot load " + city_to_play + ": " + loaded.error()).c_str());
-    return nullptr;
-  }
-  return std::move(loaded).value();
+  return city_to_play.empty() ? load_full_city(state) : load_or_skip(state, city_to_play);
 }
 
 // What the loaded city adds to the process's memory, in all and for each cell: almost all of it
