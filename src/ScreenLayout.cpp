@@ -323,7 +323,11 @@ std::string fitted_hints(const std::vector<std::string>& hints, int width) {
 
 // A change as the panel writes it: with its sign.
 std::string signed_figure(std::int64_t change) {
-  return (change > 0 ? "+" : "") + std::to_string(change);
+  std::string text = std::to_string(change);
+  if (change > 0) {
+    text.insert(text.begin(), '+');
+  }
+  return text;
 }
 
 // Under the status: where the city is saved, whether it changed since, and what the next turn
