@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
@@ -40,6 +41,16 @@ constexpr std::array<bool, Building::TYPE_COUNT + 1> HOMES = [] {
 // in room for every code of a column of the largest city.
 constexpr std::size_t SORT_CODES = BuildingKind::ALL.size() + 1;
 constexpr std::size_t SORT_ROOM = SORT_CODES * City::MAX_LOADED_GRID_SIZE;
+
+// The first of the figures whose running value differs from its recount, if any.
+std::optional<FigureDrift> first_drift(std::initializer_list<FigureDrift> compared) {
+  for (const FigureDrift& figure : compared) {
+    if (figure.kept != figure.recounted) {
+      return figure;
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -225,14 +236,10 @@ void City::for_each_building(Visit visit) const {
   // action (its outlook) cannot fail once the action is done.
   std::array<std::uint32_t, SORT_ROOM> by_kind;
   for (int x = 0; x < grid_size; ++x) {
-    for_each_building_in_column(x, by_kind, visit);
+    for_each_cell_in_column(x, by_kind, [&](std::size_t cell, const BuildingKind&) {
+      visit(cell, *buildings.at(cell));
+    });
   }
-}
-
-template <typename Visit>
-void City::for_each_building_in_column(int x, std::span<std::uint32_t> by_kind, Visit visit) const {
-  for_each_cell_in_column(
-      x, by_kind, [&](std::size_t cell, const BuildingKind&) { visit(cell, *buildings.at(cell)); });
 }
 
 template <typename Visit>
@@ -416,11 +423,12 @@ void City::play_turn(HomeChanges* changes) {
     const std::size_t before = 1 - now;
     if (x < grid_size) {
       homes_in[now] = 0;
-      for_each_building_in_column(x, by_kind, [&](std::size_t cell, const Building& building) {
+      for_each_cell_in_column(x, by_kind, [&](std::size_t cell, const BuildingKind& kind) {
+        const Building& building = *buildings.at(cell);
         revenue += building.get_revenue();
         growth[now][homes_in[now]] = {static_cast<std::uint32_t>(cell),
                                       building.get_population_growth()};
-        homes_in[now] += buildings.kind_at(cell)->category == Building::RESIDENTIAL ? 1 : 0;
+        homes_in[now] += kind.category == Building::RESIDENTIAL ? 1 : 0;
       });
     }
     if (x > 0) {
@@ -679,17 +687,14 @@ std::optional<FigureDrift> City::drift() const try {
       }
     }
   }
-  const std::pair<const char*, std::pair<std::int64_t, std::int64_t>> figures[] = {
-      {"the population", {totals.population, recounted.population}},
-      {"the growth rate", {totals.population_growth_rate, recounted.population_growth_rate}},
-      {"the maximum population", {totals.max_population, recounted.max_population}},
-      {"what homes give the mines beside them", {totals.served, recounted.served}},
-      {"the homes outside what play makes", {totals.odd_homes, recounted.odd_homes}},
-  };
-  for (const auto& [figure, values] : figures) {
-    if (values.first != values.second) {
-      return FigureDrift{figure, values.first, values.second};
-    }
+  if (std::optional<FigureDrift> drifted = first_drift({
+          {"the population", totals.population, recounted.population},
+          {"the growth rate", totals.population_growth_rate, recounted.population_growth_rate},
+          {"the maximum population", totals.max_population, recounted.max_population},
+          {"what homes give the mines beside them", totals.served, recounted.served},
+          {"the homes outside what play makes", totals.odd_homes, recounted.odd_homes},
+      })) {
+    return drifted;
   }
   for (std::size_t code = 0; code < totals.mines.size(); ++code) {
     if (totals.mines[code] != recounted.mines[code]) {
@@ -717,27 +722,19 @@ std::optional<FigureDrift> City::drift() const try {
   // against the turn's own pass.
   const SummedTurn summed = sum_next_turn();
   if (const std::optional<Outlook> outlook = running_outlook()) {
-    const std::pair<const char*, std::pair<std::int64_t, std::int64_t>> foreseen[] = {
-        {"the revenue", {outlook->revenue, summed.outlook.revenue}},
-        {"the population change", {outlook->population_growth, summed.outlook.population_growth}},
-    };
-    for (const auto& [figure, values] : foreseen) {
-      if (values.first != values.second) {
-        return FigureDrift{figure, values.first, values.second};
-      }
+    if (std::optional<FigureDrift> drifted = first_drift({
+            {"the revenue", outlook->revenue, summed.outlook.revenue},
+            {"the population change", outlook->population_growth, summed.outlook.population_growth},
+        })) {
+      return drifted;
     }
   }
   if (const std::optional<NextTurn> next = running_next_turn()) {
-    const std::pair<const char*, std::pair<std::int64_t, std::int64_t>> foreseen[] = {
-        {"the next turn's population change",
-         {next->population_change, summed.next.population_change}},
-        {"the next turn's budget change", {next->budget_change, summed.next.budget_change}},
-    };
-    for (const auto& [figure, values] : foreseen) {
-      if (values.first != values.second) {
-        return FigureDrift{figure, values.first, values.second};
-      }
-    }
+    return first_drift({
+        {"the next turn's population change", next->population_change,
+         summed.next.population_change},
+        {"the next turn's budget change", next->budget_change, summed.next.budget_change},
+    });
   }
   return std::nullopt;
 } catch (const std::bad_alloc&) {
@@ -753,12 +750,10 @@ std::uint64_t City::fingerprint() const {
   add(static_cast<std::uint32_t>(turn));
   for (std::size_t cell = 0; cell < buildings.size(); ++cell) {
     // Only a home has people: the others are not asked.
-    const BuildingKind* kind = buildings.kind_at(cell);
+    const std::uint8_t code = buildings.code_at(cell);
     const std::uint64_t population =
-        kind != nullptr && kind->category == Building::RESIDENTIAL
-            ? static_cast<std::uint32_t>(buildings.at(cell)->get_population())
-            : 0;
-    add(buildings.code_at(cell) | population << 8);
+        HOMES[code] ? static_cast<std::uint32_t>(buildings.at(cell)->get_population()) : 0;
+    add(code | population << 8);
   }
   return sum;
 }

@@ -345,12 +345,9 @@ class City {
   // there and of its neighbours go out before the change and come back in after it.
   template <typename Change>
   void change_at(const Coordinates& at, Change change);
-  // Calls visit(cell, building) for every building, column by column (or for those of column
-  // x alone, with `by_kind` for room to sort them in).
+  // Calls visit(cell, building) for every building, column by column, kind by kind.
   template <typename Visit>
   void for_each_building(Visit visit) const;
-  template <typename Visit>
-  void for_each_building_in_column(int x, std::span<std::uint32_t> by_kind, Visit visit) const;
   // Calls visit(cell, kind) for every cell of column x that is built, or noted to be, kind by
   // kind.
   template <typename Visit>
