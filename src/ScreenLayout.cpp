@@ -370,8 +370,9 @@ constexpr std::array<PreviewFigure, 5> PREVIEW_FIGURES{{
      [](const City::Figures& f) -> std::optional<int> { return f.population; }},
 }};
 
+// As the status writes the budget.
 std::string money(std::int64_t amount) {
-  return (amount < 0 ? "-$" : "$") + std::to_string(amount < 0 ? -amount : amount);
+  return "$" + std::to_string(amount);
 }
 
 // What an action changes of the city's figures, each figure that changes as "name before →
