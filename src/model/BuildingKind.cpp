@@ -2,8 +2,8 @@
 
 #include "KindRows.h"
 
-// Each kind's class, from its row: its own unit (src/CLASS.cpp) compiles its maker, so that the
-// table needs none of their headers.
+// Each kind's class, from its row: its own unit (kinds/CLASS.cpp) compiles its maker, so that
+// the table needs none of their headers.
 #define CITY_KIND_MAKER(NAME, CLASS, ...) \
   class CLASS;                            \
   extern template Building& BuildingKind::make<CLASS>(void*, Building::Place, int);
