@@ -370,9 +370,12 @@ constexpr std::array<PreviewFigure, 5> PREVIEW_FIGURES{{
      [](const City::Figures& f) -> std::optional<int> { return f.population; }},
 }};
 
-// As the status writes the budget.
+// As the status writes the budget. Appended, not added to a literal: g++ 12's optimiser takes
+// `"$" + std::string` for an overlapping copy and warns.
 std::string money(std::int64_t amount) {
-  return "$" + std::to_string(amount);
+  std::string text(1, '$');
+  text += std::to_string(amount);
+  return text;
 }
 
 // What an action changes of the city's figures, each figure that changes as "name before →
