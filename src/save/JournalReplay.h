@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CitySession.h"
+#include "JournalRecord.h"
+
+// Plays a journal's records again, one at a time, through the session that played them: the
+// city is founded or loaded as it began, and each action is taken by the same calls, so that
+// the city, its undo history, its chart and its save mark come out as they were when the last
+// record was written.
+//
+// A record that does not fit (an action the city refuses, figures after it other than the
+// record's, a city text that does not load, an action before any city) stops the replay: the
+// session stays as the records before it left it, and the reason is kept. So does a record
+// whose action runs out of memory.
+class JournalReplay {
+ public:
+  explicit JournalReplay(CitySession& session) : session(session) {}
+
+  // Plays the record; false, with the session as it was, when it does not fit, and then for
+  // every record after it.
+  bool apply(const JournalRecord::Any& record);
+
+  // Why the replay stopped; nothing while every record fitted.
+  const std::optional<std::string>& stopped() const { return stopped_; }
+  // The records played, and how many of them were actions.
+  std::size_t records() const { return records_; }
+  std::size_t actions() const { return actions_; }
+  // The actions since the city was last loaded or saved.
+  std::size_t actions_after_save() const { return actions_after_save_; }
+  // The file the city was last loaded from or saved to; its name is empty for a city never
+  // saved. Whether the city began there (at_save) or was last saved there.
+  const JournalRecord::FileState& file() const { return file_; }
+  bool file_was_saved() const { return file_saved_; }
+  // The game that wrote the records, when they name it.
+  const std::optional<JournalRecord::Game>& game() const { return game_; }
+  // The files the city was written to in an emergency, in their order.
+  const std::vector<JournalRecord::FileState>& rescued() const { return rescued_; }
+
+ private:
+  bool stop(std::string reason);
+  // Whether the city came to the figures the record gives.
+  bool arrived(const JournalRecord::After& after, const char* action);
+  bool apply_one(const JournalRecord::Any& record);
+
+  CitySession& session;
+  std::optional<std::string> stopped_;
+  std::size_t records_ = 0;
+  std::size_t actions_ = 0;
+  std::size_t actions_after_save_ = 0;
+  JournalRecord::FileState file_;
+  bool file_saved_ = false;
+  std::optional<JournalRecord::Game> game_;
+  std::vector<JournalRecord::FileState> rescued_;
+};
