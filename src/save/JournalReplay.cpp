@@ -10,15 +10,15 @@
 
 namespace {
 
-JournalRecord::After after_of(const City& city) {
-  return {city.get_turn(), city.get_budget(), city.get_population()};
-}
-
 std::string position(const Coordinates& at) {
   return "(" + std::to_string(at.x) + "," + std::to_string(at.y) + ")";
 }
 
 }  // namespace
+
+JournalRecord::After JournalReplay::after_of(const City& city) {
+  return {city.get_turn(), city.get_budget(), city.get_population()};
+}
 
 bool JournalReplay::stop(std::string reason) {
   if (!stopped_) {

@@ -13,13 +13,17 @@
 // the city, its undo history, its chart and its save mark come out as they were when the last
 // record was written.
 //
-// A record that does not fit (an action the city refuses, figures after it other than the
-// record's, a city text that does not load, an action before any city) stops the replay: the
-// session stays as the records before it left it, and the reason is kept. So does a record
-// whose action runs out of memory.
+// A record that does not fit stops the replay, and the reason is kept: an action the city
+// refuses, a city text that does not load or an action before any city, which leave the session
+// as the records before them left it, and an action whose figures after it are not the
+// record's (a journal of other rules), which stays done. So does a record whose action runs
+// out of memory, which changes nothing.
 class JournalReplay {
  public:
   explicit JournalReplay(CitySession& session) : session(session) {}
+
+  // The figures a record gives for the city as it stands after its action.
+  static JournalRecord::After after_of(const City& city);
 
   // Plays the record; false, with the session as it was, when it does not fit, and then for
   // every record after it.

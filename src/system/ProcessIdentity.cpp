@@ -88,15 +88,20 @@ std::string current_boot_id() {
 }  // namespace
 
 Result<ProcessIdentity> ProcessIdentity::of_self() {
-  const std::optional<std::string> text = read_small("/proc/self/stat");
+  return of(::getpid());
+}
+
+Result<ProcessIdentity> ProcessIdentity::of(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const std::optional<std::string> text = read_small(path);
   if (!text) {
     return system_failure(errno);
   }
   const std::optional<Stat> stat = parse_stat(*text);
   if (!stat) {
-    return Failure{"/proc/self/stat cannot be read"};
+    return Failure{path + " cannot be read"};
   }
-  return ProcessIdentity{::getpid(), stat->start_ticks, current_boot_id()};
+  return ProcessIdentity{pid, stat->start_ticks, current_boot_id()};
 }
 
 bool ProcessIdentity::is_running() const {

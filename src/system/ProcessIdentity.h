@@ -15,8 +15,9 @@ struct ProcessIdentity {
   std::uint64_t start_ticks = 0;
   std::string boot_id;
 
-  // This process.
+  // This process, or the running process of that number.
   static Result<ProcessIdentity> of_self();
+  static Result<ProcessIdentity> of(pid_t pid);
   // Whether that very process still runs: one of that number, started then, since this boot,
   // that has not ended (a zombie that no one has waited for has ended). Where /proc cannot tell
   // (it is not mounted, say), a process of that number that exists counts as running.

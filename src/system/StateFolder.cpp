@@ -161,7 +161,7 @@ Result<std::vector<std::string>> StateFolder::names_ending(std::string_view suff
   errno = 0;
   while (const dirent* entry = ::readdir(folder)) {
     const std::string_view name = entry->d_name;
-    if (name.size() > suffix.size() && name.ends_with(suffix)) {
+    if (name != "." && name != ".." && name.size() > suffix.size() && name.ends_with(suffix)) {
       names.emplace_back(name);
     }
     errno = 0;
