@@ -185,8 +185,15 @@ std::string man_rule(const BuildingKind& kind) {
 
 // A word in bold on the manual page, quoted when it holds a blank: `"Silver Mine"`.
 std::string roff_word(std::string_view word) {
-  return word.find(' ') == std::string_view::npos ? std::string(word)
-                                                  : "\"" + std::string(word) + "\"";
+  if (word.find(' ') == std::string_view::npos) {
+    return std::string(word);
+  }
+  // Appended piece by piece: g++ 12 at -O2 wrongly warns of an overlapping copy in a chain of
+  // `+` that begins with a literal.
+  std::string quoted(1, '"');
+  quoted += word;
+  quoted += '"';
+  return quoted;
 }
 
 // The README's words for each option of the console's main menu, by its label. Two options with
@@ -389,15 +396,26 @@ std::string readme_keys(const std::string&) {
       "diagonally");
   std::vector<std::string> keys;
   for (const BuildingKind& kind : BuildingKind::ALL) {
-    keys.push_back("`" + key_of(kind) + "`");
+    keys.emplace_back(1, '`');
+    keys.back() += key_of(kind);
+    keys.back() += '`';
   }
   text += list_item(listed(keys, " ", " ") + ": build a " + listed(kind_names(), ", ", " or ") +
                     " at the cursor (either case)");
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
     const CommandWords words = words_of(command.action);
-    text += list_item("`" + std::string(1, command.key) + "`" +
-                      (words.also.empty() ? "" : " or " + std::string(words.also)) + ": " +
-                      words.readme);
+    // Appended piece by piece: g++ 12 at -O2 wrongly warns of an overlapping copy in a chain of
+    // `+` that begins with a literal.
+    std::string item(1, '`');
+    item += command.key;
+    item += '`';
+    if (!words.also.empty()) {
+      item += " or ";
+      item += words.also;
+    }
+    item += ": ";
+    item += words.readme;
+    text += list_item(item);
   }
   text += list_item(
       "Ctrl-C: as `q`; a second Ctrl-C at the question quits without saving; in a question, it "
