@@ -10,8 +10,11 @@
 
 namespace {
 
+// Appended piece by piece: g++ 12 took "(" + a number for an overlapping copy.
 std::string position(const Coordinates& at) {
-  return "(" + std::to_string(at.x) + "," + std::to_string(at.y) + ")";
+  std::string text(1, '(');
+  text.append(std::to_string(at.x)).append(1, ',').append(std::to_string(at.y)).append(1, ')');
+  return text;
 }
 
 }  // namespace
