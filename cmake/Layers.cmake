@@ -28,7 +28,7 @@ set(city_layer_save CityJournal EmergencySave JournalFormat JournalRecord Journa
                     Recovery SaveFile)
 set(city_links_save session system)
 
-set(city_layer_words CityView)
+set(city_layer_words CityView RecoveryView)
 set(city_links_words save)
 
 set(city_layer_console ConsoleBuffer GameEngine)
