@@ -59,7 +59,7 @@ void journal_record(benchmark::State& state) {
   if (!folder) {
     return;
   }
-  CityJournal journal(std::move(*folder), this_game());
+  CityJournal journal(*folder, this_game());
   CitySession session;
   session.found(20);
   if (!journal.begin(std::vector<JournalRecord::Any>{
@@ -98,7 +98,7 @@ void journal_turn(benchmark::State& state) {
     return;
   }
   const bool journaled = state.range(0) == 1;
-  CityJournal journal(std::move(*folder), this_game());
+  CityJournal journal(*folder, this_game());
   CitySession session;
   const std::string text = CityGenerator::save_text(full_city(1000));
   session.load(SaveFile::read_text(text).value());
@@ -127,7 +127,7 @@ void journal_recover(benchmark::State& state) {
   }
   std::string name;
   {
-    CityJournal journal(StateFolder::open(folder->path()).value(), this_game());
+    CityJournal journal(*folder, this_game());
     CitySession session;
     const std::string text = CityGenerator::save_text(full_city(1000));
     session.load(SaveFile::read_text(text).value());

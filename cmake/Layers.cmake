@@ -24,7 +24,7 @@ set(city_links_model base)
 set(city_layer_session CityHistory CitySession)
 set(city_links_session model)
 
-set(city_layer_save CityJournal EmergencySave JournalFormat JournalRecord JournalReplay JournalWriter
+set(city_layer_save CityJournal CityKeeper EmergencySave JournalFormat JournalRecord JournalReplay JournalWriter
                     Recovery SaveFile)
 set(city_links_save session system)
 

@@ -56,10 +56,6 @@ struct Folder {
   }
 };
 
-StateFolder open_again(const Folder& state) {
-  return StateFolder::open(state.folder.path()).value();
-}
-
 const Founded FOUNDED{10, {1, 150, 0}};
 const Built BUILT{5, {2, 2}, {1, 100, 0}};
 const Turned TURNED{{2, 100, 1}};
@@ -81,7 +77,7 @@ TEST(CityJournalTest, KeysNameTheFileAndTellPathsApart) {
 // A journal holds the game and every record from the city's beginning on, each as it comes.
 TEST(CityJournalTest, HoldsEveryRecordAsItComes) {
   Folder state;
-  CityJournal journal(open_again(state), this_game());
+  CityJournal journal(state.folder, this_game());
   ASSERT_TRUE(journal.begin(std::vector<Any>{FOUNDED}));
   const std::string name = journal.name();
   EXPECT_TRUE(name.starts_with("new-city.")) << name;
@@ -107,7 +103,7 @@ TEST(CityJournalTest, HoldsEveryRecordAsItComes) {
 // continues it.
 TEST(CityJournalTest, ASaveKeepsTheStoryUnderTheFilesName) {
   Folder state;
-  CityJournal journal(open_again(state), this_game());
+  CityJournal journal(state.folder, this_game());
   ASSERT_TRUE(journal.begin(std::vector<Any>{FOUNDED}));
   ASSERT_TRUE(journal.record(BUILT));
   const FileState saved = file_at("/saves/a.sav", 42);
@@ -126,7 +122,7 @@ TEST(CityJournalTest, ASaveKeepsTheStoryUnderTheFilesName) {
 
   // The game goes on from its story, in a journal of its own.
   ASSERT_TRUE(journal.record(TURNED));
-  CityJournal second(open_again(state), this_game());
+  CityJournal second(state.folder, this_game());
   ASSERT_TRUE(second.begin(story.records));
   EXPECT_NE(second.name(), journal.name());
   EXPECT_TRUE(second.name().starts_with(key + ".")) << second.name();

@@ -309,7 +309,8 @@ TEST(CommandLineRecoverTest, ListsTheGamesToRecoverALine) {
   // A game that ended (a process of another boot) after a save and a turn.
   const JournalRecord::Game ended{{1, 1, "a boot long ago"}, 0};
   {
-    CityJournal journal(StateFolder::open((dir.path() / "city").string()).value(), ended);
+    const StateFolder folder = StateFolder::open((dir.path() / "city").string()).value();
+    CityJournal journal(folder, ended);
     ASSERT_TRUE(
         journal.begin(std::vector<JournalRecord::Any>{JournalRecord::Founded{10, {1, 150, 0}}}));
     ASSERT_TRUE(journal.record(JournalRecord::Built{5, {1, 1}, {1, 100, 0}}));

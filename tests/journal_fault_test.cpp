@@ -276,7 +276,7 @@ TEST(JournalFaultTest, NothingWrittenIsLostWhicheverCallFails) {
         {
           Result<StateFolder> folder = StateFolder::open(path.string());
           if (folder) {
-            CityJournal journal(std::move(folder).value(), game);
+            CityJournal journal(folder.value(), game);
             succeeded.push_back(bool(journal.begin(std::vector<Any>{FOUNDED})));
             succeeded.push_back(bool(journal.record(BUILT)));
             succeeded.push_back(bool(journal.record(TURNED)));
@@ -337,7 +337,8 @@ TEST(JournalFaultTest, ARecoveryThatFailsChangesNothing) {
   const Game game{ProcessIdentity{1, 1, "a boot long ago"}, 1};
   const std::vector<Any> records = {game, FOUNDED, BUILT, TURNED};
   {
-    CityJournal journal(StateFolder::open(path.string()).value(), game);
+    const StateFolder folder = StateFolder::open(path.string()).value();
+    CityJournal journal(folder, game);
     ASSERT_TRUE(journal.begin(std::vector<Any>{FOUNDED}));
     ASSERT_TRUE(journal.record(BUILT));
     ASSERT_TRUE(journal.saved(SAVED));

@@ -53,8 +53,8 @@ std::string real_path_in(std::span<const JournalRecord::Any> records) {
 
 }  // namespace
 
-CityJournal::CityJournal(StateFolder folder, JournalRecord::Game game)
-    : folder_(std::move(folder)), game_(std::move(game)) {}
+CityJournal::CityJournal(const StateFolder& folder, JournalRecord::Game game)
+    : folder_(folder), game_(std::move(game)) {}
 
 std::string CityJournal::key_of(const std::string& real_path) {
   const std::size_t slash = real_path.rfind('/');
@@ -147,6 +147,21 @@ Result<void> CityJournal::begin(std::span<const JournalRecord::Any> records) {
     written = writer_->append_encoded(record);
   }
   return written;
+}
+
+Result<void> CityJournal::begin_again() {
+  std::vector<JournalRecord::Any> records;
+  try {
+    records.reserve(records_.size());
+    for (const std::string& record : records_) {
+      if (std::optional<JournalRecord::Any> decoded = JournalRecord::decode(record)) {
+        records.push_back(std::move(*decoded));
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return Failure{"not enough memory"};
+  }
+  return begin(records);
 }
 
 Result<void> CityJournal::keep(const JournalRecord::Any& record) {

@@ -29,7 +29,8 @@ class CityJournal {
   static constexpr std::string_view STORY_SUFFIX = ".story";
   static constexpr std::string_view NEW_CITY = "new-city";
 
-  CityJournal(StateFolder folder, JournalRecord::Game game);
+  // The folder must outlive the journal.
+  CityJournal(const StateFolder& folder, JournalRecord::Game game);
 
   // The part of a name in the state folder that comes from a file's real path: its last part,
   // with every character but letters, digits, '.', '-' and '_' as '_', cut to a few dozen
@@ -51,6 +52,8 @@ class CityJournal {
   // records of the story it continues, or of the journal it recovers). A journal before it is
   // removed. Fails, with the game going on unjournaled, where the journal cannot be written.
   Result<void> begin(std::span<const JournalRecord::Any> records);
+  // A journal that failed begins again, in a new file, with the records it holds in memory.
+  Result<void> begin_again();
   // An action, once it is done. Once the journal has failed, every call fails with the reason.
   Result<void> record(const JournalRecord::Any& action);
   // The city was saved to the file: noted in the journal, and the story is kept under the
@@ -77,7 +80,7 @@ class CityJournal {
   std::string fresh_name(const std::string& real_path) const;
   Result<void> keep(const JournalRecord::Any& record);
 
-  StateFolder folder_;
+  const StateFolder& folder_;
   JournalRecord::Game game_;
   std::optional<JournalWriter> writer_;
   // The key of the journal's name: that of its file's real path, or NEW_CITY.

@@ -40,6 +40,8 @@ class JournalReplay {
   // saved. Whether the city began there (at_save) or was last saved there.
   const JournalRecord::FileState& file() const { return file_; }
   bool file_was_saved() const { return file_saved_; }
+  // Whether the last that happened to the file was a save (not the load the city began with).
+  bool last_file_was_a_save() const { return saved_last_; }
   // The game that wrote the records, when they name it.
   const std::optional<JournalRecord::Game>& game() const { return game_; }
   // The files the city was written to in an emergency, in their order.
@@ -58,6 +60,7 @@ class JournalReplay {
   std::size_t actions_after_save_ = 0;
   JournalRecord::FileState file_;
   bool file_saved_ = false;
+  bool saved_last_ = false;
   std::optional<JournalRecord::Game> game_;
   std::vector<JournalRecord::FileState> rescued_;
 };

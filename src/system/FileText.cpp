@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "Checksum.h"
@@ -83,4 +86,10 @@ Result<FileText> FileText::read_in(int folder_fd, const std::string& name) {
 
 std::uint64_t FileText::checksum_of(std::string_view text) {
   return Checksum::of(text);
+}
+
+std::string FileText::real_path(const std::string& path) {
+  const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr),
+                                                        &std::free);
+  return resolved ? std::string(resolved.get()) : std::string();
 }

@@ -21,4 +21,7 @@ struct FileText {
   static Result<FileText> read_in(int folder_fd, const std::string& name);
   // The checksum a text's file has.
   static std::uint64_t checksum_of(std::string_view text);
+  // Where the file at `path` really is: a full path with no link and no "." or ".." in it;
+  // empty when it cannot be told (the file, or a folder on its way, is missing).
+  static std::string real_path(const std::string& path);
 };
