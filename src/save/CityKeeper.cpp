@@ -13,6 +13,7 @@
 #include "ProcessIdentity.h"
 #include "SaveFile.h"
 #include "SaveTarget.h"
+#include "TemporaryFile.h"
 
 namespace {
 
@@ -87,6 +88,15 @@ void CityKeeper::read_offers() {
       // A game that ended with its city saved, or a journal that never began: nothing to give
       // back.
       (void)folder_->remove(entry.journal);
+    }
+  }
+  // A story that a killed game was writing when it died.
+  const Result<std::vector<std::string>> temporary = folder_->names_ending(TemporaryFile::SUFFIX);
+  for (const std::string& name : temporary ? temporary.value() : std::vector<std::string>()) {
+    const Result<struct stat> found = folder_->status(name);
+    if (name.starts_with(TemporaryFile::PREFIX) && found &&
+        now - found.value().st_mtim.tv_sec > BEGINNING_SECONDS) {
+      (void)folder_->remove(name);
     }
   }
 }
