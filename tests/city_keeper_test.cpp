@@ -256,6 +256,21 @@ TEST(CityKeeperTest, AJournalThatCannotBeKeptSaysSoOnce) {
   EXPECT_FALSE(keeper.unsaid_failure());
 }
 
+// What a killed game left half-written goes at the next start, once it is surely no one's.
+TEST(CityKeeperTest, ClearsWhatAKilledGameLeftHalfWritten) {
+  Place place;
+  { CityKeeper first(place.keeping()); }
+  const fs::path old_story = fs::path(place.state) / "city-save-AbCdEf.tmp";
+  const fs::path new_story = fs::path(place.state) / "city-save-GhIjKl.tmp";
+  write_file(old_story, "half a story");
+  write_file(new_story, "half a story");
+  const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, old_story.c_str(), long_ago, 0), 0);
+  CityKeeper next(place.keeping(false));
+  EXPECT_FALSE(fs::exists(old_story));
+  EXPECT_TRUE(fs::exists(new_story));
+}
+
 // Records wait for their flush under a stream of keys, for a second at most, and are flushed
 // before the game waits for a key.
 TEST(CityKeeperTest, FlushesBeforeWaitingAndAtLeastOnceASecond) {
