@@ -14,6 +14,7 @@
 #include "BenchCities.h"
 #include "City.h"
 #include "CityJournal.h"
+#include "CityKeeper.h"
 #include "CitySession.h"
 #include "JournalReplay.h"
 #include "ProcessIdentity.h"
@@ -34,6 +35,7 @@ class BenchFolder {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
   }
+  std::string path() const { return path_.string(); }
   std::optional<StateFolder> open(benchmark::State& state) const {
     Result<StateFolder> folder = StateFolder::open(path_.string());
     if (!folder) {
@@ -159,7 +161,30 @@ void journal_recover(benchmark::State& state) {
   }
 }
 
+// Holding `n` on a 20 by 20 city: each turn with its record and a flush to the disk, as when the
+// key repeats slower than the game plays and the game waits between two.
+void journal_held_turn(benchmark::State& state) {
+  BenchFolder place;
+  const CityKeeper::Keeping keeping = CityKeeper::in_folder(place.path());
+  if (!keeping.folder) {
+    state.SkipWithError(keeping.folder_failure->c_str());
+    return;
+  }
+  CityKeeper keeper(CityKeeper::in_folder(place.path()));
+  CitySession session;
+  keeper.found(20, session);
+  for (auto _ : state) {
+    (void)session.next_turn();
+    keeper.turned(session);
+    keeper.sync_if_due(false);
+  }
+  state.counters["turns_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  keeper.finish();
+}
+
 BENCHMARK(journal_record)->Unit(benchmark::kMicrosecond);
+BENCHMARK(journal_held_turn)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(journal_turn)->ArgName("journaled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(journal_recover)->Unit(benchmark::kMillisecond)->Iterations(3);
 
