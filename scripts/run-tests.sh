@@ -6,7 +6,8 @@
 # fuzzing and the format check, so that what only one compiler reports is caught too, memcheck
 # on that game, and the package tests
 # (install, the DEB with lintian and hardening-check, dpkg -i and -r as root, two builds compared
-# byte for byte). Installs what it needs when it is missing, and then runs every test that needs a
+# byte for byte, the Debian source package built and its DEB checked the same way, with
+# autopkgtest's tests of the installed game). Installs what it needs when it is missing, and then runs every test that needs a
 # tool with CITY_REQUIRE_TOOLS=1, so that a tool still missing fails its test instead of skipping
 # it. The builds are those of the presets "ci" and "ci-gcc" (CMakePresets.json), in build/ci and
 # build/ci-gcc. Both are built and tested even when the first fails; the last lines sum up what
@@ -28,6 +29,9 @@ command -v man >/dev/null || needed+=(man-db)
 command -v setfacl >/dev/null || needed+=(acl)
 command -v dpkg-shlibdeps >/dev/null || needed+=(dpkg-dev)
 command -v lintian >/dev/null || needed+=(lintian)
+# What builds the Debian source package, and runs its tests of the installed game.
+command -v dh >/dev/null || needed+=(debhelper)
+command -v autopkgtest >/dev/null || needed+=(autopkgtest)
 # What validates the desktop entry and the AppStream metadata, and the loader of completions.
 command -v desktop-file-validate >/dev/null || needed+=(desktop-file-utils)
 command -v appstreamcli >/dev/null || needed+=(appstream)

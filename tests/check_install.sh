@@ -9,17 +9,22 @@
 #   with gzip -n, a machine-readable copyright, the libraries it needs named). appstreamcli must
 #   accept the metadata where it is installed, and bash-completion load the completion from
 #   there. The DEB is refused when dpkg-shlibdeps cannot be found.
-# - lintian: lintian must report no error, no warning and no tag of hardening on the DEB.
+# - lintian: lintian, --pedantic, must report no error, no warning and no tag of hardening on the
+#   DEBs.
 # - hardening: hardening-check must find every protection of a distribution's build in the
 #   packaged game (position independence, stack protector, fortified functions, read-only
 #   relocations, immediate binding, control flow protection; it reports stack clash protection
 #   only where a function's frame is large enough to need it).
 # - dpkg: as root, the DEB is installed with dpkg -i, the game, its manual page and its
-#   completion are looked up, and dpkg -r must leave none of its files behind; whatever happens,
-#   the package is removed again before the test ends. Skipped where a package city is already
+#   completion are looked up, with SOURCE_DIR autopkgtest runs the source package's tests on it
+#   (debian/tests), and dpkg -r must leave none of its files behind; whatever happens, the
+#   package is removed again before the test ends. Skipped where a package city is already
 #   installed.
+# The steps lintian, hardening and dpkg work as well on the packages that check_source_package.sh
+# leaves in its WORK_DIR.
 # Usage: check_install.sh packages WORK_DIR CMAKE CPACK BUILD_DIR
-#        check_install.sh lintian|hardening|dpkg WORK_DIR
+#        check_install.sh lintian|hardening WORK_DIR
+#        check_install.sh dpkg WORK_DIR [SOURCE_DIR]
 set -u
 step=$1
 work=$2
@@ -59,11 +64,11 @@ expect_completion_loaded() {
 entry_value() {
   sed -n '/^\[Desktop Entry\]$/,/^\[/ s/^'"$2"'=//p' "$1"
 }
-# The DEB that the step `packages` made.
+# The game's DEB that the step `packages` (or check_source_package.sh) made.
 find_deb() {
-  deb=$(find "$work/packages" -maxdepth 1 -name '*.deb' 2>/dev/null)
+  deb=$(find "$work/packages" -maxdepth 1 -name 'city_*.deb' 2>/dev/null)
   if [ -z "$deb" ]; then
-    echo "FAILED: no DEB in $work/packages: the test install.packages makes it"
+    echo "FAILED: no DEB of the game in $work/packages: the test that makes it failed"
     exit 1
   fi
 }
@@ -156,9 +161,9 @@ packages() {
 
 lintian_step() {
   find_deb
-  echo "lintian $deb:"
+  echo "lintian" "$work"/packages/*.deb
   # lintian warns on standard error when run as root, as CI runs it.
-  lintian --fail-on error,warning --display-info "$deb" 2>&1 |
+  lintian --fail-on error,warning --display-info --pedantic "$work"/packages/*.deb 2>&1 |
     grep -v '^running with root privileges' | tee "$work/lintian.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian reports errors or warnings"
   if grep -q ' hardening-' "$work/lintian.log"; then
@@ -226,6 +231,13 @@ dpkg_step() {
   [ "$(man -w 6 city 2>&1)" = /usr/share/man/man6/city.6.gz ] ||
     fail "man -w 6 city: $(man -w 6 city 2>&1)"
   expect_completion_loaded /usr/share
+  # The source package's own tests of the installed game (debian/tests), as autopkgtest runs
+  # them on a machine of its own: here the null runner, on this one.
+  if [ -n "$autopkgtest_sources" ]; then
+    autopkgtest --no-built-binaries "$autopkgtest_sources" -- null >"$work/autopkgtest.log" 2>&1 ||
+      fail "autopkgtest: $(sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log")"
+    sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log"
+  fi
 
   dpkg_retrying dpkg -r city || fail "dpkg -r city failed: $(cat "$work/dpkg.log")"
   installed=0
@@ -242,9 +254,14 @@ case $step in
   packages) packages "${@:3}" ;;
   lintian) lintian_step ;;
   hardening) hardening ;;
-  dpkg) dpkg_step ;;
+  dpkg)
+    autopkgtest_sources=${3:-}
+    dpkg_step
+    ;;
   *)
-    echo "usage: check_install.sh packages|lintian|hardening|dpkg WORK_DIR [CMAKE CPACK BUILD_DIR]"
+    echo "usage: check_install.sh packages WORK_DIR CMAKE CPACK BUILD_DIR"
+    echo "       check_install.sh lintian|hardening WORK_DIR"
+    echo "       check_install.sh dpkg WORK_DIR [SOURCE_DIR]"
     exit 2
     ;;
 esac
