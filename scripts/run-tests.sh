@@ -107,19 +107,25 @@ for preset in ci ci-gcc; do
     summary+=("  FAILED $line")
   done < <(sed -n '/The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - //p' "$log")
   # Each skipped test with what it said: "Skipped: reason" (needs.sh), or one line
-  # "Skipped Suite.Case: reason" for each skipped case of a test program (tests/test_main.cpp).
-  while IFS=$'\t' read -r name reason; do
-    summary+=("  skipped $name: $reason")
+  # "Skipped Suite.Case: reason" for each skipped case of a test program (tests/test_main.cpp),
+  # named by the case where the test is that case alone.
+  while IFS= read -r line; do
+    summary+=("  skipped $line")
   done < <(awk '
     /<testcase / {
       name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name)
+      sub(/  # GetParam\(\) = .*/, "", name)
       skipped = ($0 ~ /status="notrun"/); said = 0
     }
     skipped {
       line = $0; sub(/^.*<system-out>/, "", line)
-      if (line ~ /^Skipped[ :]/) { sub(/^Skipped:? /, "", line); print name "\t" line; said = 1 }
+      if (line ~ /^Skipped: /) { sub(/^Skipped: /, "", line); print name ": " line; said = 1 }
+      else if (line ~ /^Skipped [^ ]+: /) {
+        sub(/^Skipped /, "", line); case_name = line; sub(/: .*/, "", case_name)
+        print (case_name == name ? "" : name ", case ") line; said = 1
+      }
     }
-    /<\/testcase>/ { if (skipped && !said) print name "\t(no reason given)"; skipped = 0 }
+    /<\/testcase>/ { if (skipped && !said) print name ": (no reason given)"; skipped = 0 }
   ' "$junit" 2>/dev/null | sed 's/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&apos;/'"'"'/g; s/&amp;/\&/g')
 done
 
