@@ -12,7 +12,7 @@
 set(CITY_PACKAGE_MAINTAINER "City packager <packager@city.invalid>"
     CACHE STRING "Maintainer of the DEB package, as: Name <address>")
 
-# The release: the newest entry of debian/changelog (`dch -v VERSION-1` adds one), which must be
+# The release: the newest entry of debian/changelog (`dch -v VERSION` adds one), which must be
 # for the project's version. Its date is the release's, which the AppStream metadata shows.
 set(CITY_CHANGELOG ${PROJECT_SOURCE_DIR}/debian/changelog)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CITY_CHANGELOG})
@@ -29,7 +29,7 @@ string(REGEX REPLACE "-[^-]*$" "" release_version "${release_version}")
 if(NOT release_version STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "The newest entry of ${CITY_CHANGELOG} is for version ${release_version}, "
                       "the project is version ${PROJECT_VERSION}: the changelog needs an entry "
-                      "for it (dch -v ${PROJECT_VERSION}-1).")
+                      "for it (dch -v ${PROJECT_VERSION}).")
 endif()
 if(NOT trailer MATCHES "^ -- .+>  (.+)$")
   message(FATAL_ERROR "${CITY_CHANGELOG}: no date in '${trailer}'")
