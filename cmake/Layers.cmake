@@ -10,7 +10,7 @@ set(city_layer_base FigureCheck)
 set(city_links_base)
 
 set(city_layer_system AtomicFile FileAttributes FileDescriptor InputFile SaveTarget SignalBlock
-                      SignalChain StandardStreams TemporaryFile)
+                      SignalCatcher SignalChain StandardStreams TemporaryFile)
 set(city_links_system base)
 
 # The kinds of building live in a folder of their own inside the model: a building and its city
