@@ -23,7 +23,7 @@ set(city_links_model base)
 set(city_layer_session CityHistory CitySession)
 set(city_links_session model)
 
-set(city_layer_save EmergencySave SaveFile)
+set(city_layer_save EmergencySave FileIdentity SaveFile)
 set(city_links_save session system)
 
 set(city_layer_words CityView)
