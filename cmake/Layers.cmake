@@ -6,7 +6,7 @@
 #
 # city_layer_<layer>: the layer's units (a unit is NAME.h with NAME.cpp, or a header alone; only
 # those with a .cpp are listed); city_links_<layer>: the layers below it that it uses.
-set(city_layer_base FigureCheck)
+set(city_layer_base FigureCheck Utf8Text)
 set(city_links_base)
 
 set(city_layer_system AtomicFile FileAttributes FileDescriptor InputFile SaveTarget SignalBlock

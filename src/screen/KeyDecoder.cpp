@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "Utf8Text.h"
+
 namespace {
 
 constexpr unsigned char ESC = 0x1b;
@@ -183,61 +185,15 @@ std::optional<Key> mouse_key(int code, bool pressed, int row, int column) {
   return Key::mouse_at(button, pressed, row, column);
 }
 
-// How many bytes a UTF-8 character takes that begins with this byte; 0 for a byte that cannot
-// begin one (a continuation byte, the overlong leads C0 and C1, and F5 to FF).
-std::size_t utf8_length(unsigned char lead) {
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    return 2;
-  }
-  if (lead >= 0xe0 && lead <= 0xef) {
-    return 3;
-  }
-  if (lead >= 0xf0 && lead <= 0xf4) {
-    return 4;
-  }
-  return 0;
-}
-
-// Whether the byte may follow the bytes of a character begun: the second byte's range rules out
-// the overlong forms, the surrogates and what lies past U+10FFFF.
-bool continues(std::string_view begun, unsigned char byte) {
-  if (begun.size() == 1) {
-    switch (static_cast<unsigned char>(begun[0])) {
-      case 0xe0:
-        return byte >= 0xa0 && byte <= 0xbf;
-      case 0xed:
-        return byte >= 0x80 && byte <= 0x9f;
-      case 0xf0:
-        return byte >= 0x90 && byte <= 0xbf;
-      case 0xf4:
-        return byte >= 0x80 && byte <= 0x8f;
-      default:
-        break;
-    }
-  }
-  return byte >= 0x80 && byte <= 0xbf;
-}
-
 // The text with every byte dropped that is not part of a whole character of the locale.
 std::string valid_text(std::string_view text, bool utf8) {
   std::string valid;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      valid += text[i++];
-      continue;
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Text::Unit unit = Utf8Text::decode(text, at);
+    if (unit.code < 0x80 || (utf8 && unit.valid)) {
+      valid.append(text.substr(at, unit.length));
     }
-    const std::size_t length = utf8 ? utf8_length(lead) : 0;
-    std::size_t end = i + 1;
-    while (length != 0 && end < i + length && end < text.size() &&
-           continues(text.substr(i, end - i), static_cast<unsigned char>(text[end]))) {
-      ++end;
-    }
-    if (length != 0 && end == i + length) {
-      valid.append(text.substr(i, length));
-    }
-    i = end;
+    at += unit.length;
   }
   return valid;
 }
@@ -355,14 +311,14 @@ void KeyDecoder::read_beyond_ascii(unsigned char byte, std::vector<ScreenKey>& k
     return byte <= C1_LAST ? read_8bit_control(byte, keys) : read_no_text(byte, keys);
   }
   if (character.empty()) {
-    character_length = utf8_length(byte);
+    character_length = Utf8Text::sequence_length(byte);
     if (character_length == 0) {
       return read_no_text(byte, keys);
     }
     character += static_cast<char>(byte);
     return;
   }
-  if (!continues(character, byte)) {
+  if (!Utf8Text::continues(character, byte)) {
     // The character is cut short: it is left out alone, and the byte that cut it is read where
     // the decoder stands.
     if (state == State::GROUND) {
