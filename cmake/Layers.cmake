@@ -33,7 +33,7 @@ set(city_layer_console ConsoleBuffer GameEngine)
 set(city_links_console words)
 
 set(city_layer_screen KeyDecoder LineEditor ScreenGame ScreenGeometry ScreenKeys ScreenLayout
-                      TurnChart)
+                      SequenceKeys TurnChart)
 set(city_links_screen words)
 
 # The full-screen mode (city --screen) draws with ncurses, the wide-character library. Without it

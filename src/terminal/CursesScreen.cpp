@@ -140,7 +140,9 @@ Ending play_on(Terminal& terminal, SignalCatcher& events, ScreenGame& game) {
       // The screen stays as it was drawn last; the keys still work, and q still quits.
     }
     std::array<pollfd, 2> ready{pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{events.fd(), POLLIN, 0}};
-    const int quiet = events.has_waiting() ? 0 : decoder.is_waiting() ? QUIET_MILLISECONDS : -1;
+    const int quiet = events.has_waiting()                          ? 0
+                      : decoder.held() != KeyDecoder::Held::NOTHING ? QUIET_MILLISECONDS
+                                                                    : -1;
     const int waited = ::poll(ready.data(), ready.size(), quiet);
     if (waited < 0) {
       if (errno == EINTR) {
