@@ -130,12 +130,12 @@ TEST(SignalChainTest, KnowsEverySignalThatEndsTheProgram) {
     EXPECT_NE(std::find(ending.begin(), ending.end(), signal_number), ending.end())
         << name_of(signal_number);
   }
-  for (int signal_number : {SIGSEGV, SIGABRT, SIGCHLD, SIGWINCH, SIGCONT, SIGTSTP, SIGTTOU}) {
+  // The crashes are not among them: they end the program with no save.
+  for (int signal_number :
+       {SIGSEGV, SIGBUS, SIGABRT, SIGCHLD, SIGWINCH, SIGCONT, SIGTSTP, SIGTTOU}) {
     EXPECT_EQ(std::find(ending.begin(), ending.end(), signal_number), ending.end())
         << name_of(signal_number);
   }
-  EXPECT_TRUE(SignalChain::is_crash(SIGBUS));
-  EXPECT_FALSE(SignalChain::is_crash(SIGTERM));
 }
 
 // What a crash of the program's own does: a bad access, which would repeat were the handler to

@@ -159,10 +159,6 @@ bool SignalChain::is_ending(int signal_number) {
   return role_of(signal_number) == Role::ENDING;
 }
 
-bool SignalChain::is_crash(int signal_number) {
-  return role_of(signal_number) == Role::CRASH;
-}
-
 void SignalChain::install() {
   const struct sigaction ours = action_of(&SignalChain::on_signal);
   for (int signal_number = 1; signal_number < SIGNAL_LIMIT; ++signal_number) {

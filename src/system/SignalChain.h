@@ -47,7 +47,6 @@ class SignalChain {
   // The same as a set, to hold them off while something changes that a cleanup reads.
   static sigset_t ending_set();
   static bool is_ending(int signal_number);
-  static bool is_crash(int signal_number);
 
   // Runs in a signal handler, in the middle of anything: it may only call what is safe there.
   using Cleanup = void (*)(void* context);
