@@ -32,13 +32,15 @@ set(city_links_words save)
 set(city_layer_console ConsoleBuffer GameEngine)
 set(city_links_console words)
 
-set(city_layer_screen KeyDecoder LineEditor ScreenGame ScreenGeometry ScreenKeys ScreenLayout
-                      SequenceKeys TurnChart)
+set(city_layer_screen AnswerLine Canvas ChartPicker HelpPager HelpText HintLine KeyDecoder
+                      LineEditor MapLayout MapViewport MessageLine PanelLayout PreviewLines
+                      ScreenGame ScreenGeometry ScreenKeys ScreenLayout ScreenQuestion ScreenText
+                      SequenceKeys SmallTerminalNotice TurnChart)
 set(city_links_screen words)
 
 # The full-screen mode (city --screen) draws with ncurses, the wide-character library. Without it
 # the game is built all the same, and --screen says that this build has no such mode.
-set(city_layer_terminal ScreenMode)
+set(city_layer_terminal ColourChoice ScreenMode)
 if(CITY_SCREEN)
   list(APPEND city_layer_terminal CursesScreen Terminal)
 endif()

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "ScreenKey.h"
+
+struct BuildingKind;
 
 // The keys of the map, one row each: what the key does, its word on the hint line and its line
 // in the help. The game dispatches on these rows, and the hints and the help are drawn from
@@ -64,6 +67,10 @@ class ScreenKeys {
 
   // The command of a key, in either case; null for none.
   static const Command* command_of(const ScreenKey& key);
+  // The kind whose map letter the key is, in either case; null for none.
+  static const BuildingKind* kind_of(const ScreenKey& key);
+  // The kinds' letters in lower case, in the kinds' order, a space between two: "c h s g e a".
+  static std::string building_keys();
   // The move of a key: the arrows and their kin, and the keypad's digits on the map (8 2 4 6 as
   // arrows, 7 9 1 3 as the corners); nothing for any other key.
   static std::optional<Move> move_of(const ScreenKey& key);

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "BuildingKind.h"
 #include "City.h"
 #include "SaveFile.h"
 #include "Utf8Text.h"
@@ -183,6 +184,32 @@ std::string CityView::demolished(const BuildingKind& kind, const City::Coordinat
 std::string CityView::turn_begun(int turn, int revenue) {
   return "Turn " + std::to_string(turn) + " begins; the last one brought $" +
          std::to_string(revenue);
+}
+
+std::string CityView::undone(const CitySession::Change& change, int turn) {
+  const std::string where = position_of(change.at);
+  switch (change.action) {
+    case CityHistory::Action::CONSTRUCTION:
+      return "Undid the " + std::string(change.kind->name) + " built at " + where;
+    case CityHistory::Action::DEMOLITION:
+      return "Undid the demolition of the " + std::string(change.kind->name) + " at " + where;
+    case CityHistory::Action::TURN:
+      return "Undid the turn: back to turn " + std::to_string(turn);
+  }
+  return {};
+}
+
+std::string CityView::redone(const CitySession::Change& change, int turn) {
+  const std::string where = position_of(change.at);
+  switch (change.action) {
+    case CityHistory::Action::CONSTRUCTION:
+      return "Redid the " + std::string(change.kind->name) + " built at " + where;
+    case CityHistory::Action::DEMOLITION:
+      return "Redid the demolition of the " + std::string(change.kind->name) + " at " + where;
+    case CityHistory::Action::TURN:
+      return "Redid the turn: now turn " + std::to_string(turn);
+  }
+  return {};
 }
 
 CityView::Named CityView::saved_named(std::string_view name) {
