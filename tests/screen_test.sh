@@ -22,6 +22,16 @@ for argument in "${@:3}"; do
   fi
 done
 screens=$(cd "$(dirname "$0")" && pwd)/screens
+# What the game's tables of keys and kinds decide, from the program built beside the game: a
+# letter that no key of the map takes, and the map's hint line at a width.
+sentinels="$(dirname "$city")/screen_sentinels"
+free_key=$("$sentinels" free-key) || {
+  echo "cannot run screen_sentinels beside $city"
+  exit 1
+}
+hints() {
+  "$sentinels" hints "$1"
+}
 
 work=$(mktemp -d)
 # Each terminal a tmux server of its own, with its socket in the scenario's folder, so that one
@@ -261,7 +271,7 @@ scenario_refusals() {
   wait_for "Not enough budget: a Hospital costs \$500, the budget is \$60"
   keys d
   wait_for "Cannot demolish at (4,3): the cell is empty"
-  keys x
+  keys "$free_key"
   wait_for "No such key: ? shows the keys"
   keys j
   type_text "10 3"
@@ -345,13 +355,12 @@ scenario_resize() {
   type_text 20
   keys Enter
   wait_for "A new city of 20 by 20"
-  # The hint line, each hint whole: at 120 columns every key but the prices, at 80 the most
-  # important that fit.
+  # The hint line of each width, as the layout fits it (screen_layout_test holds what it keeps).
   tmux_ resize-window -t game -x 120 -y 30
   wait_for "19|                    |"
-  expect_line 30 "c h s g e a build  d demolish  n next turn  w save  u undo  r redo  l info  t chart  j jump  ? keys  q quit"
+  expect_line 30 "$(hints 120)"
   tmux_ resize-window -t game -x 80 -y 24
-  expect_line 24 "c h s g e a build  d demolish  n next turn  w save  u undo  ? keys  q quit"
+  expect_line 24 "$(hints 80)"
   # A terminal too small hears so in the longest words that fit it whole.
   tmux_ resize-window -t game -x 50 -y 10
   expect_line 1 "The game needs a terminal of at least 60 x 16;"
@@ -1123,7 +1132,7 @@ scenario_chart() {
   local budget
   budget=$(screen | sed -n 's/^Budget as it began: \$\([0-9-]*\)$/\1/p')
   [ -n "$budget" ] || fail "the chart's budget has no figure"
-  keys x
+  keys "$free_key"
   wait_for "Budget: \$$budget"
   wait_for "Turn: 5"
   keys u t
@@ -1200,7 +1209,7 @@ scenario_help_small() {
   keys PPage PPage PPage PPage PPage PPage PPage PPage
   wait_for "1-15 of"
   wait_for "arrow keys"
-  keys x
+  keys "$free_key"
   wait_for "n  found a new city"
   keys q
   expect_end 0
