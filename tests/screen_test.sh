@@ -105,6 +105,15 @@ expect_screen() {
     sleep 0.05
   done
 }
+# Waits until the terminal's cursor stands at the column and row, counted from 0.
+expect_cursor() {
+  local place="$1 $2" start=$SECONDS
+  until [ "$(tmux_ display-message -p -t game '#{cursor_x} #{cursor_y}')" = "$place" ]; do
+    [ $((SECONDS - start)) -lt "$deadline" ] ||
+      fail "the cursor is at $(tmux_ display-message -p -t game '#{cursor_x} #{cursor_y}'), not $place"
+    sleep 0.05
+  done
+}
 keys() {
   tmux_ send-keys -t game "$@"
 }
@@ -1270,6 +1279,52 @@ scenario_wide_prompt() {
   keys q
   expect_end 0
   expect_no_errors
+}
+
+# A name of wide characters (two columns each) and of letters with combining accents (one column,
+# two characters) is measured alike wherever it shows, by the columns the terminal gives it: cut
+# in the middle in the panel and on the message line, each line aligned, and edited in the
+# question a whole character at a time, the view scrolled by columns.
+scenario_wide_name() {
+  export LC_ALL=C.UTF-8
+  local accented=$'e\u0301' accents="" wide="" i
+  for ((i = 0; i < 20; i++)); do accents+=$accented; done
+  for ((i = 0; i < 30; i++)); do wide+="漢"; done
+  local name="新しい町${accents}${wide}.sav"
+  city_text 10 150 1 "2 2 5 3" >"$work/$name"
+  TMUX_FLAGS=-u GAME_ENV="LANG=C.UTF-8 LC_ALL=C.UTF-8" start_game "Loaded 新しい町" "$name"
+  wait_for "File: 新しい町"
+  expect_screen wide_name_loaded
+  # The question offers the name, its end in view: Backspace takes the last wide character
+  # before ".sav", and what is typed goes in where the caret stands.
+  keys w
+  wait_for "Save to: "
+  keys Left Left Left Left BSpace
+  type_text "市"
+  keys Home Right Right
+  type_text "古"
+  expect_screen wide_name_question
+  # After "Save to: " and three wide characters.
+  expect_cursor 15 22
+  # Back from the end over ".sav", 市 and the 29 wide characters: the caret stands after the last
+  # accented letter, and two Backspaces take two of them, each with its accent.
+  keys End
+  for ((i = 0; i < 34; i++)); do keys Left; done
+  keys BSpace BSpace
+  expect_screen wide_name_scrolled
+  # After the six accented letters in view, each one column.
+  expect_cursor 15 22
+  keys Enter
+  local saved="新し古い町"
+  for ((i = 0; i < 18; i++)); do saved+=$accented; done
+  saved+="${wide:0:29}市.sav"
+  wait_for "Saved to 新し古い町"
+  expect_screen wide_name_saved
+  keys q
+  expect_end 0
+  expect_no_errors
+  expect_file "$saved" "$(city_text 10 150 1 "2 2 5 3")
+"
 }
 
 # The wheel scrolls the map by rows; a click at column 300 of a wide terminal lands on its cell.
