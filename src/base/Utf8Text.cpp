@@ -108,6 +108,16 @@ std::string_view Utf8Text::head(std::string_view text, int width) {
   int used = 0;
   std::size_t end = 0;
   while (end < text.size()) {
+    // ASCII followed by ASCII: a character of one byte and one column, the common case.
+    if (static_cast<unsigned char>(text[end]) < 0x80 &&
+        (end + 1 == text.size() || static_cast<unsigned char>(text[end + 1]) < 0x80)) {
+      if (used == width) {
+        break;
+      }
+      ++used;
+      ++end;
+      continue;
+    }
     // A character takes the columns of its first unit: the marks after it take none.
     const int taken = columns(decode(text, end));
     if (used + taken > width) {

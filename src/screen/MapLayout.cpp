@@ -24,6 +24,11 @@ char paint_of(const BuildingKind* kind) {
   return ScreenFrame::PAINT_PLAIN;
 }
 
+// The cells of a row of the map, and the frame after them.
+std::size_t cells_in_row(const ScreenGeometry::Map& geometry) {
+  return static_cast<std::size_t>(geometry.view_columns) + 1;
+}
+
 int power_of_ten(int exponent) {
   int power = 1;
   while (exponent-- > 0) {
@@ -57,6 +62,9 @@ void MapLayout::draw(Canvas& canvas, const ScreenGame& game) {
       std::string(static_cast<std::size_t>(label), ' ') + "+" + std::string(cells, '-') + "+";
   canvas.put(label, 0, frame);
   const Coordinates cursor = game.get_cursor();
+  // A row of cells at a time, each cell with its paint.
+  std::string row_cells(cells_in_row(geometry), ' ');
+  std::string paint(row_cells.size(), ScreenFrame::PAINT_PLAIN);
   for (int j = 0; j < geometry.view_rows; ++j) {
     const int y = origin.y + j;
     const int row = label + 1 + j;
@@ -66,10 +74,13 @@ void MapLayout::draw(Canvas& canvas, const ScreenGame& game) {
     for (int i = 0; i < geometry.view_columns; ++i) {
       const Coordinates at{origin.x + i, y};
       const bool under_cursor = at.x == cursor.x && at.y == cursor.y;
-      canvas.put(row, label + 1 + i, std::string(1, view.map_cell(at)),
-                 under_cursor ? ScreenFrame::PAINT_CURSOR : paint_of(city.get_kind_at(at)));
+      row_cells[static_cast<std::size_t>(i)] = view.map_cell(at);
+      paint[static_cast<std::size_t>(i)] =
+          under_cursor ? ScreenFrame::PAINT_CURSOR : paint_of(city.get_kind_at(at));
     }
-    canvas.put(row, label + 1 + geometry.view_columns, "|");
+    row_cells.back() = '|';
+    paint.back() = ScreenFrame::PAINT_PLAIN;
+    canvas.put(row, label + 1, row_cells, paint);
   }
   canvas.put(label + 1 + geometry.view_rows, 0, frame);
 }
