@@ -1291,7 +1291,8 @@ scenario_wide_name() {
   for ((i = 0; i < 20; i++)); do accents+=$accented; done
   for ((i = 0; i < 30; i++)); do wide+="漢"; done
   local name="新しい町${accents}${wide}.sav"
-  city_text 10 150 1 "2 2 5 3" >"$work/$name"
+  # The cursor starts on the House: the panel's preview is its demolition alone.
+  city_text 10 150 1 "0 0 5 3" >"$work/$name"
   TMUX_FLAGS=-u GAME_ENV="LANG=C.UTF-8 LC_ALL=C.UTF-8" start_game "Loaded 新しい町" "$name"
   wait_for "File: 新しい町"
   expect_screen wide_name_loaded
@@ -1323,7 +1324,7 @@ scenario_wide_name() {
   keys q
   expect_end 0
   expect_no_errors
-  expect_file "$saved" "$(city_text 10 150 1 "2 2 5 3")
+  expect_file "$saved" "$(city_text 10 150 1 "0 0 5 3")
 "
 }
 

@@ -27,8 +27,9 @@ class ScreenKeys {
 
   // In the order of their importance, which is the order of the help and of the hint line: a
   // terminal too narrow for every hint leaves out the last first, but for "? keys" and "q quit",
-  // which a newcomer needs most and which always stay.
-  static constexpr std::array<Command, 10> COMMANDS{{
+  // which a newcomer needs most and which always stay. The compiler counts them: a new key is its
+  // row alone.
+  static constexpr auto COMMANDS = std::to_array<Command>({
       {'d', Action::DEMOLISH, "demolish", "demolish the building under the cursor"},
       {'n', Action::NEXT_TURN, "next turn", "play the next turn"},
       {'w', Action::SAVE, "save", "save: Enter accepts the name, Esc cancels"},
@@ -41,7 +42,7 @@ class ScreenKeys {
       {'j', Action::JUMP, "jump", "jump to a cell, given as x y"},
       {'?', Action::HELP, "keys", "show this help"},
       {'q', Action::QUIT, "quit", "quit; a changed city is offered a save first"},
-  }};
+  });
 
   // A move of the cursor by a fixed number of cells.
   struct Move {
