@@ -33,9 +33,9 @@ set(city_layer_console ConsoleBuffer GameEngine)
 set(city_links_console words)
 
 set(city_layer_screen AnswerLine Canvas ChartPicker HelpPager HelpText HintLine KeyDecoder
-                      LineEditor MapLayout MapViewport MessageLine PanelLayout PreviewLines
-                      ScreenGame ScreenGeometry ScreenKeys ScreenLayout ScreenQuestion ScreenText
-                      SequenceKeys SmallTerminalNotice TurnChart)
+                      LineEditor MapCursor MapLayout MapViewport MessageLine PanelLayout
+                      PreviewLines ScreenGame ScreenGeometry ScreenKeys ScreenLayout ScreenQuestion
+                      ScreenText SequenceKeys SmallTerminalNotice TurnChart)
 set(city_links_screen words)
 
 # The full-screen mode (city --screen) draws with ncurses, the wide-character library. Without it

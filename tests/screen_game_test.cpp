@@ -460,7 +460,7 @@ TEST(ScreenGameTest, MouseReachesFarColumnsAndTheWheelScrolls) {
   const auto game = loaded_game(folder.file("wide.sav"));
   game->resize(40, 500);
   ASSERT_EQ(game->get_mode(), Mode::PLAY);
-  const auto cell = game->cell_at(10, 300);
+  const auto cell = game->get_viewport().cell_at(10, 300);
   ASSERT_TRUE(cell.has_value());
   game->press(Key::mouse_at(Key::Button::LEFT, true, 10, 300));
   EXPECT_EQ(game->get_cursor().x, cell->x);

@@ -177,7 +177,7 @@ TEST(ScreenLayoutTest, ClicksFindTheCellsShown) {
   int found = 0;
   for (int row = 0; row < 24; ++row) {
     for (int column = 0; column < 80; ++column) {
-      const std::optional<City::Coordinates> cell = game->cell_at(row, column);
+      const std::optional<City::Coordinates> cell = game->get_viewport().cell_at(row, column);
       if (cell) {
         ++found;
         EXPECT_EQ(frame.lines[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)],
@@ -186,7 +186,7 @@ TEST(ScreenLayoutTest, ClicksFindTheCellsShown) {
     }
   }
   EXPECT_EQ(found, geometry.view_columns * geometry.view_rows);
-  const auto corner = game->cell_at(4, 4);
+  const auto corner = game->get_viewport().cell_at(4, 4);
   ASSERT_TRUE(corner.has_value());
   EXPECT_EQ(corner->x, game->get_viewport().origin().x);
   EXPECT_EQ(corner->y, game->get_viewport().origin().y);

@@ -55,8 +55,7 @@ void ScreenGame::resize(int new_rows, int new_columns) {
   rows = new_rows;
   columns = new_columns;
   if (session.has_city()) {
-    viewport.fit(session.city().get_grid_size(), rows, columns);
-    viewport.follow(cursor);
+    map.fit(session.city().get_grid_size(), rows, columns);
   }
   refresh_preview();
   settle();
@@ -64,13 +63,6 @@ void ScreenGame::resize(int new_rows, int new_columns) {
 
 bool ScreenGame::fits() const {
   return ScreenGeometry::fits(rows, columns);
-}
-
-std::optional<City::Coordinates> ScreenGame::cell_at(int row, int column) const {
-  if (!session.has_city() || mode != Mode::PLAY || !fits()) {
-    return std::nullopt;
-  }
-  return viewport.cell_at(row, column);
 }
 
 std::string ScreenGame::get_prompt() const {
@@ -162,20 +154,10 @@ void ScreenGame::press_at_start(const ScreenKey& key) {
 }
 
 void ScreenGame::press_in_play(const ScreenKey& key) {
-  if (const std::optional<ScreenKeys::Move> move = ScreenKeys::move_of(key)) {
-    return move_cursor(move->dx, move->dy);
+  if (map.press(key)) {
+    return;
   }
   switch (key.code) {
-    case ScreenKey::PAGE_UP:
-      return move_cursor(0, -viewport.rows());
-    case ScreenKey::PAGE_DOWN:
-      return move_cursor(0, viewport.rows());
-    case ScreenKey::HOME:
-      return place_cursor({0, cursor.y});
-    case ScreenKey::END:
-      return place_cursor({session.city().get_grid_size() - 1, cursor.y});
-    case ScreenKey::MOUSE:
-      return press_on_mouse(key.mouse);
     case ScreenKey::INTERRUPT:
       return ask_to_quit();
     case ScreenKey::PASTE:
@@ -239,25 +221,6 @@ void ScreenGame::press_in_play(const ScreenKey& key) {
   }
 }
 
-void ScreenGame::press_on_mouse(const ScreenKey::Mouse& mouse) {
-  if (!mouse.pressed) {
-    return;
-  }
-  switch (mouse.button) {
-    case ScreenKey::Button::LEFT:
-      if (const auto cell = cell_at(mouse.row, mouse.column)) {
-        place_cursor(*cell);
-      }
-      return;
-    case ScreenKey::Button::WHEEL_UP:
-      return scroll_map(-WHEEL_ROWS);
-    case ScreenKey::Button::WHEEL_DOWN:
-      return scroll_map(WHEEL_ROWS);
-    default:
-      return;
-  }
-}
-
 void ScreenGame::open_help() {
   help_from = mode;
   mode = Mode::HELP;
@@ -283,13 +246,6 @@ void ScreenGame::press_in_chart(const ScreenKey& key) {
   if (key.code == ScreenKey::INTERRUPT) {
     ask_to_quit();
   }
-}
-
-void ScreenGame::scroll_map(int dy) {
-  viewport.scroll_to({viewport.origin().x, viewport.origin().y + dy});
-  // The cursor stays on the map in view, as near as it can to where it was.
-  const int first = viewport.origin().y;
-  cursor.y = std::clamp(cursor.y, first, first + std::max(viewport.rows(), 1) - 1);
 }
 
 // With no city yet, or nothing unsaved, the game ends at once.
@@ -449,34 +405,34 @@ void ScreenGame::save_city(const std::string& name) {
 void ScreenGame::jump_to(const std::string& position) {
   if (const std::optional<Coordinates> at = ScreenQuestion::position(position);
       at && session.city().is_inside(*at)) {
-    return place_cursor(*at);
+    return map.place(*at);
   }
   const std::string last = std::to_string(session.city().get_grid_size() - 1);
   refuse(CityView::Named{"Cannot jump to \"", position, "\": give x y, each from 0 to " + last});
 }
 
 void ScreenGame::construct(const BuildingKind& kind) {
-  if (const BuildingKind* there = session.city().get_kind_at(cursor)) {
-    return refuse(CityView::cannot_construct_on(cursor, *there));
+  if (const BuildingKind* there = session.city().get_kind_at(map.at())) {
+    return refuse(CityView::cannot_construct_on(map.at(), *there));
   }
   if (!session.city().can_construct(kind.type)) {
     return refuse(CityView::not_enough_budget(kind, session.city().get_budget()));
   }
-  if (!session.construct_at(kind.type, cursor)) {
-    return refuse(CityView::cannot_construct_at(cursor));
+  if (!session.construct_at(kind.type, map.at())) {
+    return refuse(CityView::cannot_construct_at(map.at()));
   }
-  tell(CityView::constructed(kind, cursor));
+  tell(CityView::constructed(kind, map.at()));
 }
 
 void ScreenGame::demolish() {
-  const BuildingKind* there = session.city().get_kind_at(cursor);
+  const BuildingKind* there = session.city().get_kind_at(map.at());
   if (there == nullptr) {
-    return refuse(CityView::nothing_to_demolish(cursor));
+    return refuse(CityView::nothing_to_demolish(map.at()));
   }
-  if (!session.demolish_at(cursor)) {
-    return refuse(CityView::cannot_demolish_at(cursor));
+  if (!session.demolish_at(map.at())) {
+    return refuse(CityView::cannot_demolish_at(map.at()));
   }
-  tell(CityView::demolished(*there, cursor));
+  tell(CityView::demolished(*there, map.at()));
 }
 
 void ScreenGame::next_turn() {
@@ -500,21 +456,8 @@ void ScreenGame::redo() {
 
 void ScreenGame::start_playing() {
   mode = Mode::PLAY;
-  cursor = {0, 0};
-  viewport.reset();
-  viewport.fit(session.city().get_grid_size(), rows, columns);
-}
-
-void ScreenGame::move_cursor(int dx, int dy) {
-  const int last = session.city().get_grid_size() - 1;
-  place_cursor({std::clamp(cursor.x + dx, 0, last), std::clamp(cursor.y + dy, 0, last)});
-}
-
-void ScreenGame::place_cursor(const City::Coordinates& at) {
-  if (session.city().is_inside(at)) {
-    cursor = at;
-    viewport.follow(cursor);
-  }
+  map.reset();
+  map.fit(session.city().get_grid_size(), rows, columns);
 }
 
 void ScreenGame::refresh_preview() {
@@ -524,7 +467,7 @@ void ScreenGame::refresh_preview() {
   if (!has_preview()) {
     preview_changes.reset();
     try {
-      preview = session.preview_at(cursor);
+      preview = session.preview_at(map.at());
       preview_changes = session.changes();
     } catch (const std::bad_alloc&) {
       // A city's trial takes no memory; were it ever short, the panel would show no preview
@@ -550,8 +493,8 @@ void ScreenGame::settle() {
 }
 
 bool ScreenGame::has_preview() const {
-  return session.has_city() && preview_changes == session.changes() && preview.at.x == cursor.x &&
-         preview.at.y == cursor.y;
+  return session.has_city() && preview_changes == session.changes() && preview.at.x == map.at().x &&
+         preview.at.y == map.at().y;
 }
 
 void ScreenGame::tell(std::string words) {

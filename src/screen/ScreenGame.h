@@ -17,6 +17,7 @@
 #include "CityView.h"
 #include "HelpPager.h"
 #include "LineEditor.h"
+#include "MapCursor.h"
 #include "MapViewport.h"
 #include "SaveFile.h"
 #include "ScreenKey.h"
@@ -66,14 +67,12 @@ class ScreenGame {
   int get_rows() const { return rows; }
   int get_columns() const { return columns; }
   bool fits() const;
-  // The cell that the map shows at a place of the terminal, if it shows one there.
-  std::optional<City::Coordinates> cell_at(int row, int column) const;
 
   // The city; null at the start screen.
   const City* get_city() const { return session.has_city() ? &session.city() : nullptr; }
-  const City::Coordinates& get_cursor() const { return cursor; }
+  const City::Coordinates& get_cursor() const { return map.at(); }
   // The part of the map in view.
-  const MapViewport& get_viewport() const { return viewport; }
+  const MapViewport& get_viewport() const { return map.view(); }
   // What the next turn will really do to the population and the budget, read with the outlook.
   const City::NextTurn& get_next_turn() const { return session.next_turn_figures(); }
   // The chart of the city's figures turn by turn since it was founded or loaded, and the turn
@@ -142,11 +141,6 @@ class ScreenGame {
   void press_at_quit_question(const ScreenKey& key);
   void press_at_replace_question(const ScreenKey& key);
   void press_in_chart(const ScreenKey& key);
-  void press_on_mouse(const ScreenKey::Mouse& mouse);
-  // The wheel: the map scrolls by rows, and the cursor comes along only as far as it must to
-  // stay in view.
-  static constexpr int WHEEL_ROWS = 3;
-  void scroll_map(int dy);
   void open_help();
   // Scrolls the help, or goes back to where it was opened from.
   void press_in_help(const ScreenKey& key);
@@ -171,10 +165,6 @@ class ScreenGame {
   // A city founded or loaded: the game plays it with the cursor at its corner.
   void start_playing();
 
-  void move_cursor(int dx, int dy);
-  // The cursor on the cell, and the view following it.
-  void place_cursor(const City::Coordinates& at);
-
   // The preview of the cell under the cursor, worked out again if it is out of date.
   void refresh_preview();
   // Brings what the screen shows into view after a key or a resize: the answer's caret, the
@@ -192,8 +182,8 @@ class ScreenGame {
   int columns = 80;
   // The city, its history, its outlook and its story: every action goes through it.
   CitySession session;
-  City::Coordinates cursor{0, 0};
-  MapViewport viewport;
+  // The cursor, and the part of the map in view.
+  MapCursor map;
   bool utf8 = false;
   bool long_information = false;
   std::string message;
