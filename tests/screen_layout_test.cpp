@@ -975,7 +975,10 @@ TEST(ScreenLayoutTest, ChartFillsTheScreen) {
     game->set_utf8(utf8);
     type(*game, "nnnt");
     const ScreenFrame frame = ScreenLayout::compose(*game);
-    const std::vector<std::string> chart = game->get_chart().lines(70, 19, utf8);
+    const TurnChart whole = game->get_chart();
+    const std::size_t count = whole.recorded().size();
+    const std::vector<std::string> chart =
+        whole.lines(70, 19, utf8, count - std::min(count, whole.room(70)), count - 1);
     ASSERT_EQ(frame.lines.size(), 20u);
     for (std::size_t row = 0; row < chart.size(); ++row) {
       EXPECT_EQ(frame.lines[row], chart[row]) << "row " << row << (utf8 ? " in UTF-8" : "");

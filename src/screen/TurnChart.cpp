@@ -233,12 +233,6 @@ std::size_t TurnChart::room(int width) const {
   return static_cast<std::size_t>(std::max(1, width - static_cast<int>(label_width()) - 2));
 }
 
-std::vector<std::string> TurnChart::lines(int width, int height, bool utf8) const {
-  const std::size_t last = turns.empty() ? 0 : turns.size() - 1;
-  const std::size_t shown = std::min(turns.size(), room(width));
-  return lines(width, height, utf8, turns.size() - shown, last);
-}
-
 std::vector<std::string> TurnChart::lines(int width, int height, bool utf8, std::size_t first,
                                           std::size_t picked) const {
   std::vector<std::string> chart;
