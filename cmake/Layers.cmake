@@ -15,9 +15,31 @@ set(city_links_system base)
 
 # The kinds of building live in a folder of their own inside the model: a building and its city
 # read one another, so the two folders are one library.
-set(city_layer_model Building BuildingArena BuildingKind City HomeChanges HomeQuotas
-                     kinds/Apartment kinds/Clinic kinds/GoldMine kinds/Health kinds/Hospital
-                     kinds/House kinds/Residential kinds/Revenue kinds/SilverMine)
+set(city_layer_model
+    Building
+    BuildingArena
+    BuildingKind
+    City
+    CityForecast
+    CityGrid
+    CityLoader
+    CityRecount
+    CityTotals
+    CityTrial
+    CityTurn
+    CityUndo
+    Coordinates
+    HomeChanges
+    HomeQuotas
+    kinds/Apartment
+    kinds/Clinic
+    kinds/GoldMine
+    kinds/Health
+    kinds/Hospital
+    kinds/House
+    kinds/Residential
+    kinds/Revenue
+    kinds/SilverMine)
 set(city_links_model base)
 
 set(city_layer_session CityHistory CitySession)

@@ -226,7 +226,7 @@ City::Figures figures_after(const std::string& save_text, const City::Coordinate
   City& city = *copy.value();
   const bool done = built != nullptr ? city.construct_at(built->type, at) : city.demolish_at(at);
   EXPECT_TRUE(done);
-  return city.get_figures();
+  return small_city::figures_of(city);
 }
 
 // The preview of every action on every cell is what the action really gives: the build of each
@@ -258,7 +258,7 @@ TEST(CitySessionTest, APreviewIsWhatTheActionGivesAndLeavesNoTrace) {
         const City::Coordinates at{x, y};
         SCOPED_TRACE(::testing::Message() << "at " << at);
         const CitySession::Preview preview = session.preview_at(at);
-        EXPECT_EQ(preview.now, city.get_figures());
+        EXPECT_EQ(preview.now, small_city::figures_of(city));
         EXPECT_EQ(preview.on_building, city.get_kind_at(at) != nullptr);
         if (preview.on_building) {
           EXPECT_EQ(preview.demolished, figures_after(text, at, nullptr));

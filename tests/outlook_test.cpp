@@ -16,6 +16,7 @@
 #include "Result.h"
 #include "Saturation.h"
 #include "SaveFile.h"
+#include "SmallCity.h"
 
 namespace {
 
@@ -150,11 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The status's change may be a loss that no home can make: an empty House beside a Gold Mine
 // wants to lose people it does not have. The next turn's own figure says what really happens.
 TEST(NextTurnTest, EmptyHouseBesideAGoldMineLosesNobody) {
-  City city(4);
-  ASSERT_TRUE(city.restore_at(BuildingKind::of(Building::HOUSE), {1, 1}, 0));
-  ASSERT_TRUE(city.restore_at(BuildingKind::of(Building::GOLD_MINE), {2, 1}, 0));
   // A Clinic away from both gives the city its growth rate.
-  ASSERT_TRUE(city.restore_at(BuildingKind::of(Building::CLINIC), {3, 3}, 0));
+  const std::unique_ptr<City> loaded = SmallCity::make(
+      4, {{1, 1, Building::HOUSE, 0}, {2, 1, Building::GOLD_MINE}, {3, 3, Building::CLINIC}});
+  City& city = *loaded;
   ASSERT_LT(city.get_outlook().population_growth, 0);
   const City::NextTurn next = city.get_next_turn();
   EXPECT_EQ(next.population_change, 0);

@@ -113,27 +113,6 @@ class BuildingArena {
   // the same neighbours in the same slots.
   Building& remake(std::size_t cell, int population);
 
-  // A building of a kind made apart from the arena, which sees the arena's buildings as its
-  // neighbours while none of them sees it: what a building would do in a cell, tried without
-  // building it. It ends with the trial.
-  class Trial {
-   public:
-    Trial(const BuildingArena& arena, const BuildingKind& kind, const City& city);
-    Trial(const Trial&) = delete;
-    Trial& operator=(const Trial&) = delete;
-    ~Trial();
-
-    Building& building() const { return made; }
-
-   private:
-    static Building& make(std::byte* room, const BuildingArena& arena, const BuildingKind& kind,
-                          const City& city);
-
-    // An arena of one slot: its header, then the building.
-    alignas(SLOT_ALIGNMENT) std::byte room[2 * SLOT_SIZE];
-    Building& made;
-  };
-
  private:
   static_assert(SLOT_SIZE % SLOT_ALIGNMENT == 0,
                 "the slots' size is not a whole number of their alignment: every slot after the "

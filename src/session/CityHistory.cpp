@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "CityUndo.h"
+
 CityHistory::CityHistory(City& city, Limits limits)
     : city(city),
       limits(limits),
@@ -109,14 +111,14 @@ bool CityHistory::undo() {
   switch (record.step.action) {
     case Action::CONSTRUCTION:
       (void)city.demolish_at(record.step.at);
-      city.restore_budget_and_turn(record.budget, record.turn);
+      CityUndo(city).restore_budget_and_turn(record.budget, record.turn);
       break;
     case Action::DEMOLITION:
-      (void)city.restore_at(*record.kind, record.step.at, record.population);
+      (void)CityUndo(city).restore_at(*record.kind, record.step.at, record.population);
       break;
     case Action::TURN:
-      city.restore_populations(record.homes);
-      city.restore_budget_and_turn(record.budget, record.turn);
+      (void)CityUndo(city).restore_populations(record.homes);
+      CityUndo(city).restore_budget_and_turn(record.budget, record.turn);
       break;
   }
   --done;

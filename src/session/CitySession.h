@@ -73,7 +73,7 @@ class CitySession {
 
   // What the city's figures would be after each action the cell allows: a build of each kind on
   // an empty cell, the demolition of a building. The city tries each and takes it back
-  // (City::figures_after_construct): the city is as it was, and the history, the story and the
+  // (CityTrial): the city is as it was, and the history, the story and the
   // mark never see a trial, which goes round them all. No check runs either: a trial costs what
   // the cell's neighbourhood and the running figures cost, however large the city.
   struct Preview {
