@@ -42,7 +42,7 @@ set(city_layer_model
     kinds/SilverMine)
 set(city_links_model base)
 
-set(city_layer_session CityHistory CitySession)
+set(city_layer_session CityHistory CitySession HistoryRecount)
 set(city_links_session model)
 
 set(city_layer_save EmergencySave SaveFile)

@@ -59,6 +59,8 @@ std::optional<CitySession::Change> CitySession::undo() {
   // demolition is.
   const BuildingKind* built = city_->get_kind_at(step.at);
   if (!history->undo()) {
+    // A refused step may still have changed the city: its figures are read again.
+    changed("a refused undo");
     return std::nullopt;
   }
   Change undone{step.action, step.at, built};
@@ -88,6 +90,7 @@ std::optional<CitySession::Change> CitySession::redo() {
   const BuildingKind* demolished = city_->get_kind_at(step.at);
   room_for_a_turn();
   if (!history->redo()) {
+    changed("a refused redo");
     return std::nullopt;
   }
   Change redone{step.action, step.at, demolished};

@@ -51,7 +51,8 @@ class CitySession {
     Coordinates at;
     const BuildingKind* kind;
   };
-  // Nothing when there is nothing to take back, or to do again.
+  // Nothing when there is nothing to take back, or to do again, or when the city refused it
+  // (CityHistory::undo).
   std::optional<Change> undo();
   std::optional<Change> redo();
   bool can_undo() const { return history != nullptr && history->can_undo(); }
@@ -68,8 +69,6 @@ class CitySession {
   const City::NextTurn& next_turn_figures() const { return next_; }
   // The city's figures as founded or loaded, then after every turn in play.
   const std::vector<TurnFigures>& turns() const { return turns_; }
-  // The actions that can be taken back and done again; only once there is a city.
-  const CityHistory& get_history() const { return *history; }
 
   // What the city's figures would be after each action the cell allows: a build of each kind on
   // an empty cell, the demolition of a building. The city tries each and takes it back
