@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FileDescriptor.h"
 #include "Result.h"
 
 // A file opened for reading only once it is known to be a regular file. The name is opened
@@ -19,7 +20,6 @@ class InputFile {
   static Result<std::unique_ptr<InputFile>> open(const std::string& path);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
-  ~InputFile();
 
   // Why the last read failed, once the stream is bad: the system's words, or that the read
   // would have had to wait.
@@ -30,7 +30,7 @@ class InputFile {
 
  private:
   // Takes over the open descriptor of a regular file.
-  explicit InputFile(int fd);
+  explicit InputFile(FileDescriptor fd);
 
   // Reads the descriptor a piece at a time.
   class Buffer : public std::streambuf {
@@ -54,7 +54,7 @@ class InputFile {
     std::vector<char> piece;
   };
 
-  int fd_;
+  FileDescriptor fd_;
   // The stream comes first: the buffer keeps a reference to it to report a failed read.
   std::istream stream_;
   Buffer buffer_;
