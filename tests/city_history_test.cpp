@@ -172,7 +172,7 @@ TEST(CityHistoryTest, RandomChainsGiveBackEveryState) {
     Played game(CityGenerator::city(options));
     std::mt19937 random(options.seed);
     std::uniform_int_distribution<int> coordinate(0, options.grid_size - 1);
-    std::uniform_int_distribution<int> kind(Building::CLINIC, Building::APARTMENT);
+    std::uniform_int_distribution<std::size_t> kind(0, BuildingKind::ALL.size() - 1);
     std::uniform_int_distribution<int> action(0, 9);
     for (int i = 0; i < 150; ++i) {
       const int chosen = action(random);
@@ -180,7 +180,7 @@ TEST(CityHistoryTest, RandomChainsGiveBackEveryState) {
       const int y = coordinate(random);
       SCOPED_TRACE(::testing::Message() << "step " << i << " (" << chosen << ")");
       if (chosen < 3) {
-        ASSERT_NO_FATAL_FAILURE(game.build(static_cast<Building::Type>(kind(random)), x, y));
+        ASSERT_NO_FATAL_FAILURE(game.build(BuildingKind::ALL[kind(random)].type, x, y));
       } else if (chosen < 5) {
         ASSERT_NO_FATAL_FAILURE(game.demolish(x, y));
       } else if (chosen < 6) {

@@ -199,14 +199,14 @@ TEST(CitySessionTest, StaysInStepThroughRandomPlayAtTheLimits) {
     CityHistory twin(*twin_city, limits);
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> coordinate(0, options.grid_size - 1);
-    std::uniform_int_distribution<int> kind(Building::CLINIC, Building::APARTMENT);
+    std::uniform_int_distribution<std::size_t> kind(0, BuildingKind::ALL.size() - 1);
     std::uniform_int_distribution<int> action(0, 9);
     for (int step = 0; step < 200; ++step) {
       SCOPED_TRACE(::testing::Message() << "step " << step);
       const City::Coordinates at{coordinate(random), coordinate(random)};
       const int chosen = action(random);
       if (chosen < 4) {
-        const auto type = static_cast<Building::Type>(kind(random));
+        const Building::Type type = BuildingKind::ALL[kind(random)].type;
         EXPECT_EQ(session.construct_at(type, at), twin.construct_at(type, at));
       } else if (chosen < 7) {
         EXPECT_EQ(session.demolish_at(at), twin.demolish_at(at));

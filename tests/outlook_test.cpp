@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BuildingKind.h"
 #include "City.h"
 #include "CityGenerator.h"
 #include "Residential.h"
@@ -101,13 +103,13 @@ TEST_P(OutlookTest, RunningOutlookMatchesASumAfterEveryStep) {
 
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> coordinate(0, c.grid_size - 1);
-    std::uniform_int_distribution<int> kind(Building::CLINIC, Building::APARTMENT);
+    std::uniform_int_distribution<std::size_t> kind(0, BuildingKind::ALL.size() - 1);
     std::uniform_int_distribution<int> action(0, 19);
     for (int step = 0; step < 120; ++step) {
       const int chosen = action(random);
       const City::Coordinates at{coordinate(random), coordinate(random)};
       if (chosen < 9) {
-        (void)city->construct_at(static_cast<Building::Type>(kind(random)), at);
+        (void)city->construct_at(BuildingKind::ALL[kind(random)].type, at);
       } else if (chosen < 17) {
         (void)city->demolish_at(at);
       } else if (chosen < 19) {
