@@ -7,6 +7,9 @@
 
 #include "KindRows.h"
 
+// A building on the grid: the interface through which the city, the displays and its neighbours
+// see it, and its links to the buildings beside it.
+
 class City;
 class BuildingArena;
 

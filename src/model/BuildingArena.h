@@ -13,10 +13,11 @@
 class City;
 
 // Where the buildings of one city live: one block of memory with a slot for every cell, in the
-// order of the grid. A pass over the grid then walks memory straight through instead of
-// visiting a million scattered allocations, and the whole city is released at once. The arena
-// also notes the kind it made in each cell, so that the city can tell what stands where
-// without asking the building.
+// order of the grid, and the kind made in each.
+//
+// A pass over the grid then walks memory straight through instead of visiting a million scattered
+// allocations, and the whole city is released at once. The kinds let the city tell what stands
+// where without asking the building.
 //
 // The slots keep the order of the grid, so a cell's slot is found by arithmetic alone and no
 // table of cells is needed: the building in cell c stands in slot c + 1, which is its handle,

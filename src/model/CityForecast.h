@@ -7,8 +7,10 @@
 #include "CityOutlook.h"
 #include "CityTotals.h"
 
-// What the next turn will bring to a city and what it will really do: worked out from the
-// running totals, without visiting a building, except in a city that holds populations far
+// What the next turn will bring to a city and what it will really do, read from the running
+// totals where they tell it.
+//
+// The totals tell it without visiting a building, except in a city that holds populations far
 // outside what play makes, or so large that some mines earn at the 32-bit limit and others
 // not, which is read building by building instead.
 class CityForecast {

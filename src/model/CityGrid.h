@@ -13,12 +13,12 @@
 
 class City;
 
-// The cells of a city and the links between neighbours: which building stands in each cell of
-// a square grid, each linked both ways with the buildings beside it, and the passes that visit
-// them in the grid's fixed orders.
+// The cells of a city and the links between neighbours, and the passes that visit them in the
+// grid's fixed orders.
 //
-// Cells are numbered column by column: all rows of column 0, then those of column 1, and so
-// on, as a save lists them and as the arena keeps their buildings.
+// Each cell of a square grid is empty or holds a building, linked both ways with the buildings
+// beside it. Cells are numbered column by column: all rows of column 0, then those of column 1, and
+// so on, as a save lists them and as the arena keeps their buildings.
 class CityGrid {
  public:
   // A pass that visits a column kind by kind sorts its cells by code (0 for an empty cell)

@@ -8,9 +8,10 @@
 #include "BuildingKind.h"
 #include "City.h"
 
-// Rebuilds a city cell by cell, in the order of a saved city: column by column, each from its
-// first row to its last. The city is handed over once every cell is in place, with every link
-// between neighbours made and every total current.
+// Rebuilds a city cell by cell, in the order of a saved city, and hands it over whole.
+//
+// The cells come column by column, each from its first row to its last. The city is handed over
+// once every cell is in place, with every link between neighbours made and every total current.
 //
 // The city's memory is written in one pass, as the file is read. A cell's kind is noted as it
 // comes; once the column after it is known too, a column's buildings are made in their slots,

@@ -7,9 +7,8 @@
 #include "CityTotals.h"
 #include "FigureCheck.h"
 
-// The judge of a city's running figures: each recounted from the buildings on its grid alone
-// and held against the totals the city keeps; and the city as a save keeps it, summed up in one
-// number.
+// The judge of a city's running figures, each recounted from its buildings alone; and the city
+// as a save keeps it, summed up in one number.
 class CityRecount {
  public:
   // The city's grid, its totals, its budget and its turn.

@@ -4,9 +4,8 @@
 #include "City.h"
 #include "HomeChanges.h"
 
-// Taking a city's actions back: a demolished building put back as it was, the homes a turn
-// changed given back what they held, the budget and the turn as they were. Nothing is charged,
-// and the totals stay current.
+// Taking a city's actions back: a demolished building, the homes a turn changed, the budget and
+// the turn, each put back as it was. Nothing is charged, and the totals stay current.
 class CityUndo {
  public:
   explicit CityUndo(City& city) : city(city) {}

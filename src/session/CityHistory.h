@@ -8,10 +8,11 @@
 #include "HistoryRecord.h"
 #include "HomeChanges.h"
 
-// The actions done to one city, so that they can be taken back and done again. Every build,
-// demolition and turn goes through the history; undoing one puts the city back exactly as it
-// was before it, budget and turn included, and redoing it does it again. A new action after an
-// undo forgets what could have been redone.
+// The actions done to one city, so that they can be taken back and done again.
+//
+// Every build, demolition and turn goes through the history; undoing one puts the city back exactly
+// as it was before it, budget and turn included, and redoing it does it again. A new action after
+// an undo forgets what could have been redone.
 //
 // The history keeps at least MIN_ACTIONS actions and MIN_TURNS turns, and drops the oldest first
 // once it holds more than its limit of actions or of bytes. Past the limit of actions, the last

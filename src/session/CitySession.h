@@ -13,13 +13,15 @@
 #include "FigureCheck.h"
 #include "TurnFigures.h"
 
-// One city in play and its story in this session: the city, what its next turn will bring, the
-// history of its actions to undo and redo, its figures turn by turn for the chart, and the mark
-// of the city as it was last loaded or saved. A front end makes one call for each action and
-// reads the rest; the session keeps all of them in step, so that no front end has to: the story
-// follows the history (an undone turn leaves it, a redone one comes back), and every action
-// leaves the outlook current. The session knows no files: a front end loads a city and hands it
-// over, and says when it saved one.
+// One city in play and its story in this session, kept in step with every action a front end
+// makes.
+//
+// The session holds the city, what its next turn will bring, the history of its actions to undo and
+// redo, its figures turn by turn for the chart, and the mark of the city as it was last loaded or
+// saved. A front end makes one call for each action and reads the rest; the session keeps all of
+// them in step, so that no front end has to: the story follows the history (an undone turn leaves
+// it, a redone one comes back), and every action leaves the outlook current. The session knows no
+// files: a front end loads a city and hands it over, and says when it saved one.
 //
 // Every action either gets all the memory it needs before it changes the city, or changes
 // nothing and lets std::bad_alloc through.

@@ -9,11 +9,12 @@
 #include "FileDescriptor.h"
 #include "Result.h"
 
-// A file opened for reading only once it is known to be a regular file. The name is opened
-// without waiting (a named pipe with no writer would otherwise hold the game forever), and what
-// the open gave is looked at before anything is read from it; a named pipe, a device, a
-// directory or a socket is refused. Nothing read from it ever waits: a read that would is a
-// failed read.
+// A file opened for reading only once it is known to be a regular file, which nothing read
+// from it can make the game wait on.
+//
+// The name is opened without waiting (a named pipe with no writer would otherwise hold the game
+// forever), and what the open gave is looked at before anything is read from it; a named pipe,
+// a device, a directory or a socket is refused. A read that would wait is a failed read.
 class InputFile {
  public:
   // Opens the file at `path`, or says in a few words why it cannot be read.
