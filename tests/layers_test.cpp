@@ -414,7 +414,10 @@ BuildLists read_build_lists(std::istream& text) {
     bool ended = match[6].length() > 0;
     while (!ended && std::getline(text, line)) {
       const std::size_t end = line.find(')');
-      words += " " + line.substr(0, end);
+      // Appended piece by piece: g++ 12 at -O2 took a sum of two strings here for an
+      // overlapping copy.
+      words += ' ';
+      words.append(line, 0, end);
       ended = end != std::string::npos;
     }
     std::istringstream split(words);
