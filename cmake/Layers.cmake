@@ -15,12 +15,34 @@ set(city_links_system base)
 
 # The kinds of building live in a folder of their own inside the model: a building and its city
 # read one another, so the two folders are one library.
-set(city_layer_model Building BuildingArena BuildingKind City HomeChanges HomeQuotas
-                     kinds/Apartment kinds/Clinic kinds/GoldMine kinds/Health kinds/Hospital
-                     kinds/House kinds/Residential kinds/Revenue kinds/SilverMine)
+set(city_layer_model
+    Building
+    BuildingArena
+    BuildingKind
+    City
+    CityForecast
+    CityGrid
+    CityLoader
+    CityRecount
+    CityTotals
+    CityTrial
+    CityTurn
+    CityUndo
+    Coordinates
+    HomeChanges
+    HomeQuotas
+    kinds/Apartment
+    kinds/Clinic
+    kinds/GoldMine
+    kinds/Health
+    kinds/Hospital
+    kinds/House
+    kinds/Residential
+    kinds/Revenue
+    kinds/SilverMine)
 set(city_links_model base)
 
-set(city_layer_session CityHistory CitySession)
+set(city_layer_session CityHistory CitySession HistoryRecount)
 set(city_links_session model)
 
 set(city_layer_save EmergencySave FileIdentity SaveFile)
