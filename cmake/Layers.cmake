@@ -6,26 +6,48 @@
 #
 # city_layer_<layer>: the layer's units (a unit is NAME.h with NAME.cpp, or a header alone; only
 # those with a .cpp are listed); city_links_<layer>: the layers below it that it uses.
-set(city_layer_base Checksum FigureCheck)
+set(city_layer_base Checksum FigureCheck Utf8Text)
 set(city_links_base)
 
 set(city_layer_system AppendFile AtomicFile FileAttributes FileDescriptor FileText InputFile
-                      ProcessIdentity SaveTarget SignalBlock SignalChain StandardStreams StateFolder
-                      TemporaryFile)
+                      ProcessIdentity SaveTarget SignalBlock SignalCatcher SignalChain
+                      StandardStreams StateFolder TemporaryFile)
 set(city_links_system base)
 
 # The kinds of building live in a folder of their own inside the model: a building and its city
 # read one another, so the two folders are one library.
-set(city_layer_model Building BuildingArena BuildingKind City HomeChanges HomeQuotas
-                     kinds/Apartment kinds/Clinic kinds/GoldMine kinds/Health kinds/Hospital
-                     kinds/House kinds/Residential kinds/Revenue kinds/SilverMine)
+set(city_layer_model
+    Building
+    BuildingArena
+    BuildingKind
+    City
+    CityForecast
+    CityGrid
+    CityLoader
+    CityRecount
+    CityTotals
+    CityTrial
+    CityTurn
+    CityUndo
+    Coordinates
+    HomeChanges
+    HomeQuotas
+    kinds/Apartment
+    kinds/Clinic
+    kinds/GoldMine
+    kinds/Health
+    kinds/Hospital
+    kinds/House
+    kinds/Residential
+    kinds/Revenue
+    kinds/SilverMine)
 set(city_links_model base)
 
-set(city_layer_session CityHistory CitySession)
+set(city_layer_session CityHistory CitySession HistoryRecount)
 set(city_links_session model)
 
-set(city_layer_save CityJournal CityKeeper EmergencySave JournalFormat JournalRecord JournalReplay JournalWriter
-                    Recovery SaveFile)
+set(city_layer_save CityJournal CityKeeper EmergencySave FileIdentity JournalFormat JournalRecord
+                    JournalReplay JournalWriter Recovery SaveFile)
 set(city_links_save session system)
 
 set(city_layer_words CityView RecoveryView)
@@ -34,13 +56,15 @@ set(city_links_words save)
 set(city_layer_console ConsoleBuffer GameEngine)
 set(city_links_console words)
 
-set(city_layer_screen KeyDecoder LineEditor ScreenGame ScreenGeometry ScreenKeys ScreenLayout
-                      TurnChart)
+set(city_layer_screen AnswerLine Canvas ChartPicker HelpPager HelpText HintLine KeyDecoder
+                      LineEditor MapCursor MapLayout MapViewport MessageLine PanelLayout
+                      PreviewLines ScreenGame ScreenGeometry ScreenKeys ScreenLayout ScreenQuestion
+                      ScreenText SequenceKeys SmallTerminalNotice TurnChart)
 set(city_links_screen words)
 
 # The full-screen mode (city --screen) draws with ncurses, the wide-character library. Without it
 # the game is built all the same, and --screen says that this build has no such mode.
-set(city_layer_terminal ScreenMode)
+set(city_layer_terminal ColourChoice ScreenMode)
 if(CITY_SCREEN)
   list(APPEND city_layer_terminal CursesScreen Terminal)
 endif()

@@ -81,8 +81,8 @@ void play_some(CityKeeper& keeper, CitySession& session) {
 
 void expect_same_game(const CitySession& a, const CitySession& b) {
   EXPECT_EQ(SaveFile::text(a.city()), SaveFile::text(b.city()));
-  EXPECT_EQ(a.get_history().undo_count(), b.get_history().undo_count());
-  EXPECT_EQ(a.get_history().redo_count(), b.get_history().redo_count());
+  EXPECT_EQ(a.undo_count(), b.undo_count());
+  EXPECT_EQ(a.redo_count(), b.redo_count());
   EXPECT_EQ(a.turns().size(), b.turns().size());
   EXPECT_EQ(a.has_unsaved_changes(), b.has_unsaved_changes());
 }

@@ -248,15 +248,9 @@ TEST(CommandLineUsageTest, NamesEveryKeyOfTheScreen) {
   const std::size_t names_start = letters_end + std::string(" build (").size();
   EXPECT_EQ(screen.substr(names_start, names_end - names_start), names) << screen;
 
-  // Then the commands, each item opened by its key as a word: the keys of the table but those
-  // left to the help, in any order.
-  constexpr std::string_view ONLY_IN_THE_HELP = "urt";
-  std::string expected;
-  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
-    if (ONLY_IN_THE_HELP.find(command.key) == std::string_view::npos) {
-      expected += command.key;
-    }
-  }
+  // Then the commands, each item opened by its key as a word: keys of the table, each once, the
+  // help's and quitting's among them. Which others it names is the usage's choice (the help
+  // has them all), and the transcripts of --help hold its words.
   std::string keys;
   std::string items = screen.substr(names_end + 1);
   for (std::size_t comma = items.find(", "); comma != std::string::npos;
@@ -268,9 +262,16 @@ TEST(CommandLineUsageTest, NamesEveryKeyOfTheScreen) {
       ADD_FAILURE() << "an item opened by no key: " << items.substr(comma);
     }
   }
-  std::sort(keys.begin(), keys.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(keys, expected) << screen;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_NE(ScreenKeys::command_of(ScreenKey::typed(std::string(1, keys[i]))), nullptr)
+        << keys[i] << " is no command of the table: " << screen;
+    EXPECT_EQ(keys.find(keys[i]), i) << keys[i] << " named twice: " << screen;
+  }
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    if (command.action == ScreenKeys::Action::HELP || command.action == ScreenKeys::Action::QUIT) {
+      EXPECT_NE(keys.find(command.key), std::string::npos) << command.key << ": " << screen;
+    }
+  }
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ void expect_same_game(CitySession& replayed, CitySession& original) {
   const auto same_now = [&] {
     ASSERT_EQ(SaveFile::text(replayed.city()), SaveFile::text(original.city()));
     ASSERT_EQ(replayed.has_unsaved_changes(), original.has_unsaved_changes());
-    ASSERT_EQ(replayed.get_history().undo_count(), original.get_history().undo_count());
-    ASSERT_EQ(replayed.get_history().redo_count(), original.get_history().redo_count());
+    ASSERT_EQ(replayed.undo_count(), original.undo_count());
+    ASSERT_EQ(replayed.redo_count(), original.redo_count());
     ASSERT_EQ(replayed.turns().size(), original.turns().size());
     for (std::size_t i = 0; i < original.turns().size(); ++i) {
       ASSERT_EQ(replayed.turns()[i].turn, original.turns()[i].turn);
@@ -106,7 +106,7 @@ void expect_same_game(CitySession& replayed, CitySession& original) {
     }
   };
   same_now();
-  const std::size_t redos = original.get_history().redo_count();
+  const std::size_t redos = original.redo_count();
   while (original.undo()) {
     ASSERT_TRUE(replayed.undo());
     same_now();
