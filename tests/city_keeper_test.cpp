@@ -11,13 +11,17 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "BuildingKind.h"
 #include "City.h"
 #include "CitySession.h"
+#include "FileText.h"
 #include "SaveFile.h"
+#include "SmallCity.h"
 #include "TempDir.h"
 
 namespace {
@@ -190,6 +194,84 @@ TEST(CityKeeperTest, ALoadedFileGoesOnWithItsStory) {
   EXPECT_EQ(loaded.turns().size(), 1u);
   EXPECT_FALSE(loaded.can_undo());
   EXPECT_EQ(SaveFile::text(loaded.city()), SaveFile::text(original.city()));
+}
+
+// A story longer than its history can use is told again from the oldest state undo reaches:
+// the file loaded later goes on with the same chart and every state of the same history, and
+// replays no more than the history holds.
+TEST(CityKeeperTest, ALongStoryIsToldAgainFromWhereUndoReaches) {
+  Place place;
+  const std::string file = place.file("long.sav");
+  ASSERT_TRUE(SaveFile::save(*SmallCity::make(10, {}, 1000000000), file));
+  // A history of the fewest steps, so that a short game outgrows it.
+  const CityHistory::Limits limits{CityHistory::MIN_ACTIONS, std::size_t{48} << 20};
+  CitySession original(limits);
+  {
+    CityKeeper keeper(place.keeping());
+    ASSERT_TRUE(keeper.load(file, original));
+    std::mt19937 random(5);
+    for (int action = 0; action < 1000; ++action) {
+      const Coordinates at{static_cast<int>(random() % 10), static_cast<int>(random() % 10)};
+      switch (random() % 8) {
+        case 0:
+        case 1:
+        case 2: {
+          const Building::Type type = BuildingKind::ALL[random() % 6].type;
+          if (original.construct_at(type, at)) {
+            keeper.built(original, type, at);
+          }
+          break;
+        }
+        case 3:
+        case 4:
+          if (original.demolish_at(at)) {
+            keeper.demolished(original, at);
+          }
+          break;
+        case 5:
+          if (original.undo()) {
+            keeper.undone(original);
+          }
+          break;
+        default:
+          (void)original.next_turn();
+          keeper.turned(original);
+          break;
+      }
+    }
+    ASSERT_TRUE(original.undo());
+    keeper.undone(original);
+    ASSERT_TRUE(keeper.save(file, original));
+    EXPECT_FALSE(keeper.unsaid_failure());
+    keeper.finish();
+  }
+  const std::size_t kept = original.undo_count() + original.redo_count();
+  const Result<std::vector<JournalRecord::Any>> story = Recovery::records_of(
+      StateFolder::open(place.state).value(), CityJournal::story_name(FileText::real_path(file)));
+  ASSERT_TRUE(story);
+  std::size_t actions = 0;
+  for (const JournalRecord::Any& record : story.value()) {
+    actions += JournalRecord::is_action(record) ? 1 : 0;
+  }
+  EXPECT_LE(actions, 2 * kept + CityKeeper::STORY_SLACK);
+  EXPECT_EQ(actions, kept + original.redo_count()) << "each step, and each undo of the redos";
+
+  CityKeeper keeper(place.keeping());
+  CitySession loaded(limits);
+  const Result<CityKeeper::Load> load = keeper.load(file, loaded);
+  ASSERT_TRUE(load) << load.error();
+  EXPECT_EQ(load.value().story, CityKeeper::Load::Story::CONTINUED);
+  expect_same_game(loaded, original);
+  ASSERT_GT(original.turns().size(), 100u);
+  for (std::size_t i = 0; i < original.turns().size(); ++i) {
+    ASSERT_EQ(loaded.turns()[i].budget, original.turns()[i].budget) << i;
+    ASSERT_EQ(loaded.turns()[i].revenue, original.turns()[i].revenue) << i;
+  }
+  while (original.undo()) {
+    ASSERT_TRUE(loaded.undo());
+    ASSERT_EQ(SaveFile::text(loaded.city()), SaveFile::text(original.city()));
+  }
+  EXPECT_FALSE(loaded.can_undo());
 }
 
 TEST(CityKeeperTest, AsksBeforeASaveReplacesWhatItDidNotRead) {

@@ -123,9 +123,11 @@ Result<void> CityJournal::begin(std::span<const JournalRecord::Any> records) {
   remove();
   try {
     records_.clear();
+    actions_ = 0;
     for (const JournalRecord::Any& record : records) {
       if (!std::holds_alternative<JournalRecord::Game>(record)) {
         records_.push_back(JournalRecord::encode(record));
+        actions_ += JournalRecord::is_action(record) ? 1 : 0;
       }
     }
     const std::string real_path = real_path_in(records);
@@ -167,6 +169,7 @@ Result<void> CityJournal::begin_again() {
 Result<void> CityJournal::keep(const JournalRecord::Any& record) {
   try {
     records_.push_back(JournalRecord::encode(record));
+    actions_ += JournalRecord::is_action(record) ? 1 : 0;
   } catch (const std::bad_alloc&) {
     // The story can no longer be told whole: the journal stops too, so that both stay true.
     const Failure failure{"not enough memory"};

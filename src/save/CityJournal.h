@@ -72,8 +72,10 @@ class CityJournal {
   // The name of the journal in the folder; empty before it begins.
   std::string name() const { return writer_ ? writer_->name() : std::string(); }
   const StateFolder& folder() const { return folder_; }
-  // The records since the city began, as the next story would hold them.
+  // The records since the city began, as the next story would hold them, and how many of them
+  // are actions.
   std::span<const std::string> records() const { return records_; }
+  std::size_t actions() const { return actions_; }
 
  private:
   // A name for a journal of the file (empty: a new city) that no file of the folder has.
@@ -85,6 +87,7 @@ class CityJournal {
   std::optional<JournalWriter> writer_;
   // The key of the journal's name: that of its file's real path, or NEW_CITY.
   std::string key_;
-  // The records since the city began, encoded.
+  // The records since the city began, encoded, and how many are actions.
   std::vector<std::string> records_;
+  std::size_t actions_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <new>
+#include <span>
 #include <utility>
 
 #include "City.h"
@@ -333,6 +334,7 @@ Result<void> CityKeeper::save(const std::string& name, CitySession& session) {
     if (!journal_->is_writing()) {
       (void)journal_->begin_again();
     }
+    retell_if_long(session);
     if (Result<void> kept = journal_->saved(*file_); !kept) {
       fail(kept.failure());
     }
@@ -341,6 +343,73 @@ Result<void> CityKeeper::save(const std::string& name, CitySession& session) {
     }
   }
   return {};
+}
+
+namespace {
+
+// The story as the session tells it again: the oldest city undo reaches, with its chart, then
+// each step and each undo, as records.
+class StoryTeller : public CitySession::Teller {
+ public:
+  explicit StoryTeller(const JournalRecord::FileState& file) : file(file) {}
+
+  void begin(const City& city, std::span<const TurnFigures> chart) override {
+    records.push_back(JournalRecord::Loaded{SaveFile::text(city), file, false,
+                                            std::vector<TurnFigures>(chart.begin(), chart.end()),
+                                            JournalReplay::after_of(city)});
+  }
+  void step(const CitySession::Change& change, const City& city) override {
+    const JournalRecord::After after = JournalReplay::after_of(city);
+    switch (change.action) {
+      case CityHistory::Action::CONSTRUCTION:
+        records.push_back(
+            JournalRecord::Built{static_cast<std::uint8_t>(change.kind->type), change.at, after});
+        break;
+      case CityHistory::Action::DEMOLITION:
+        records.push_back(JournalRecord::Demolished{change.at, after});
+        break;
+      case CityHistory::Action::TURN:
+        records.push_back(JournalRecord::Turned{after});
+        break;
+    }
+  }
+  void undone(const City& city) override {
+    records.push_back(JournalRecord::Undone{JournalReplay::after_of(city)});
+  }
+
+  const JournalRecord::FileState& file;
+  std::vector<JournalRecord::Any> records;
+};
+
+}  // namespace
+
+void CityKeeper::retell_if_long(CitySession& session) {
+  const std::size_t kept = session.undo_count() + session.redo_count();
+  if (!journal_ || !file_ || journal_->actions() <= 2 * kept + STORY_SLACK) {
+    return;
+  }
+  const std::size_t ahead = session.redo_count();
+  StoryTeller teller(*file_);
+  bool told = false;
+  try {
+    told = session.retell(teller);
+  } catch (const std::bad_alloc&) {
+    told = false;
+  }
+  if (told) {
+    begin(teller.records);
+    return;
+  }
+  // Short of memory on the way: the city goes back where it stood as far as it can, and the
+  // journal begins with it as it now stands, without the history before.
+  try {
+    while (session.redo_count() > ahead && session.redo()) {
+    }
+    begin({JournalRecord::Loaded{SaveFile::text(session.city()), *file_, false, session.turns(),
+                                 after_of(session)}});
+  } catch (const std::bad_alloc&) {
+  }
+  fail(Failure{"not enough memory to keep the undo history with the save"});
 }
 
 void CityKeeper::rescued(const std::string& path) {

@@ -120,6 +120,10 @@ class CityKeeper {
 
   // The longest that a record waits for its flush under a stream of keys.
   static constexpr std::chrono::milliseconds LONGEST_UNSYNCED{1000};
+  // A story is told again from the oldest state undo reaches, at a save, once it holds more
+  // actions than twice the steps the history keeps and this many more: so a story never grows
+  // past what its history can use, and a load replays no more than that.
+  static constexpr std::size_t STORY_SLACK = 200;
 
  private:
   void read_offers();
@@ -127,6 +131,9 @@ class CityKeeper {
   void begin(const std::vector<JournalRecord::Any>& records);
   void note(const JournalRecord::Any& record);
   void fail(const Failure& failure);
+  // Tells the story again from the oldest state undo reaches, where it has grown long: the
+  // journal begins again with it.
+  void retell_if_long(CitySession& session);
   // The games still running that play the file whose real path this is.
   std::optional<Recovery::Entry> playing(const std::string& real_path) const;
 

@@ -78,10 +78,10 @@ bool JournalReplay::apply_one(const JournalRecord::Any& record) {
     if (!city) {
       return stop("the city it began with does not load: " + city.error());
     }
-    if (!loaded->chart.empty()) {
-      return stop("a chart from before the journal began");
+    if (!loaded->chart.empty() && loaded->chart.back().turn != city.value()->get_turn()) {
+      return stop("the chart it began with ends at another turn than its city");
     }
-    session.load(std::move(city).value());
+    session.load(std::move(city).value(), loaded->chart);
     file_ = loaded->file;
     file_saved_ = loaded->at_save;
     saved_last_ = false;
