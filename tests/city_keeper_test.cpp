@@ -321,6 +321,27 @@ TEST(CityKeeperTest, AsksBeforeASaveReplacesWhatItDidNotRead) {
   EXPECT_EQ(keeper.question_for(own)->link_target, fs::canonical(other).string());
 }
 
+// Which names ask, once the city is loaded from its file: none of the names of its own file (a
+// path with "./", a link, a second hard link), a new name or one the save refuses; another file.
+TEST(CityKeeperTest, AsksOnlyOfAnotherFileThanTheCitysOwn) {
+  Place place;
+  ASSERT_TRUE(SaveFile::save(City(10), place.file("city.sav")));
+  ASSERT_TRUE(SaveFile::save(City(10), place.file("other.sav")));
+  fs::create_symlink("city.sav", place.file("link.sav"));
+  fs::create_hard_link(place.file("city.sav"), place.file("hard.sav"));
+  fs::create_directory(place.file("folder"));
+  CityKeeper keeper(CityKeeper::nowhere());
+  CitySession session;
+  ASSERT_TRUE(keeper.load(place.file("city.sav"), session));
+  for (const char* name : {"city.sav", "./city.sav", "link.sav", "hard.sav", "folder/../city.sav",
+                           "new.sav", "folder", "none/city.sav"}) {
+    EXPECT_FALSE(keeper.question_for(place.file(name))) << name;
+  }
+  const std::optional<Question> other = keeper.question_for(place.file("other.sav"));
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->kind, Question::Kind::EXISTS);
+}
+
 // A journal that cannot be kept says so once, and the game plays on.
 TEST(CityKeeperTest, AJournalThatCannotBeKeptSaysSoOnce) {
   Place place;

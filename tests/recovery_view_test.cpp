@@ -1,5 +1,7 @@
-// What the game says of a game it can give back: the start screen's offer and its keys, the
-// lines of `city --recover`, and a game still running, named and offered nothing.
+// What the game says of what it keeps beyond the city: the start screen's offer and its keys,
+// the lines of `city --recover`, a game still running, named and offered nothing; a recovery,
+// a load and its story, a journal that cannot be written, and the questions before a save
+// replaces a file.
 
 #include "RecoveryView.h"
 
@@ -100,16 +102,74 @@ TEST_F(RecoveryViewTest, OffersAGameInOneLineWithItsKeys) {
   EXPECT_EQ(RecoveryView::offer_keys(entry),
             "r recover  o open the saved file  d discard  Esc go on");
 
+  EXPECT_FALSE(RecoveryView::offered_rescue(entry));
+
   Recovery::Entry never_saved = entry;
   never_saved.file = {};
   never_saved.rescued.push_back({"city.save", "/home/p/city.save", {}, 0});
   EXPECT_EQ(RecoveryView::offered(never_saved, TEN_FORTY_TWO + 60, 1, 1).text(),
-            "A game of a new city, never saved, ended at 10:42: turn 4, 3 actions since it was "
-            "founded; saved in an emergency to city.save");
+            "A game of a new city, never saved, ended at 10:42: turn 4, 3 actions");
+  ASSERT_TRUE(RecoveryView::offered_rescue(never_saved));
+  EXPECT_EQ(RecoveryView::offered_rescue(never_saved)->text(),
+            "It was saved in an emergency to city.save");
   EXPECT_EQ(RecoveryView::offer_keys(never_saved), "r recover  d discard  Esc go on");
 
   EXPECT_EQ(RecoveryView::playing(entry, TEN_FORTY_TWO + 60).text(),
             "a.sav is being played by process 4242, its last action at 10:42");
+}
+
+TEST_F(RecoveryViewTest, TellsWhatCameOfARecoveryALoadAndTheJournal) {
+  struct Case {
+    CityView::Named words;
+    std::string text;
+  };
+  const Case cases[] = {
+      {RecoveryView::recovered("a.sav", 4, 3, std::nullopt),
+       "Recovered a.sav at turn 4, with 3 actions after its last save"},
+      {RecoveryView::recovered("", 4, 1, std::string("nothing to undo")),
+       "Recovered the new city at turn 4, with 1 action since it was founded; its journal's last "
+       "records could not be replayed: nothing to undo"},
+      {RecoveryView::discarded("a.sav"), "Discarded the game of a.sav"},
+      {RecoveryView::discarded(""), "Discarded the game of a new city"},
+      {RecoveryView::cannot_recover("a.sav", "input/output error"),
+       "Cannot recover the game of a.sav: input/output error"},
+      {RecoveryView::loaded_with_story("a.sav"), "Loaded a.sav, its chart and undo going on"},
+      {RecoveryView::loaded_story_stale("a.sav"),
+       "Loaded a.sav, changed since the game saved it: its chart and undo begin afresh"},
+      {RecoveryView::loaded_while_played("a.sav", 77),
+       "Loaded a.sav, which another game is playing too (process 77): a save asks before it "
+       "replaces a file the game did not read"},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(test.words.text(), test.text);
+  }
+  EXPECT_EQ(RecoveryView::recovered("a.sav", 4, 3, std::nullopt).name, "a.sav");
+  EXPECT_EQ(RecoveryView::journal_failed("no space left on device"),
+            "The journal cannot be written (no space left on device): a crash would now lose "
+            "the changes since the last save");
+}
+
+TEST_F(RecoveryViewTest, AsksBeforeASaveReplacesAFileNamingWhatItReplaces) {
+  using Kind = CityKeeper::Question::Kind;
+  struct Case {
+    Kind kind;
+    std::string link_target;
+    std::string question;
+  };
+  const Case cases[] = {
+      {Kind::EXISTS, "", "b.sav exists. Replace it? (y/n)"},
+      {Kind::EXISTS, "/home/p/c.sav", "b.sav, a link to /home/p/c.sav, exists. Replace it? (y/n)"},
+      {Kind::CHANGED_SINCE_LOADED, "", "b.sav has changed since it was loaded. Replace it? (y/n)"},
+      {Kind::CHANGED_SINCE_SAVED, "", "b.sav has changed since it was saved. Replace it? (y/n)"},
+  };
+  for (const Case& test : cases) {
+    CityKeeper::Question question;
+    question.kind = test.kind;
+    question.link_target = test.link_target;
+    const CityView::Named words = RecoveryView::replace_question("b.sav", question);
+    EXPECT_EQ(words.text(), test.question);
+    EXPECT_EQ(words.name, "b.sav");
+  }
 }
 
 }  // namespace

@@ -156,8 +156,9 @@ start_game() {
     echo 'clear'
     echo 'echo GAME OVER'
   } >"$work/game.sh"
+  # The games of a scenario keep their journals in a state folder of its own.
   tmux_ new-session -d -s game -x 80 -y 24 -c "$work" \
-    "env PS1='$ ' TERM=screen ${GAME_ENV:-} bash --norc --noprofile"
+    "env PS1='$ ' TERM=screen XDG_STATE_HOME='$work/state' ${GAME_ENV:-} bash --norc --noprofile"
   wait_for '$'
   modes_before=$(window_modes)
   type_text "clear; bash game.sh"
@@ -670,8 +671,11 @@ emergency_scenario() {
   expect_file city.save "$PLAYED
 "
   [ -z "$(find "$work" -name 'city-save-*')" ] || fail "a temporary file is left"
+  # The next game offers the game back first, with its emergency save; Esc goes on to the file.
   # The file is a city as the game saves one: loaded and saved again, it is the same.
-  start_game "Loaded city.save" city.save
+  start_game "It was saved in an emergency to city.save" city.save
+  keys Escape
+  wait_for "Loaded city.save"
   keys w BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
   type_text "again.sav"
   keys Enter
@@ -703,7 +707,14 @@ scenario_emergency_numbered() {
   loaded=$(city_text 10 160 4 "3 3 4")
   printf '%s\n' "$loaded" >"$work/a.sav"
   for name in a.sav.save a.sav.save.1; do
-    start_game "Loaded a.sav" a.sav
+    # The second game offers the first one back, which Esc leaves for later.
+    if [ "$name" = a.sav.save ]; then
+      start_game "Loaded a.sav" a.sav
+    else
+      start_game "It was saved in an emergency to a.sav.save" a.sav
+      keys Escape
+      wait_for "Loaded a.sav"
+    fi
     keys e
     wait_for "Built a House at (0,0) for \$50"
     kill -s HUP "$(game_pid)"
@@ -1132,7 +1143,7 @@ scenario_chart() {
   keys n n n n
   wait_for "Turn 5 begins"
   keys t
-  wait_for "Turn 5, the 5th of the 5 turns of this session"
+  wait_for "Turn 5, the 5th of the 5 turns in the chart"
   wait_for "any other key goes back to the map"
   wait_for "Budget as it began: \$"
   # Blocks in a UTF-8 locale, '#' in any other.
@@ -1145,7 +1156,7 @@ scenario_chart() {
   wait_for "Budget: \$$budget"
   wait_for "Turn: 5"
   keys u t
-  wait_for "Turn 4, the 4th of the 4 turns of this session"
+  wait_for "Turn 4, the 4th of the 4 turns in the chart"
   keys Escape
   wait_for "Turn: 4"
   # Every turn of the session is in reach, however many: 196 more, and the chart back to the
@@ -1155,12 +1166,12 @@ scenario_chart() {
   keys "${turns[@]}"
   wait_for "Turn 200 begins"
   keys t
-  wait_for "Turn 200, the 200th of the 200 turns of this session"
+  wait_for "Turn 200, the 200th of the 200 turns in the chart"
   keys Home
-  wait_for "Turn 1, the 1st of the 200 turns of this session"
+  wait_for "Turn 1, the 1st of the 200 turns in the chart"
   wait_for "Turn  1 "
   keys Right
-  wait_for "Turn 2, the 2nd of the 200 turns of this session"
+  wait_for "Turn 2, the 2nd of the 200 turns in the chart"
   keys Escape
   wait_for "Turn: 200"
   keys q

@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "City.h"
+#include "FileIdentity.h"
 #include "FileText.h"
 #include "JournalReplay.h"
 #include "ProcessIdentity.h"
 #include "SaveFile.h"
-#include "SaveTarget.h"
 #include "TemporaryFile.h"
 
 namespace {
@@ -288,12 +288,12 @@ void CityKeeper::redone(const CitySession& session) {
 }
 
 std::optional<CityKeeper::Question> CityKeeper::question_for(const std::string& name) const {
-  const Result<SaveTarget> target = SaveTarget::resolve(name);
-  if (!target || !target.value().exists()) {
+  const std::optional<FileStamp> found = FileIdentity::of(name);
+  if (!found) {
     return std::nullopt;
   }
   Question question;
-  question.found = FileStamp::of(target.value().status());
+  question.found = *found;
   struct stat own_name {};
   if (::lstat(name.c_str(), &own_name) == 0 && S_ISLNK(own_name.st_mode)) {
     question.link_target = FileText::real_path(name);

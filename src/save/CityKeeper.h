@@ -44,6 +44,8 @@ class CityKeeper {
   CityKeeper(const CityKeeper&) = delete;
   CityKeeper& operator=(const CityKeeper&) = delete;
 
+  // When the game started, in seconds since 1970.
+  std::int64_t started() const { return game_.started; }
   // Whether a journal is wanted: there is a state folder, or there was to be one.
   bool keeps_journals() const { return folder_ || failure_.has_value(); }
 

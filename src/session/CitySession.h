@@ -15,8 +15,7 @@
 #include "FigureCheck.h"
 #include "TurnFigures.h"
 
-// One city in play and its story in this session, kept in step with every action a front end
-// makes.
+// One city in play and its story, kept in step with every action a front end makes.
 //
 // The session holds the city, what its next turn will bring, the history of its actions to undo and
 // redo, its figures turn by turn for the chart, and the mark of the city as it was last loaded or
