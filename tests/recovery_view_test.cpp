@@ -135,18 +135,17 @@ TEST_F(RecoveryViewTest, TellsWhatCameOfARecoveryALoadAndTheJournal) {
        "Cannot recover the game of a.sav: input/output error"},
       {RecoveryView::loaded_with_story("a.sav"), "Loaded a.sav, its chart and undo going on"},
       {RecoveryView::loaded_story_stale("a.sav"),
-       "Loaded a.sav, changed since the game saved it: its chart and undo begin afresh"},
+       "Loaded a.sav, changed since the game saved it: chart and undo begin anew"},
       {RecoveryView::loaded_while_played("a.sav", 77),
-       "Loaded a.sav, which another game is playing too (process 77): a save asks before it "
-       "replaces a file the game did not read"},
+       "Loaded a.sav; another game is playing it too (process 77)"},
+      {RecoveryView::journal_failed("no space left on device"),
+       "A crash would now lose the changes since the last save: the journal fails (no space "
+       "left on device)"},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(test.words.text(), test.text);
   }
   EXPECT_EQ(RecoveryView::recovered("a.sav", 4, 3, std::nullopt).name, "a.sav");
-  EXPECT_EQ(RecoveryView::journal_failed("no space left on device"),
-            "The journal cannot be written (no space left on device): a crash would now lose "
-            "the changes since the last save");
 }
 
 TEST_F(RecoveryViewTest, AsksBeforeASaveReplacesAFileNamingWhatItReplaces) {

@@ -143,25 +143,24 @@ RecoveryView::Named RecoveryView::loaded_with_story(const std::string& name) {
 
 RecoveryView::Named RecoveryView::loaded_story_stale(const std::string& name) {
   return {"Loaded ", CityView::shown_name(name),
-          ", changed since the game saved it: its chart and undo begin afresh"};
+          ", changed since the game saved it: chart and undo begin anew"};
 }
 
 RecoveryView::Named RecoveryView::loaded_story_unreplayed(const std::string& name,
                                                           const std::string& reason) {
   return {"Loaded ", CityView::shown_name(name),
           "; its story cannot be replayed (" + CityView::shown_name(reason) +
-              "): its chart and undo begin afresh"};
+              "): chart and undo begin anew"};
 }
 
 RecoveryView::Named RecoveryView::loaded_while_played(const std::string& name, int pid) {
   return {"Loaded ", CityView::shown_name(name),
-          ", which another game is playing too (process " + std::to_string(pid) +
-              "): a save asks before it replaces a file the game did not read"};
+          "; another game is playing it too (process " + std::to_string(pid) + ")"};
 }
 
-std::string RecoveryView::journal_failed(const std::string& reason) {
-  return "The journal cannot be written (" + CityView::shown_name(reason) +
-         "): a crash would now lose the changes since the last save";
+RecoveryView::Named RecoveryView::journal_failed(const std::string& reason) {
+  return {"A crash would now lose the changes since the last save: the journal fails (",
+          CityView::shown_name(reason), ")"};
 }
 
 RecoveryView::Named RecoveryView::replace_question(const std::string& name,

@@ -60,8 +60,9 @@ class RecoveryView {
   static Named loaded_story_unreplayed(const std::string& name, const std::string& reason);
   static Named loaded_while_played(const std::string& name, int pid);
 
-  // The journal cannot be written (a full disk, a folder that cannot be used, ...): said once.
-  static std::string journal_failed(const std::string& reason);
+  // The journal cannot be written (a full disk, a folder that cannot be used, ...): said once,
+  // what it means first, and why last, to be shortened where the line is short.
+  static Named journal_failed(const std::string& reason);
 
   // The question before a save replaces a file: one that is not the city's own ("exists"), the
   // city's own file changed since the game loaded or saved it; with the file a link of that name
