@@ -11,10 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +26,8 @@
 #include "CitySession.h"
 #include "JournalReplay.h"
 #include "Recovery.h"
+#include "SaveFile.h"
+#include "ScreenGame.h"
 #include "TempDir.h"
 
 namespace {
@@ -394,6 +398,96 @@ TEST(JournalFaultTest, ARecoveryThatFailsChangesNothing) {
   std::cout << "faults made in recovery: " << made << "\n";
   EXPECT_EQ(reached, (std::set<std::string>{"open", "openat", "read", "fstat", "close", "fdopendir",
                                             "readdir"}));
+}
+
+// A game of the full screen whichever call of its journal fails: it plays every key as a game
+// without a journal does, says at most once that the journal fails, and what journal it leaves
+// replays to a city that it had on the way.
+TEST(JournalFaultTest, TheScreenPlaysOnWhicheverCallFails) {
+  using Key = ScreenKey;
+  std::vector<Key> keys;
+  for (const char c : std::string("n10")) {
+    keys.push_back(Key::typed(std::string(1, c)));
+  }
+  keys.push_back(Key::pressed(Key::ENTER));
+  for (const char c : std::string("e")) {
+    keys.push_back(Key::typed(std::string(1, c)));
+  }
+  keys.push_back(Key::pressed(Key::RIGHT));
+  for (const char c : std::string("snwa.sav")) {
+    keys.push_back(Key::typed(std::string(1, c)));
+  }
+  keys.push_back(Key::pressed(Key::ENTER));
+  for (const char c : std::string("nurd")) {
+    keys.push_back(Key::typed(std::string(1, c)));
+  }
+  const std::string said = "A crash would now lose the changes since the last save";
+  TempDir model_dir;
+  std::vector<std::string> texts;
+  {
+    const fs::path before = fs::current_path();
+    fs::current_path(model_dir.path());
+    ScreenGame model(std::nullopt);
+    model.resize(24, 80);
+    for (const Key& key : keys) {
+      model.press(key);
+      if (model.get_city() != nullptr) {
+        texts.push_back(SaveFile::text(*model.get_city()));
+      }
+    }
+    fs::current_path(before);
+  }
+  std::set<std::string> reached;
+  const int made = each_fault(
+      [&](const Armed& fault) {
+        TempDir dir;
+        const fs::path before = fs::current_path();
+        fs::current_path(dir.path());
+        const std::string state = (dir.path() / "state").string();
+        int times_said = 0;
+        std::string text;
+        armed = fault;
+        {
+          ScreenGame game(std::nullopt, {}, CityKeeper::in_folder(state));
+          game.resize(24, 80);
+          times_said += game.get_message().starts_with(said) ? 1 : 0;
+          // Each time the message line comes to say it.
+          for (const Key& key : keys) {
+            const std::string before_key = game.get_message();
+            game.press(key);
+            const std::string& after_key = game.get_message();
+            times_said += after_key != before_key && after_key.starts_with(said) ? 1 : 0;
+            times_said += game.sync_journal(false) ? 1 : 0;
+          }
+          text = SaveFile::text(*game.get_city());
+        }
+        const bool fired = armed.fired;
+        armed = Armed{};
+        fs::current_path(before);
+        EXPECT_EQ(text, texts.back()) << "the game did not play every key";
+        EXPECT_LE(times_said, 1);
+        for (const std::string& name : names_in(state + "/city")) {
+          EXPECT_FALSE(name.starts_with("city-save-")) << "a temporary file is left: " << name;
+          if (!name.ends_with(".journal")) {
+            continue;
+          }
+          CitySession session;
+          JournalReplay replay(session);
+          for (const Any& record : records_in(fs::path(state) / "city" / name)) {
+            EXPECT_TRUE(replay.apply(record)) << *replay.stopped();
+          }
+          if (session.has_city()) {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), SaveFile::text(session.city())),
+                      texts.end())
+                << "the journal leads to a city the game never had";
+          }
+        }
+        return fired;
+      },
+      reached);
+  std::cout << "faults made in the full screen's journal: " << made << "\n";
+  EXPECT_TRUE(reached.contains("pwrite"));
+  EXPECT_TRUE(reached.contains("fdatasync"));
 }
 
 }  // namespace

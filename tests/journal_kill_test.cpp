@@ -1,7 +1,8 @@
-// Games killed (SIGKILL) at random moments, as the out-of-memory killer or a power cut would end
-// them: the next game recovers each one to its last finished action, and what it recovers is the
-// city that the console saves after those same actions. A game killed with nothing after its last
-// save has nothing to recover, and its file, loaded with its story, is that city.
+// Random games of the full screen killed (SIGKILL) at random moments, as the out-of-memory
+// killer or a power cut would end them: the next game recovers each one to its last finished
+// key, and what it recovers is the city that the console saves after the same actions. A game
+// killed with nothing after its last save has nothing to recover: its file, loaded with its
+// story, is that city.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -17,102 +20,110 @@
 #include <vector>
 
 #include "BuildingKind.h"
-#include "CityKeeper.h"
-#include "CitySession.h"
 #include "GameEngine.h"
 #include "SaveFile.h"
+#include "ScreenGame.h"
+#include "ScreenKeys.h"
 #include "TempDir.h"
 
 namespace {
 
-// One step of a game, as the full screen plays it.
-struct Step {
-  enum Kind { BUILD, DEMOLISH, TURN, UNDO, REDO, SAVE } kind;
+namespace fs = std::filesystem;
+using Key = ScreenKey;
+
+constexpr int GRID_SIZE = 10;
+
+// A step that changes the city, as the console plays it.
+struct Done {
+  enum Kind { BUILD, DEMOLISH, TURN } kind;
   Building::Type type = Building::HOUSE;
   Coordinates at{0, 0};
 };
 
-// A step that changes the city, as the console plays it: what the city's current state is
-// made of, once undos and redos have had their way.
-struct Done {
-  Step::Kind kind;
-  Building::Type type;
-  Coordinates at;
-};
-
+// A random game: its keys, and after each number of them the city, whether it had unsaved
+// changes, and the steps that made the city as the console would take them.
 struct Game {
-  std::vector<Step> steps;
-  // The city after each number of steps, and the console's commands that make it.
+  std::vector<Key> keys;
   std::vector<std::string> texts;
-  std::vector<std::vector<Done>> paths;
-  // Whether anything was left unsaved after each number of steps.
   std::vector<bool> unsaved;
+  std::vector<std::vector<Done>> paths;
 };
 
-constexpr int GRID_SIZE = 10;
+// Runs `work` with the current folder set to `folder`.
+template <typename Work>
+void in_folder(const fs::path& folder, Work work) {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  work();
+  fs::current_path(before);
+}
 
-// A random game that the session accepts step by step, with the city after each step.
+std::vector<Key> founding_keys() {
+  return {Key::typed("n"), Key::typed("1"), Key::typed("0"), Key::pressed(Key::ENTER)};
+}
+
+// Plays random keys on a game without a journal, in the current folder, and notes what each did.
 Game random_game(std::uint32_t seed, int length) {
   std::mt19937 random(seed);
-  const auto pick = [&random](int below) {
-    return static_cast<int>(random() % static_cast<std::uint32_t>(below));
-  };
+  const std::string letters = "ecshgadnnnuurw";
+  const Key::Code moves[] = {Key::LEFT, Key::RIGHT, Key::UP, Key::DOWN};
   Game game;
-  CitySession session;
-  session.found(GRID_SIZE);
+  ScreenGame model(std::nullopt);
+  model.resize(24, 80);
+  for (const Key& key : founding_keys()) {
+    model.press(key);
+  }
   std::vector<Done> done;
   std::vector<Done> undone;
-  game.texts.push_back(SaveFile::text(session.city()));
-  game.paths.push_back(done);
+  game.texts.push_back(SaveFile::text(*model.get_city()));
   game.unsaved.push_back(false);
-  while (static_cast<int>(game.steps.size()) < length) {
-    Step step{static_cast<Step::Kind>(pick(12) % 6)};
-    step.type = BuildingKind::ALL[static_cast<std::size_t>(pick(6))].type;
-    step.at = {pick(GRID_SIZE), pick(GRID_SIZE)};
-    bool taken = false;
-    switch (step.kind) {
-      case Step::BUILD:
-        taken = session.construct_at(step.type, step.at);
-        break;
-      case Step::DEMOLISH:
-        taken = session.demolish_at(step.at);
-        break;
-      case Step::TURN:
-        (void)session.next_turn();
-        taken = true;
-        break;
-      case Step::UNDO:
-        taken = session.undo().has_value();
-        if (taken) {
+  game.paths.push_back(done);
+  bool saved_once = false;
+  while (static_cast<int>(game.keys.size()) < length) {
+    std::vector<Key> step;
+    const char letter = letters[random() % letters.size()];
+    if (random() % 3 == 0) {
+      step.push_back(Key::pressed(moves[random() % 4]));
+    } else if (letter == 'w') {
+      step.push_back(Key::typed("w"));
+      if (!saved_once) {
+        for (const char c : std::string("a.sav")) {
+          step.push_back(Key::typed(std::string(1, c)));
+        }
+        saved_once = true;
+      }
+      step.push_back(Key::pressed(Key::ENTER));
+    } else {
+      step.push_back(Key::typed(std::string(1, letter)));
+    }
+    for (const Key& key : step) {
+      const std::string before = SaveFile::text(*model.get_city());
+      const Coordinates at = model.get_cursor();
+      model.press(key);
+      const std::string after = SaveFile::text(*model.get_city());
+      if (after != before && key.code == Key::TEXT) {
+        const char pressed = key.text[0];
+        if (pressed == 'u') {
           undone.push_back(done.back());
           done.pop_back();
-        }
-        break;
-      case Step::REDO:
-        taken = session.redo().has_value();
-        if (taken) {
+        } else if (pressed == 'r') {
           done.push_back(undone.back());
           undone.pop_back();
+        } else {
+          Done made{pressed == 'n' ? Done::TURN : pressed == 'd' ? Done::DEMOLISH : Done::BUILD};
+          made.at = at;
+          if (const BuildingKind* kind = ScreenKeys::kind_of(key)) {
+            made.type = kind->type;
+          }
+          done.push_back(made);
+          undone.clear();
         }
-        break;
-      case Step::SAVE:
-        taken = pick(3) == 0;  // saves are rarer than the rest
-        if (taken) {
-          session.saved();
-        }
-        break;
+      }
+      game.keys.push_back(key);
+      game.texts.push_back(after);
+      game.unsaved.push_back(model.has_unsaved_changes());
+      game.paths.push_back(done);
     }
-    if (!taken) {
-      continue;
-    }
-    if (step.kind == Step::BUILD || step.kind == Step::DEMOLISH || step.kind == Step::TURN) {
-      done.push_back({step.kind, step.type, step.at});
-      undone.clear();
-    }
-    game.steps.push_back(step);
-    game.texts.push_back(SaveFile::text(session.city()));
-    game.paths.push_back(done);
-    game.unsaved.push_back(session.has_unsaved_changes());
   }
   return game;
 }
@@ -123,13 +134,13 @@ std::string console_save(const std::vector<Done>& path, const std::string& file)
   script << "1\n" << GRID_SIZE << "\n";
   for (const Done& done : path) {
     switch (done.kind) {
-      case Step::BUILD:
+      case Done::BUILD:
         script << "1\n" << done.type << "\n" << done.at.x << ' ' << done.at.y << "\n";
         break;
-      case Step::DEMOLISH:
+      case Done::DEMOLISH:
         script << "2\n" << done.at.x << ' ' << done.at.y << "\n";
         break;
-      default:
+      case Done::TURN:
         script << "7\n";
         break;
     }
@@ -141,42 +152,18 @@ std::string console_save(const std::vector<Done>& path, const std::string& file)
   return read_file(file);
 }
 
-// Plays the game's steps through a keeper of the state folder, as the full screen does, and
-// tells the parent after each one, until it is killed.
-[[noreturn]] void play_until_killed(const Game& game, const std::string& state,
-                                    const std::string& file, int progress) {
-  CityKeeper keeper(CityKeeper::in_folder(state));
-  CitySession session;
-  keeper.found(GRID_SIZE, session);
-  for (std::size_t i = 0; i < game.steps.size(); ++i) {
-    const Step& step = game.steps[i];
-    switch (step.kind) {
-      case Step::BUILD:
-        (void)session.construct_at(step.type, step.at);
-        keeper.built(session, step.type, step.at);
-        break;
-      case Step::DEMOLISH:
-        (void)session.demolish_at(step.at);
-        keeper.demolished(session, step.at);
-        break;
-      case Step::TURN:
-        (void)session.next_turn();
-        keeper.turned(session);
-        break;
-      case Step::UNDO:
-        (void)session.undo();
-        keeper.undone(session);
-        break;
-      case Step::REDO:
-        (void)session.redo();
-        keeper.redone(session);
-        break;
-      case Step::SAVE:
-        (void)keeper.save(file, session);
-        break;
-    }
-    // The flush before a wait for a key, now and then, as a player pauses.
-    keeper.sync_if_due(i % 7 != 0);
+// Plays the keys on a full screen that keeps its journal, as the terminal plays them, the
+// journal flushed before each wait and, now and then, only under a stream of keys; tells the
+// parent after each key, until it is killed.
+[[noreturn]] void play_until_killed(const Game& game, const std::string& state, int progress) {
+  ScreenGame screen(std::nullopt, {}, CityKeeper::in_folder(state));
+  screen.resize(24, 80);
+  for (const Key& key : founding_keys()) {
+    screen.press(key);
+  }
+  for (std::size_t i = 0; i < game.keys.size(); ++i) {
+    screen.press(game.keys[i]);
+    (void)screen.sync_journal(i % 7 != 0);
     const int finished = static_cast<int>(i) + 1;
     if (::write(progress, &finished, sizeof finished) != sizeof finished) {
       ::_exit(1);
@@ -187,8 +174,8 @@ std::string console_save(const std::vector<Done>& path, const std::string& file)
   }
 }
 
-TEST(JournalKillTest, AKilledGameIsRecoveredToItsLastFinishedAction) {
-  constexpr int GAMES = 40;
+TEST(JournalKillTest, AKilledScreenGameIsRecoveredToItsLastFinishedKey) {
+  constexpr int GAMES = 100;
   int recovered = 0;
   int saved_whole = 0;
   int under_way = 0;
@@ -196,19 +183,23 @@ TEST(JournalKillTest, AKilledGameIsRecoveredToItsLastFinishedAction) {
   for (int number = 0; number < GAMES; ++number) {
     SCOPED_TRACE("game " + std::to_string(number));
     TempDir dir;
+    fs::create_directory(dir.path() / "model");
+    fs::create_directory(dir.path() / "game");
     const std::string state = (dir.path() / "state").string();
-    const std::string file = dir.file("a.sav");
-    const Game game = random_game(static_cast<std::uint32_t>(number) + 1, 120);
+    Game game;
+    in_folder(dir.path() / "model",
+              [&] { game = random_game(static_cast<std::uint32_t>(number) + 1, 150); });
     int channel[2];
     ASSERT_EQ(::pipe(channel), 0);
     const pid_t child = ::fork();
     if (child == 0) {
       ::close(channel[0]);
-      play_until_killed(game, state, file, channel[1]);
+      fs::current_path(dir.path() / "game");
+      play_until_killed(game, state, channel[1]);
     }
     ::close(channel[1]);
-    // Killed once it has finished some steps, at a moment a little after.
-    const int kill_after = static_cast<int>(random() % game.steps.size());
+    // Killed once it has finished some keys, at a moment a little after.
+    const int kill_after = static_cast<int>(random() % game.keys.size());
     int finished = 0;
     while (finished<kill_after&& ::read(channel[0], &finished, sizeof finished)> 0) {
     }
@@ -223,34 +214,46 @@ TEST(JournalKillTest, AKilledGameIsRecoveredToItsLastFinishedAction) {
     }
     ::close(channel[0]);
 
-    // The next game: what it offers, recovered.
-    CityKeeper next(CityKeeper::in_folder(state));
-    CitySession session;
-    if (next.offers().empty()) {
-      // Nothing after the last save: the file, with its story, is the city.
-      ASSERT_TRUE(next.load(file, session));
-      ++saved_whole;
-    } else {
-      ASSERT_EQ(next.offers().size(), 1u);
-      ASSERT_TRUE(next.recover(next.offers().front(), session));
-      ++recovered;
-    }
-    const std::string text = SaveFile::text(session.city());
-    // The steps it came to: those finished, or the one under way when the kill came.
-    auto steps = static_cast<std::size_t>(finished);
-    if (text != game.texts[steps] && steps + 1 < game.texts.size() &&
-        text == game.texts[steps + 1]) {
-      ++steps;
+    // The next game, in the killed one's folder: what it offers, recovered.
+    std::string text;
+    bool unsaved = false;
+    in_folder(dir.path() / "game", [&] {
+      ScreenGame next(std::nullopt, {}, CityKeeper::in_folder(state));
+      next.resize(24, 80);
+      if (next.get_mode() == ScreenGame::Mode::RECOVER) {
+        next.press(Key::typed("r"));
+        ++recovered;
+      } else if (fs::exists("a.sav")) {
+        // Nothing after the last save: the file, with its story, is the city.
+        for (const char c : std::string("la.sav")) {
+          next.press(Key::typed(std::string(1, c)));
+        }
+        next.press(Key::pressed(Key::ENTER));
+        ++saved_whole;
+      } else {
+        // Killed before any action: the new city it had is any new city.
+        for (const Key& key : founding_keys()) {
+          next.press(key);
+        }
+        ++saved_whole;
+      }
+      ASSERT_NE(next.get_city(), nullptr) << next.get_message();
+      text = SaveFile::text(*next.get_city());
+      unsaved = next.has_unsaved_changes();
+    });
+    // The keys it came to: those finished, or one more, under way when the kill came.
+    auto keys = static_cast<std::size_t>(finished);
+    if (text != game.texts[keys] && keys + 1 < game.texts.size() && text == game.texts[keys + 1]) {
+      ++keys;
       ++under_way;
     }
-    ASSERT_EQ(text, game.texts[steps]) << "after " << finished << " finished steps";
-    EXPECT_EQ(session.has_unsaved_changes(), game.unsaved[steps]);
-    EXPECT_EQ(text, console_save(game.paths[steps], dir.file("console.sav")));
-    next.finish();
+    ASSERT_EQ(text, game.texts[keys]) << "after " << finished << " finished keys";
+    EXPECT_EQ(unsaved, game.unsaved[keys]);
+    EXPECT_EQ(text, console_save(game.paths[keys], dir.file("console.sav")));
   }
-  std::cout << "killed games: " << GAMES << ", recovered from their journal: " << recovered
+  std::cout << "killed screen games: " << GAMES << ", recovered from their journal: " << recovered
             << ", with nothing after their last save: " << saved_whole
-            << "; of them, killed with a step written but not yet told: " << under_way << "\n";
+            << "; of them, killed with a key done but not yet told: " << under_way << "\n";
   EXPECT_GT(recovered, GAMES / 2);
 }
 
