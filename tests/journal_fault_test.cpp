@@ -438,6 +438,7 @@ TEST(JournalFaultTest, TheScreenPlaysOnWhicheverCallFails) {
     fs::current_path(before);
   }
   std::set<std::string> reached;
+  int journals_read = 0;
   const int made = each_fault(
       [&](const Armed& fault) {
         TempDir dir;
@@ -466,14 +467,15 @@ TEST(JournalFaultTest, TheScreenPlaysOnWhicheverCallFails) {
         fs::current_path(before);
         EXPECT_EQ(text, texts.back()) << "the game did not play every key";
         EXPECT_LE(times_said, 1);
-        for (const std::string& name : names_in(state + "/city")) {
+        journals_read += names_in(state).empty() ? 0 : 1;
+        for (const std::string& name : names_in(state)) {
           EXPECT_FALSE(name.starts_with("city-save-")) << "a temporary file is left: " << name;
           if (!name.ends_with(".journal")) {
             continue;
           }
           CitySession session;
           JournalReplay replay(session);
-          for (const Any& record : records_in(fs::path(state) / "city" / name)) {
+          for (const Any& record : records_in(fs::path(state) / name)) {
             EXPECT_TRUE(replay.apply(record)) << *replay.stopped();
           }
           if (session.has_city()) {
@@ -486,6 +488,7 @@ TEST(JournalFaultTest, TheScreenPlaysOnWhicheverCallFails) {
       },
       reached);
   std::cout << "faults made in the full screen's journal: " << made << "\n";
+  EXPECT_GT(journals_read, made / 2) << "the folder was not looked at";
   EXPECT_TRUE(reached.contains("pwrite"));
   EXPECT_TRUE(reached.contains("fdatasync"));
 }

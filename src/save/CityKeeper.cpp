@@ -142,6 +142,16 @@ void CityKeeper::begin(const std::vector<JournalRecord::Any>& records) {
   unsynced_since_ = std::chrono::steady_clock::now();
 }
 
+void CityKeeper::begin_with(JournalRecord::Any record) {
+  try {
+    std::vector<JournalRecord::Any> records;
+    records.push_back(std::move(record));
+    begin(records);
+  } catch (const std::bad_alloc&) {
+    fail(Failure{"not enough memory"});
+  }
+}
+
 void CityKeeper::note(const JournalRecord::Any& record) {
   if (!journal_) {
     return;
@@ -176,8 +186,10 @@ Result<CityKeeper::Recovered> CityKeeper::recover(const Recovery::Entry& offer,
   if (!records) {
     return records.failure();
   }
-  JournalReplay replay(session);
+  // All the room the records need, before the session changes.
   std::vector<JournalRecord::Any> replayed;
+  replayed.reserve(records.value().size());
+  JournalReplay replay(session);
   for (JournalRecord::Any& record : records.value()) {
     if (!replay.apply(record)) {
       break;
@@ -217,7 +229,7 @@ void CityKeeper::found(int grid_size, CitySession& session) {
   session.found(grid_size);
   file_.reset();
   file_saved_ = false;
-  begin({JournalRecord::Founded{grid_size, after_of(session)}});
+  begin_with(JournalRecord::Founded{grid_size, after_of(session)});
 }
 
 Result<CityKeeper::Load> CityKeeper::load(const std::string& name, CitySession& session) {
@@ -231,39 +243,45 @@ Result<CityKeeper::Load> CityKeeper::load(const std::string& name, CitySession& 
   if (folder_) {
     story = CityJournal::story_of(*folder_, file.real_path, file.checksum);
   }
-  std::vector<JournalRecord::Any> records;
   if (story.kind == CityJournal::Story::Kind::MATCHES) {
-    JournalReplay replay(session);
-    for (const JournalRecord::Any& record : story.records) {
-      if (!replay.apply(record)) {
-        break;
+    try {
+      JournalReplay replay(session);
+      for (const JournalRecord::Any& record : story.records) {
+        if (!replay.apply(record)) {
+          break;
+        }
       }
+      // The story must come back to the very text of the file, or it is not its story.
+      if (replay.stopped()) {
+        outcome.reason = *replay.stopped();
+      } else if (FileText::checksum_of(SaveFile::text(session.city())) != file.checksum) {
+        outcome.reason = "it leads to another city";
+      }
+    } catch (const std::bad_alloc&) {
+      outcome.reason = "not enough memory";
     }
-    // The story must come back to the very text of the file, or it is not its story.
-    if (replay.stopped()) {
-      outcome.reason = *replay.stopped();
-    } else if (FileText::checksum_of(SaveFile::text(session.city())) != file.checksum) {
-      outcome.reason = "it leads to another city";
-    }
-    if (outcome.reason.empty()) {
-      outcome.story = Load::Story::CONTINUED;
-      records = std::move(story.records);
-      records.push_back(JournalRecord::Saved{file});
-    } else {
-      outcome.story = Load::Story::UNREPLAYED;
-    }
+    outcome.story = outcome.reason.empty() ? Load::Story::CONTINUED : Load::Story::UNREPLAYED;
   } else if (story.kind == CityJournal::Story::Kind::STALE) {
     outcome.story = Load::Story::STALE;
   }
   if (outcome.story != Load::Story::CONTINUED) {
     session.load(std::move(loaded.value().city));
-    records = {JournalRecord::Loaded{
-        std::move(loaded.value().file.text), file, true, {}, after_of(session)}};
   }
+  // The city is in the session: what is left is the journal's, which says so where it fails.
   file_ = file;
   file_saved_ = false;
-  begin(records);
-  outcome.playing = playing(file.real_path);
+  try {
+    if (outcome.story == Load::Story::CONTINUED) {
+      story.records.push_back(JournalRecord::Saved{file});
+      begin(story.records);
+    } else {
+      begin_with(JournalRecord::Loaded{
+          std::move(loaded.value().file.text), file, true, {}, after_of(session)});
+    }
+    outcome.playing = playing(file.real_path);
+  } catch (const std::bad_alloc&) {
+    fail(Failure{"not enough memory"});
+  }
   return outcome;
 }
 

@@ -131,6 +131,7 @@ class CityKeeper {
   void read_offers();
   // The journal begins with these records; a failure is kept to be said.
   void begin(const std::vector<JournalRecord::Any>& records);
+  void begin_with(JournalRecord::Any record);
   void note(const JournalRecord::Any& record);
   void fail(const Failure& failure);
   // Tells the story again from the oldest state undo reaches, where it has grown long: the
