@@ -241,14 +241,19 @@ TEST(JournalKillTest, AKilledScreenGameIsRecoveredToItsLastFinishedKey) {
       text = SaveFile::text(*next.get_city());
       unsaved = next.has_unsaved_changes();
     });
-    // The keys it came to: those finished, or one more, under way when the kill came.
+    // The keys it came to: those finished, or one more, under way when the kill came (a save
+    // whose record was written changes the mark, not the city).
     auto keys = static_cast<std::size_t>(finished);
-    if (text != game.texts[keys] && keys + 1 < game.texts.size() && text == game.texts[keys + 1]) {
+    const auto came_to = [&](std::size_t count) {
+      return count < game.texts.size() && text == game.texts[count] &&
+             unsaved == game.unsaved[count];
+    };
+    if (!came_to(keys) && came_to(keys + 1)) {
       ++keys;
       ++under_way;
     }
     ASSERT_EQ(text, game.texts[keys]) << "after " << finished << " finished keys";
-    EXPECT_EQ(unsaved, game.unsaved[keys]);
+    EXPECT_EQ(unsaved, game.unsaved[keys]) << "after " << finished << " finished keys";
     EXPECT_EQ(text, console_save(game.paths[keys], dir.file("console.sav")));
   }
   std::cout << "killed screen games: " << GAMES << ", recovered from their journal: " << recovered
