@@ -347,7 +347,6 @@ TEST(CityKeeperTest, AJournalThatCannotBeKeptSaysSoOnce) {
   Place place;
   write_file(place.state, "not a folder");
   CityKeeper keeper(place.keeping(false));
-  EXPECT_TRUE(keeper.keeps_journals());
   CitySession session;
   keeper.found(10, session);
   play_some(keeper, session);

@@ -298,7 +298,7 @@ TEST(JournalReplayTest, TellsTheFileAndTheActionsSinceItsSave) {
   ASSERT_TRUE(replay.game().has_value());
   EXPECT_EQ(replay.game()->process.pid, 77);
   EXPECT_EQ(replay.file(), saved_to);
-  EXPECT_TRUE(replay.file_was_saved());
+  EXPECT_TRUE(replay.last_file_was_a_save());
   EXPECT_EQ(replay.actions(), 3u);
   EXPECT_EQ(replay.actions_after_save(), 2u);
   ASSERT_EQ(replay.rescued().size(), 1u);

@@ -71,10 +71,7 @@ class CityJournal {
   void remove();
   // The name of the journal in the folder; empty before it begins.
   std::string name() const { return writer_ ? writer_->name() : std::string(); }
-  const StateFolder& folder() const { return folder_; }
-  // The records since the city began, as the next story would hold them, and how many of them
-  // are actions.
-  std::span<const std::string> records() const { return records_; }
+  // How many actions the records since the city began hold, as the next story would.
   std::size_t actions() const { return actions_; }
 
  private:

@@ -46,8 +46,6 @@ class CityKeeper {
 
   // When the game started, in seconds since 1970.
   std::int64_t started() const { return game_.started; }
-  // Whether a journal is wanted: there is a state folder, or there was to be one.
-  bool keeps_journals() const { return folder_ || failure_.has_value(); }
 
   // ----- At the start
   // The games that ended before their city was saved, the most recent first, and those still

@@ -68,7 +68,6 @@ bool JournalReplay::apply_one(const JournalRecord::Any& record) {
     }
     session.found(founded->grid_size);
     file_ = {};
-    file_saved_ = false;
     saved_last_ = false;
     actions_after_save_ = 0;
     return arrived(founded->after, "its founding");
@@ -83,7 +82,6 @@ bool JournalReplay::apply_one(const JournalRecord::Any& record) {
     }
     session.load(std::move(city).value(), loaded->chart);
     file_ = loaded->file;
-    file_saved_ = loaded->at_save;
     saved_last_ = false;
     actions_after_save_ = 0;
     return arrived(loaded->after, "its loading");
@@ -123,7 +121,6 @@ bool JournalReplay::apply_one(const JournalRecord::Any& record) {
   if (const auto* saved = std::get_if<Saved>(&record)) {
     session.saved();
     file_ = saved->file;
-    file_saved_ = true;
     saved_last_ = true;
     actions_after_save_ = 0;
     return true;

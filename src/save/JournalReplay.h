@@ -37,10 +37,8 @@ class JournalReplay {
   // The actions since the city was last loaded or saved.
   std::size_t actions_after_save() const { return actions_after_save_; }
   // The file the city was last loaded from or saved to; its name is empty for a city never
-  // saved. Whether the city began there (at_save) or was last saved there.
+  // saved. Whether the last that happened to it was a save (not the load the city began with).
   const JournalRecord::FileState& file() const { return file_; }
-  bool file_was_saved() const { return file_saved_; }
-  // Whether the last that happened to the file was a save (not the load the city began with).
   bool last_file_was_a_save() const { return saved_last_; }
   // The game that wrote the records, when they name it.
   const std::optional<JournalRecord::Game>& game() const { return game_; }
@@ -59,7 +57,6 @@ class JournalReplay {
   std::size_t actions_ = 0;
   std::size_t actions_after_save_ = 0;
   JournalRecord::FileState file_;
-  bool file_saved_ = false;
   bool saved_last_ = false;
   std::optional<JournalRecord::Game> game_;
   std::vector<JournalRecord::FileState> rescued_;
