@@ -6,11 +6,12 @@
 #
 # city_layer_<layer>: the layer's units (a unit is NAME.h with NAME.cpp, or a header alone; only
 # those with a .cpp are listed); city_links_<layer>: the layers below it that it uses.
-set(city_layer_base FigureCheck Utf8Text)
+set(city_layer_base Checksum FigureCheck Utf8Text)
 set(city_links_base)
 
-set(city_layer_system AtomicFile FileAttributes FileDescriptor InputFile SaveTarget SignalBlock
-                      SignalCatcher SignalChain StandardStreams TemporaryFile)
+set(city_layer_system AppendFile AtomicFile FileAttributes FileDescriptor FileText InputFile
+                      ProcessIdentity SaveTarget SignalBlock SignalCatcher SignalChain
+                      StandardStreams StateFolder TemporaryFile)
 set(city_links_system base)
 
 # The kinds of building live in a folder of their own inside the model: a building and its city
@@ -45,10 +46,11 @@ set(city_links_model base)
 set(city_layer_session CityHistory CitySession HistoryRecount)
 set(city_links_session model)
 
-set(city_layer_save EmergencySave FileIdentity SaveFile)
+set(city_layer_save CityJournal CityKeeper EmergencySave FileIdentity JournalFormat JournalRecord
+                    JournalReplay JournalWriter Recovery SaveFile)
 set(city_links_save session system)
 
-set(city_layer_words CityView)
+set(city_layer_words CityView RecoveryView)
 set(city_links_words save)
 
 set(city_layer_console ConsoleBuffer GameEngine)

@@ -91,14 +91,14 @@ CommandWords words_of(const ScreenKeys::Command& command) {
               "show or hide the long information."};
     case Action::CHART:
       return {"",
-              "the chart of the population, budget and revenue of every turn of this session; "
-              "Left and Right pick a turn, any other key goes back",
-              "show the chart of every turn since the city was founded or loaded in this\n"
-              "session, a column a turn: the population and the budget each turn began with,\n"
-              "and the revenue it brought when it was played (the status's Revenue is what\n"
-              "the turn in play will bring).\n"
-              "The chart is not saved with the city; it is drawn in block characters in a\n"
-              "UTF-8 locale and in ASCII otherwise.\n"
+              "the chart of the population, budget and revenue of every turn since the city "
+              "began, which its saves keep; Left and Right pick a turn, any other key goes back",
+              "show the chart of every turn since the city began, a column a turn: the\n"
+              "population and the budget each turn began with, and the revenue it brought\n"
+              "when it was played (the status's Revenue is what the turn in play will bring).\n"
+              "A save keeps it beside the city, and a load of that file goes on with it (see\n"
+              ".BR FILES );\n"
+              "it is drawn in block characters in a UTF-8 locale and in ASCII otherwise.\n"
               "Left and Right pick a turn, Home and End the first and the last; the picked\n"
               "turn's figures head the bars, marked where held at the 32-bit limit.\n"
               "Any other key goes back."};
@@ -106,11 +106,16 @@ CommandWords words_of(const ScreenKeys::Command& command) {
       return {"",
               "save: the name is asked on the message line, offering the last one (Enter "
               "accepts, Esc cancels); the game asks before it replaces another file than the "
-              "city's own",
+              "city's own, or its own file changed since the game loaded or saved it",
               "save: the name is asked on the message line, offering the last one; the whole\n"
               "line is the name, spaces included; Enter accepts, Esc cancels.\n"
               "Where another file than the city's own has that name, the game first asks\n"
-              "whether to replace it (\"FILE exists. Replace it? (y/n)\"); anything but\n"
+              "whether to replace it (\"FILE exists. Replace it? (y/n)\", naming the file a\n"
+              "link leads to); where the city's own file changed since the game loaded or\n"
+              "saved it, it asks \"FILE has changed since it was loaded. Replace it? (y/n)\"\n"
+              "(or saved).\n"
+              "The question is checked again at the answer, and asked anew where the file\n"
+              "changed meanwhile; anything but\n"
               ".B y\n"
               "goes back to the name."};
     case Action::JUMP:

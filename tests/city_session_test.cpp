@@ -125,6 +125,197 @@ TEST(CitySessionTest, TheMarkIsTheCityLastLoadedOrSaved) {
   expect_in_step(session);
 }
 
+// "Unsaved changes" means that the city differs from its file, by what a save writes: the same
+// city reached again by other steps is the saved one.
+TEST(CitySessionTest, UnsavedChangesAreThoseOfTheCitysContent) {
+  struct Case {
+    const char* what;
+    void (*play)(CitySession&);
+    bool unsaved;
+  };
+  const Case cases[] = {
+      {"a build undone and made again",
+       [](CitySession& session) {
+         ASSERT_TRUE(session.construct_at(Building::HOUSE, {1, 1}));
+         session.saved();
+         ASSERT_TRUE(session.undo());
+         ASSERT_TRUE(session.construct_at(Building::HOUSE, {1, 1}));
+       },
+       false},
+      {"a turn undone and played again",
+       [](CitySession& session) {
+         ASSERT_TRUE(session.construct_at(Building::HOUSE, {1, 1}));
+         (void)session.next_turn();
+         session.saved();
+         ASSERT_TRUE(session.undo());
+         (void)session.next_turn();
+       },
+       false},
+      {"another kind in the same cell",
+       [](CitySession& session) {
+         ASSERT_TRUE(session.construct_at(Building::HOUSE, {1, 1}));
+         session.saved();
+         ASSERT_TRUE(session.undo());
+         ASSERT_TRUE(session.construct_at(Building::SILVER_MINE, {1, 1}));
+       },
+       true},
+      {"the same kind in another cell, for the same price",
+       [](CitySession& session) {
+         ASSERT_TRUE(session.construct_at(Building::HOUSE, {1, 1}));
+         session.saved();
+         ASSERT_TRUE(session.undo());
+         ASSERT_TRUE(session.construct_at(Building::HOUSE, {1, 2}));
+       },
+       true},
+      {"a build and its demolition, paid for",
+       [](CitySession& session) {
+         ASSERT_TRUE(session.construct_at(Building::HOUSE, {1, 1}));
+         ASSERT_TRUE(session.demolish_at({1, 1}));
+       },
+       true},
+  };
+  for (const Case& test : cases) {
+    CitySession session;
+    session.found(10);
+    test.play(session);
+    EXPECT_EQ(session.has_unsaved_changes(), test.unsaved) << test.what;
+  }
+  // A turn that changes nothing, at the turn limit, of an empty city.
+  CitySession session;
+  session.load(SmallCity::make(4, {}, 300, INT_MAX));
+  (void)session.next_turn();
+  EXPECT_EQ(session.city().get_turn(), INT_MAX);
+  EXPECT_FALSE(session.has_unsaved_changes());
+}
+
+// A city loaded with the chart of its story goes on with it; a chart that does not end at the
+// city's turn is not the city's, and the story begins with the city.
+TEST(CitySessionTest, ALoadedCityGoesOnWithTheChartOfItsStory) {
+  const std::vector<TurnFigures> chart = {{1, 0, 150, 0}, {2, 6, 100, 0}, {3, 9, 112, 12}};
+  CitySession session;
+  session.load(SmallCity::make(10, {{2, 5, HOUSE, 9}}, 112, 3), chart);
+  ASSERT_EQ(session.turns().size(), 3u);
+  EXPECT_EQ(session.turns()[1].population, 6);
+  (void)session.next_turn();
+  EXPECT_EQ(session.turns().size(), 4u);
+  ASSERT_TRUE(session.undo());
+  EXPECT_EQ(session.turns().size(), 3u);
+  expect_in_step(session);
+  session.load(SmallCity::make(10, {{2, 5, HOUSE, 9}}, 112, 4), chart);
+  ASSERT_EQ(session.turns().size(), 1u);
+  EXPECT_EQ(session.turns()[0].turn, 4);
+}
+
+// The story told again from the oldest state undo reaches, then played into a new session,
+// gives back the very session: its city, every state of its history, its chart and its mark;
+// and the session told stands where it stood.
+TEST(CitySessionTest, AStoryToldAgainGivesBackTheSession) {
+  struct Told : CitySession::Teller {
+    std::string first;
+    std::vector<TurnFigures> chart;
+    struct Step {
+      CitySession::Change change;
+      std::string after;
+    };
+    std::vector<Step> steps;
+    std::vector<std::string> taken_back;
+    void begin(const City& city, std::span<const TurnFigures> figures) override {
+      first = SaveFile::text(city);
+      chart.assign(figures.begin(), figures.end());
+    }
+    void step(const CitySession::Change& change, const City& city) override {
+      steps.push_back({change, SaveFile::text(city)});
+    }
+    void undone(const City& city) override { taken_back.push_back(SaveFile::text(city)); }
+  };
+  CitySession session(CityHistory::Limits{100, std::size_t{48} << 20});
+  session.load(SmallCity::make(10, {}, 1000000000));
+  std::mt19937 random(11);
+  // Long enough that the history drops its oldest steps: the story begins after the founding.
+  for (int action = 0; action < 400; ++action) {
+    const Coordinates at{static_cast<int>(random() % 10), static_cast<int>(random() % 10)};
+    switch (action < 300 ? random() % 3 : random() % 6) {
+      case 0:
+        (void)session.construct_at(BuildingKind::ALL[random() % 6].type, at);
+        break;
+      case 1:
+        (void)session.demolish_at(at);
+        break;
+      case 2:
+        (void)session.next_turn();
+        break;
+      case 3:
+        (void)session.undo();
+        break;
+      case 4:
+        (void)session.redo();
+        break;
+      default:
+        if (random() % 4 == 0) {
+          session.saved();
+        }
+        break;
+    }
+  }
+  ASSERT_TRUE(session.undo() && session.undo() && session.undo());
+  session.saved();
+  const std::string text = SaveFile::text(session.city());
+  const std::size_t back = session.undo_count();
+  const std::size_t ahead = session.redo_count();
+  ASSERT_GE(back + ahead, 50u);
+  ASSERT_GT(ahead, 0u);
+  const std::vector<TurnFigures> turns = session.turns();
+
+  Told told;
+  ASSERT_TRUE(session.retell(told));
+  EXPECT_NE(told.first, SmallCity::save_text(10, {}, 1000000000));
+  EXPECT_EQ(SaveFile::text(session.city()), text);
+  EXPECT_EQ(session.undo_count(), back);
+  EXPECT_EQ(session.redo_count(), ahead);
+  EXPECT_EQ(session.turns().size(), turns.size());
+  EXPECT_FALSE(session.has_unsaved_changes());
+  ASSERT_EQ(told.steps.size(), back + ahead);
+  ASSERT_EQ(told.taken_back.size(), ahead);
+
+  CitySession again(CityHistory::Limits{100, std::size_t{48} << 20});
+  again.load(SaveFile::read_text(told.first).value(), told.chart);
+  for (const Told::Step& step : told.steps) {
+    switch (step.change.action) {
+      case CityHistory::Action::CONSTRUCTION:
+        ASSERT_TRUE(again.construct_at(step.change.kind->type, step.change.at));
+        break;
+      case CityHistory::Action::DEMOLITION:
+        ASSERT_TRUE(again.demolish_at(step.change.at));
+        break;
+      case CityHistory::Action::TURN:
+        (void)again.next_turn();
+        break;
+    }
+    ASSERT_EQ(SaveFile::text(again.city()), step.after);
+  }
+  for (const std::string& after : told.taken_back) {
+    ASSERT_TRUE(again.undo());
+    ASSERT_EQ(SaveFile::text(again.city()), after);
+  }
+  again.saved();
+  EXPECT_EQ(SaveFile::text(again.city()), text);
+  EXPECT_EQ(again.undo_count(), back);
+  EXPECT_EQ(again.redo_count(), ahead);
+  ASSERT_EQ(again.turns().size(), turns.size());
+  for (std::size_t i = 0; i < turns.size(); ++i) {
+    EXPECT_EQ(again.turns()[i].turn, turns[i].turn);
+    EXPECT_EQ(again.turns()[i].population, turns[i].population);
+    EXPECT_EQ(again.turns()[i].budget, turns[i].budget);
+    EXPECT_EQ(again.turns()[i].revenue, turns[i].revenue);
+  }
+  // Every state the history reaches, the same in both.
+  while (session.undo()) {
+    ASSERT_TRUE(again.undo());
+    ASSERT_EQ(SaveFile::text(again.city()), SaveFile::text(session.city()));
+  }
+  EXPECT_FALSE(again.can_undo());
+}
+
 // Refused actions change nothing: not the city, not the history, not the mark.
 TEST(CitySessionTest, ARefusedActionChangesNothing) {
   CitySession session;

@@ -2,8 +2,12 @@
 // one-line complaint for a command line it cannot use.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -13,9 +17,11 @@
 #include <vector>
 
 #include "BuildingKind.h"
+#include "CityJournal.h"
 #include "CommandLine.h"
 #include "GameEngine.h"
 #include "ScreenKeys.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -44,6 +50,7 @@ TEST_P(CommandLineTest, Parses) {
 constexpr auto PLAY = CommandLine::PLAY;
 constexpr auto SCREEN = CommandLine::PLAY_ON_SCREEN;
 constexpr auto HELP = CommandLine::SHOW_HELP;
+constexpr auto RECOVER = CommandLine::LIST_RECOVERABLE;
 constexpr auto VERSION = CommandLine::SHOW_VERSION;
 constexpr auto MISUSE = CommandLine::MISUSE;
 
@@ -79,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"OneLetterOfVersion", {"--v"}, VERSION, std::nullopt, ""},
         ParseCase{"BeginningAfterFile", {"a.sav", "--h"}, HELP, std::nullopt, ""},
         ParseCase{"BeginningAfterDoubleDashIsAFile", {"--", "--vers"}, PLAY, "--vers", ""},
+        ParseCase{"Recover", {"--recover"}, RECOVER, std::nullopt, ""},
+        ParseCase{"BeginningOfRecover", {"--r"}, RECOVER, std::nullopt, ""},
+        ParseCase{
+            "RecoverAfterScreenAndFile", {"-s", "a.sav", "--recover"}, RECOVER, std::nullopt, ""},
+        ParseCase{"FirstOfRecoverAndHelp", {"--recover", "--help"}, RECOVER, std::nullopt, ""},
         ParseCase{"LongerThanAnOption",
                   {"--helpme"},
                   MISUSE,
@@ -260,6 +272,66 @@ TEST(CommandLineUsageTest, NamesEveryKeyOfTheScreen) {
       EXPECT_NE(keys.find(command.key), std::string::npos) << command.key << ": " << screen;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// `city --recover` in a state folder of its own (XDG_STATE_HOME), in UTC.
+struct Listed {
+  int status;
+  std::string out;
+  std::string errors;
+};
+
+Listed list_recoverable(const std::filesystem::path& state_home) {
+  ::setenv("XDG_STATE_HOME", state_home.c_str(), 1);
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream errors;
+  const int status = CommandLine(std::vector<std::string>{"--recover"}).run({in, out}, errors);
+  ::unsetenv("XDG_STATE_HOME");
+  ::unsetenv("TZ");
+  ::tzset();
+  return {status, out.str(), errors.str()};
+}
+
+TEST(CommandLineRecoverTest, ListsTheGamesToRecoverALine) {
+  TempDir dir;
+  // Nothing yet, and no folder made for it.
+  Listed listed = list_recoverable(dir.path());
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.out, "Nothing to recover\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "city"));
+
+  // A game that ended (a process of another boot) after a save and a turn.
+  const JournalRecord::Game ended{{1, 1, "a boot long ago"}, 0};
+  {
+    const StateFolder folder = StateFolder::open((dir.path() / "city").string()).value();
+    CityJournal journal(folder, ended);
+    ASSERT_TRUE(
+        journal.begin(std::vector<JournalRecord::Any>{JournalRecord::Founded{10, {1, 150, 0}}}));
+    ASSERT_TRUE(journal.record(JournalRecord::Built{5, {1, 1}, {1, 100, 0}}));
+    ASSERT_TRUE(journal.saved({"a.sav", "/home/p/a.sav", {}, 1}));
+    ASSERT_TRUE(journal.record(JournalRecord::Turned{{2, 100, 0}}));
+  }
+  listed = list_recoverable(dir.path());
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_TRUE(listed.errors.empty()) << listed.errors;
+  EXPECT_TRUE(listed.out.starts_with("/home/p/a.sav: turn 2, 1 action after its last save, "))
+      << listed.out;
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 1) << listed.out;
+
+  // A folder others may write in is not read.
+  ::chmod((dir.path() / "city").c_str(), 0777);
+  listed = list_recoverable(dir.path());
+  EXPECT_EQ(listed.status, 1);
+  EXPECT_EQ(listed.out, "");
+  EXPECT_EQ(listed.errors, "city: cannot read " + (dir.path() / "city").string() +
+                               ": others may write in it (its mode is 0777)\n");
 }
 
 }  // namespace

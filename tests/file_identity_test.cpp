@@ -1,6 +1,7 @@
 // Which file a name leads to, as a save finds it: the same file by any of its names (a path with
 // "./" in it, a symlink, a second hard link), another file, a name with no file yet, one the save
-// refuses; and a file that changed since it was looked at, by its size or its time.
+// refuses; and a file that changed since it was looked at, by its size or its time. (Whether a
+// save asks before it replaces one is the keeper's: city_keeper_test.)
 
 #include "FileIdentity.h"
 
@@ -36,35 +37,17 @@ TEST_F(FileIdentityTest, FindsTheFileANameLeadsTo) {
   EXPECT_FALSE(FileIdentity::of(folder.file("new.sav"))) << "no file yet";
   EXPECT_FALSE(FileIdentity::of(folder.file("folder"))) << "the save refuses a folder";
   EXPECT_FALSE(FileIdentity::of(folder.file("none/city.sav"))) << "no such folder";
-  const std::optional<FileIdentity> city = FileIdentity::of(folder.file("city.sav"));
+  const std::optional<FileStamp> city = FileIdentity::of(folder.file("city.sav"));
   ASSERT_TRUE(city);
   for (const char* name :
        {"city.sav", "./city.sav", "link.sav", "hard.sav", "folder/../city.sav"}) {
-    const std::optional<FileIdentity> found = FileIdentity::of(folder.file(name));
+    const std::optional<FileStamp> found = FileIdentity::of(folder.file(name));
     ASSERT_TRUE(found) << name;
     EXPECT_TRUE(found->is_same_file(*city)) << name;
   }
-  const std::optional<FileIdentity> other = FileIdentity::of(folder.file("other.sav"));
+  const std::optional<FileStamp> other = FileIdentity::of(folder.file("other.sav"));
   ASSERT_TRUE(other);
   EXPECT_FALSE(other->is_same_file(*city));
-}
-
-// The question the screen asks before a save: would it replace another file than the city's own?
-TEST_F(FileIdentityTest, TellsAnotherFileFromTheCitysOwn) {
-  struct Case {
-    const char* name;
-    const char* own;
-    bool another;
-  };
-  for (const Case& c : {Case{"city.sav", "city.sav", false}, Case{"link.sav", "city.sav", false},
-                        Case{"city.sav", "hard.sav", false}, Case{"other.sav", "city.sav", true},
-                        Case{"other.sav", "", true}, Case{"other.sav", "gone.sav", true},
-                        Case{"new.sav", "city.sav", false}, Case{"new.sav", "", false},
-                        Case{"folder", "city.sav", false}}) {
-    const std::string own = *c.own == '\0' ? "" : folder.file(c.own);
-    EXPECT_EQ(FileIdentity::is_another_file(folder.file(c.name), own), c.another)
-        << c.name << " over " << (own.empty() ? "no file" : c.own);
-  }
 }
 
 // The file as first seen, then touched or rewritten: another modification time, or another
@@ -76,19 +59,19 @@ TEST_F(FileIdentityTest, TellsThatAFileChangedSinceItWasSeen) {
     ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
   };
   set_time(1000);
-  const std::optional<FileIdentity> seen = FileIdentity::of(name);
+  const std::optional<FileStamp> seen = FileIdentity::of(name);
   ASSERT_TRUE(seen);
-  EXPECT_TRUE(FileIdentity::of(name)->is_unchanged(*seen));
-  EXPECT_TRUE(FileIdentity::of(folder.file("link.sav"))->is_unchanged(*seen)) << "by its link";
+  EXPECT_EQ(FileIdentity::of(name), seen);
+  EXPECT_TRUE(FileIdentity::of(folder.file("link.sav")).value() == *seen) << "by its link";
   set_time(2000);
   EXPECT_TRUE(FileIdentity::of(name)->is_same_file(*seen));
-  EXPECT_FALSE(FileIdentity::of(name)->is_unchanged(*seen)) << "another time";
+  EXPECT_FALSE(FileIdentity::of(name).value() == *seen) << "another time";
   set_time(1000);
-  EXPECT_TRUE(FileIdentity::of(name)->is_unchanged(*seen));
+  EXPECT_EQ(FileIdentity::of(name), seen);
   write_file(name, "10\n1\n");
   set_time(1000);
-  EXPECT_FALSE(FileIdentity::of(name)->is_unchanged(*seen)) << "another size";
-  EXPECT_FALSE(FileIdentity::of(folder.file("other.sav"))->is_unchanged(*seen)) << "another file";
+  EXPECT_FALSE(FileIdentity::of(name).value() == *seen) << "another size";
+  EXPECT_FALSE(FileIdentity::of(folder.file("other.sav")).value() == *seen) << "another file";
 }
 
 }  // namespace

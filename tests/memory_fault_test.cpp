@@ -20,7 +20,9 @@
 #include "CityGenerator.h"
 #include "CityView.h"
 #include "GameEngine.h"
+#include "JournalReplay.h"
 #include "LargeText.h"
+#include "Recovery.h"
 #include "SaveFile.h"
 #include "ScreenGame.h"
 #include "TempDir.h"
@@ -295,6 +297,45 @@ TEST(MemoryFaultTest, ScreenKeysAreDoneWholeOrRefused) {
     refusals += refused ? 1 : 0;
     const std::string now = SaveFile::text(*game.get_city());
     EXPECT_TRUE(now == before || now == after_turn) << first_difference(before, now);
+    if (!fired || HasFailure()) {
+      break;
+    }
+  }
+  EXPECT_GT(refusals, 0) << "no allocation failed in the turn";
+}
+
+// The same with the game's journal: whichever allocation fails, the city is the one before the
+// turn or after it, and the journal replays to that very city, or else the game says that the
+// journal fails.
+TEST(MemoryFaultTest, AJournaledKeyLosesNothingUnsaid) {
+  const std::string before = CityGenerator::save_text(homes_and_mines());
+  int refusals = 0;
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE("allocation " + std::to_string(nth));
+    TempDir dir;
+    ASSERT_TRUE(CityGenerator::save_file(homes_and_mines(), dir.file("city.txt")));
+    const std::string state = (dir.path() / "state").string();
+    ScreenGame game(dir.file("city.txt"), {}, CityKeeper::in_folder(state));
+    ASSERT_NE(game.get_city(), nullptr) << game.get_message();
+    const bool fired = with_failing_allocation(nth, [&] { game.press(ScreenKey::typed("n")); });
+    EXPECT_FALSE(game.is_done());
+    refusals += game.get_message() == CityView::NOT_ENOUGH_MEMORY ? 1 : 0;
+    const std::string now = SaveFile::text(*game.get_city());
+    const bool said = game.get_message().starts_with("A crash would now lose");
+    std::string replayed;
+    for (const auto& entry : fs::directory_iterator(state)) {
+      if (entry.path().extension() == ".journal") {
+        CitySession session;
+        JournalReplay replay(session);
+        for (const JournalRecord::Any& record :
+             Recovery::records_in(read_file(entry.path()), nullptr)) {
+          EXPECT_TRUE(replay.apply(record)) << *replay.stopped();
+        }
+        replayed = session.has_city() ? SaveFile::text(session.city()) : "";
+      }
+    }
+    EXPECT_TRUE(replayed == now || said) << "the journal lost what the city did, unsaid";
+    EXPECT_TRUE(now == before || replayed != before || said);
     if (!fired || HasFailure()) {
       break;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -75,6 +76,37 @@ TEST(SaveTest, WritesNewCityExactly) {
   ASSERT_EQ(SaveFile::save(city, dir.file("new.txt")).error(), "");
   EXPECT_EQ(read_file(dir.file("new.txt")), expected);
   EXPECT_EQ(dir.names(), std::set<std::string>{"new.txt"});
+}
+
+// A save tells the stamp of the file it put in place and the checksum of its text, and a load
+// with the text gives the same: what the full screen remembers of a file to tell later whether
+// it is still the one it loaded or saved.
+TEST(SaveTest, TellsTheStampAndChecksumOfWhatItWrote) {
+  TempDir dir;
+  const std::string path = dir.file("told.txt");
+  const std::unique_ptr<City> city = CityGenerator::city({});
+  const Result<SaveFile::Written> written = SaveFile::save_telling(*city, path);
+  ASSERT_TRUE(written) << written.error();
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(written.value().stamp, FileStamp::of(status));
+  EXPECT_EQ(written.value().checksum, FileText::checksum_of(read_file(path)));
+
+  const Result<SaveFile::Loaded> loaded = SaveFile::load_with_text(path);
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(loaded.value().file.text, read_file(path));
+  EXPECT_EQ(loaded.value().file.stamp, written.value().stamp);
+  EXPECT_EQ(loaded.value().file.checksum, written.value().checksum);
+  EXPECT_EQ(SaveFile::text(*loaded.value().city), SaveFile::text(*city));
+
+  // Saved again, the same text is a new file, with the same checksum.
+  const Result<SaveFile::Written> again = SaveFile::save_telling(*city, path);
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again.value().stamp.is_same_file(written.value().stamp));
+  EXPECT_EQ(again.value().checksum, written.value().checksum);
+  // A load refuses as the plain load does.
+  EXPECT_EQ(SaveFile::load_with_text(dir.file("missing.txt")).error(), "no such file or directory");
+  EXPECT_EQ(SaveFile::load_with_text(dir.path().string()).error(), "it is a directory");
 }
 
 // A 10 by 10 city with every kind of building, played for three turns:

@@ -1001,7 +1001,7 @@ TEST(ScreenLayoutTest, TheChartMovesOverEveryTurn) {
   ASSERT_EQ(chart.recorded().size(), 201u);
   const std::size_t room = chart.room(80);
   auto title = [&] { return ScreenLayout::compose(*game).lines[0]; };
-  EXPECT_EQ(title(), "Turn 201, the 201st of the 201 turns of this session");
+  EXPECT_EQ(title(), "Turn 201, the 201st of the 201 turns in the chart");
   const auto chart_rows = [&] {
     std::vector<std::string> lines = ScreenLayout::compose(*game).lines;
     lines.pop_back();  // the hint line
@@ -1009,11 +1009,11 @@ TEST(ScreenLayoutTest, TheChartMovesOverEveryTurn) {
   };
   EXPECT_EQ(chart_rows(), chart.lines(80, 23, false, 201 - room, 200));
   game->press(Key::pressed(Key::HOME));
-  EXPECT_EQ(title(), "Turn 1, the 1st of the 201 turns of this session");
+  EXPECT_EQ(title(), "Turn 1, the 1st of the 201 turns in the chart");
   EXPECT_EQ(ScreenLayout::compose(*game).lines.back().substr(0, 6), "Left R");
   EXPECT_EQ(chart_rows(), chart.lines(80, 23, false, 0, 0));
   game->press(Key::pressed(Key::LEFT));
-  EXPECT_EQ(title(), "Turn 1, the 1st of the 201 turns of this session");
+  EXPECT_EQ(title(), "Turn 1, the 1st of the 201 turns in the chart");
   // Right as far as the view holds, then one more: the view moves by a turn.
   for (std::size_t i = 0; i < room; ++i) {
     game->press(Key::pressed(Key::RIGHT));
@@ -1023,7 +1023,7 @@ TEST(ScreenLayoutTest, TheChartMovesOverEveryTurn) {
   EXPECT_EQ(chart_rows(), chart.lines(80, 23, false, 1, room));
   game->press(Key::pressed(Key::END));
   game->press(Key::pressed(Key::RIGHT));
-  EXPECT_EQ(title(), "Turn 201, the 201st of the 201 turns of this session");
+  EXPECT_EQ(title(), "Turn 201, the 201st of the 201 turns in the chart");
   type(*game, std::string(1, free_map_letter()));
   EXPECT_EQ(game->get_mode(), ScreenGame::Mode::PLAY);
 }

@@ -148,7 +148,7 @@ start_game() {
     echo 'stty -a >stty-a.before'
     [ -z "${GAME_PREFIX:-}" ] || printf '%s ' "$GAME_PREFIX"
     printf '%q --screen' "$city"
-    printf ' %q' "$@"
+    [ $# -eq 0 ] || printf ' %q' "$@"
     echo ' 2>err'
     echo 'echo "exit $?" >status'
     echo 'stty -g >stty.after'
@@ -156,8 +156,9 @@ start_game() {
     echo 'clear'
     echo 'echo GAME OVER'
   } >"$work/game.sh"
+  # The games of a scenario keep their journals in a state folder of its own.
   tmux_ new-session -d -s game -x 80 -y 24 -c "$work" \
-    "env PS1='$ ' TERM=screen ${GAME_ENV:-} bash --norc --noprofile"
+    "env PS1='$ ' TERM=screen XDG_STATE_HOME='$work/state' ${GAME_ENV:-} bash --norc --noprofile"
   wait_for '$'
   modes_before=$(window_modes)
   type_text "clear; bash game.sh"
@@ -670,8 +671,11 @@ emergency_scenario() {
   expect_file city.save "$PLAYED
 "
   [ -z "$(find "$work" -name 'city-save-*')" ] || fail "a temporary file is left"
+  # The next game offers the game back first, with its emergency save; Esc goes on to the file.
   # The file is a city as the game saves one: loaded and saved again, it is the same.
-  start_game "Loaded city.save" city.save
+  start_game "It was saved in an emergency to city.save" city.save
+  keys Escape
+  wait_for "Loaded city.save"
   keys w BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
   type_text "again.sav"
   keys Enter
@@ -703,7 +707,14 @@ scenario_emergency_numbered() {
   loaded=$(city_text 10 160 4 "3 3 4")
   printf '%s\n' "$loaded" >"$work/a.sav"
   for name in a.sav.save a.sav.save.1; do
-    start_game "Loaded a.sav" a.sav
+    # The second game offers the first one back, which Esc leaves for later.
+    if [ "$name" = a.sav.save ]; then
+      start_game "Loaded a.sav" a.sav
+    else
+      start_game "It was saved in an emergency to a.sav.save" a.sav
+      keys Escape
+      wait_for "Loaded a.sav"
+    fi
     keys e
     wait_for "Built a House at (0,0) for \$50"
     kill -s HUP "$(game_pid)"
@@ -1132,7 +1143,7 @@ scenario_chart() {
   keys n n n n
   wait_for "Turn 5 begins"
   keys t
-  wait_for "Turn 5, the 5th of the 5 turns of this session"
+  wait_for "Turn 5, the 5th of the 5 turns in the chart"
   wait_for "any other key goes back to the map"
   wait_for "Budget as it began: \$"
   # Blocks in a UTF-8 locale, '#' in any other.
@@ -1145,7 +1156,7 @@ scenario_chart() {
   wait_for "Budget: \$$budget"
   wait_for "Turn: 5"
   keys u t
-  wait_for "Turn 4, the 4th of the 4 turns of this session"
+  wait_for "Turn 4, the 4th of the 4 turns in the chart"
   keys Escape
   wait_for "Turn: 4"
   # Every turn of the session is in reach, however many: 196 more, and the chart back to the
@@ -1155,12 +1166,12 @@ scenario_chart() {
   keys "${turns[@]}"
   wait_for "Turn 200 begins"
   keys t
-  wait_for "Turn 200, the 200th of the 200 turns of this session"
+  wait_for "Turn 200, the 200th of the 200 turns in the chart"
   keys Home
-  wait_for "Turn 1, the 1st of the 200 turns of this session"
+  wait_for "Turn 1, the 1st of the 200 turns in the chart"
   wait_for "Turn  1 "
   keys Right
-  wait_for "Turn 2, the 2nd of the 200 turns of this session"
+  wait_for "Turn 2, the 2nd of the 200 turns in the chart"
   keys Escape
   wait_for "Turn: 200"
   keys q
@@ -1345,6 +1356,236 @@ scenario_mouse_wide() {
   keys q
   expect_end 0
   expect_no_errors
+}
+
+
+# The journal and the story (each issue of keeping the city a scenario). The console's save
+# after the same actions: its answers, then a save to the file named and a quit.
+console_saves() {
+  local file=$1 answers=$2
+  (cd "$work" && printf '%s8\n%s\n9\n' "$answers" "$file" | "$city" >/dev/null 2>&1) ||
+    fail "the console could not save $file"
+}
+# Waits until the game's script has written its exit status, as after a game killed, which
+# gives nothing back to the terminal.
+wait_for_status() {
+  local status=$1 start=$SECONDS
+  until [ "$(cat "$work/status" 2>/dev/null)" = "exit $status" ]; do
+    [ $((SECONDS - start)) -lt "$deadline" ] || fail "the game did not end with status $status"
+    sleep 0.05
+  done
+}
+# The games the state folder can give back, as `city --recover` lists them.
+recoverable() {
+  (cd "$work" && XDG_STATE_HOME="$work/state" "$city" --recover)
+}
+expect_no_journal() {
+  [ -z "$(find "$work/state" -name '*.journal' 2>/dev/null)" ] ||
+    fail "a journal is left: $(find "$work/state" -name '*.journal')"
+}
+
+# A House and a Silver Mine, three turns, never saved, then kill -9: the next game offers the
+# city back and recovers it, its history with it; saved, it is the console's city after the
+# same actions.
+scenario_journal_kill() {
+  new_city
+  keys e Right s n n n
+  wait_for "Turn 4 begins"
+  kill -s KILL "$(game_pid)"
+  wait_for_status 137
+  start_game "A game of a new city, never saved, ended at"
+  wait_for "turn 4, 5 actions"
+  wait_for "r recover  d discard  Esc go on"
+  keys r
+  wait_for "Recovered the new city at turn 4, with 5 actions since it was founded"
+  wait_for "Turn: 4"
+  wait_for "Unsaved changes"
+  keys u
+  wait_for "Undid the turn: back to turn 3"
+  keys r
+  wait_for "Redid the turn: now turn 4"
+  keys w
+  type_text recovered.sav
+  keys Enter
+  wait_for "Saved to recovered.sav"
+  keys q
+  expect_end 0
+  expect_no_errors
+  expect_no_journal
+  console_saves console.sav $'1\n10\n1\n5\n0 0\n1\n3\n1 0\n7\n7\n7\n'
+  cmp -s "$work/recovered.sav" "$work/console.sav" || fail "the recovered city is not the console's"
+}
+
+# After a hang-up the game saves city.save: `city --recover` lists the game, and the next game
+# offers it back with its emergency save; d discards both.
+scenario_journal_hangup() {
+  new_city
+  play_unsaved
+  kill -s HUP "$(game_pid)"
+  expect_end 129
+  expect_saved_to city.save
+  local listed
+  listed=$(recoverable)
+  [[ "$listed" == "a new city, never saved: turn 1, 2 actions since it was founded, "*"; saved in an emergency to $work/city.save" ]] ||
+    fail "city --recover lists: $listed"
+  start_game "It was saved in an emergency to city.save"
+  wait_for "A game of a new city, never saved, ended at"
+  keys d
+  wait_for "Discarded the game of a new city"
+  wait_for "n new city"
+  keys q
+  expect_end 0
+  [ ! -e "$work/city.save" ] || fail "city.save was not discarded"
+  [ "$(recoverable)" = "Nothing to recover" ] || fail "still to recover: $(recoverable)"
+}
+
+# A city saved after five turns and loaded again goes on with its chart and its undo; once the
+# console has saved the file again, they begin anew, and the game says so.
+scenario_journal_story() {
+  new_city
+  keys e n n n n n
+  wait_for "Turn 6 begins"
+  keys w
+  type_text story.sav
+  keys Enter
+  wait_for "Saved to story.sav"
+  keys q
+  expect_end 0
+  start_game "Loaded story.sav, its chart and undo going on" story.sav
+  keys t
+  wait_for "Turn 6, the 6th of the 6 turns in the chart"
+  keys Escape
+  wait_for "File: story.sav"
+  keys u
+  wait_for "Undid the turn: back to turn 5"
+  wait_for "Unsaved changes"
+  keys r
+  wait_for "No unsaved changes"
+  keys q
+  expect_end 0
+  (cd "$work" && printf '2\nstory.sav\n7\n8\nstory.sav\n9\n' | "$city" >/dev/null 2>&1) ||
+    fail "the console could not play the file"
+  start_game "changed since the game saved it: chart and undo begin anew" story.sav
+  keys t
+  wait_for "Turn 7 only"
+  keys Escape
+  wait_for "File: story.sav"
+  keys u
+  wait_for "Nothing to undo"
+  keys q
+  expect_end 0
+  expect_no_errors
+}
+
+# A file that another program writes while the game plays it is not replaced without a question;
+# a second game of the same city hears at its start that the first is playing it.
+scenario_journal_changed_file() {
+  city_text 10 600 1 "3 3 4" >"$work/a.sav"
+  start_game "Loaded a.sav" a.sav
+  keys e
+  wait_for "Built a House at (0,0) for \$50"
+  local first start
+  first=$(game_pid)
+  tmux_ new-session -d -s second -x 80 -y 24 -c "$work" \
+    "env TERM=screen XDG_STATE_HOME='$work/state' $(printf '%q' "$city") --screen a.sav"
+  start=$SECONDS
+  until tmux_ capture-pane -p -t second | grep -qF "another game is playing it too (process $first)"; do
+    [ $((SECONDS - start)) -lt "$deadline" ] || fail "the second game was not told of the first"
+    sleep 0.05
+  done
+  tmux_ send-keys -t second q
+  while tmux_ has-session -t second 2>/dev/null; do
+    [ $((SECONDS - start)) -lt "$deadline" ] || fail "the second game did not quit"
+    sleep 0.05
+  done
+  city_text 10 999 5 >"$work/a.sav.new"
+  mv "$work/a.sav.new" "$work/a.sav"
+  keys w Enter
+  wait_for "a.sav has changed since it was loaded. Replace it? (y/n)"
+  keys n
+  wait_for "Save to: a.sav"
+  expect_file a.sav "$(city_text 10 999 5)
+"
+  keys Enter
+  wait_for "a.sav has changed since it was loaded. Replace it? (y/n)"
+  keys y
+  wait_for "Saved to a.sav"
+  keys q
+  expect_end 0
+  expect_no_errors
+  expect_file a.sav "$(city_text 10 550 1 "0 0 5 0" "3 3 4")
+"
+}
+
+# While "b.sav exists. Replace it?" waits, b.sav becomes a link to another file: y asks again,
+# naming the file it would replace, which stays as it was.
+scenario_journal_replace_link() {
+  city_text 10 70 1 >"$work/b.sav"
+  echo "my notes" >"$work/notes.txt"
+  new_city
+  keys e w C-u
+  type_text b.sav
+  keys Enter
+  wait_for "b.sav exists. Replace it? (y/n)"
+  rm "$work/b.sav"
+  ln -s notes.txt "$work/b.sav"
+  keys y
+  wait_for "b.sav, a link to $work/notes.txt, exists. Replace it? (y/n)"
+  [ "$(cat "$work/notes.txt")" = "my notes" ] || fail "notes.txt was replaced unasked"
+  keys n
+  wait_for "Save to: b.sav"
+  keys Escape
+  wait_for_no "Save to:"
+  keys q n
+  expect_end 0
+  expect_no_errors
+  [ "$(cat "$work/notes.txt")" = "my notes" ] || fail "notes.txt was touched"
+}
+
+# "Unsaved changes" only while the city differs from its file: a build undone and made again,
+# a turn undone and played again, leave it as saved, and q quits at once.
+scenario_journal_unsaved() {
+  new_city
+  keys e w C-u
+  type_text same.sav
+  keys Enter
+  wait_for "Saved to same.sav"
+  wait_for "No unsaved changes"
+  keys u
+  wait_for "Unsaved changes"
+  keys e
+  wait_for "Built a House at (0,0)"
+  wait_for "No unsaved changes"
+  keys n w Enter
+  wait_for "Saved to same.sav"
+  keys u
+  wait_for "Unsaved changes"
+  keys n
+  wait_for "Turn 2 begins"
+  wait_for "No unsaved changes"
+  keys q
+  expect_end 0
+  expect_no_errors
+  expect_no_journal
+}
+
+# A state folder that others may write in is refused: the game says once, on the message line,
+# that a crash would lose what is not saved, and plays on.
+scenario_journal_unwritable() {
+  mkdir -p "$work/state/city"
+  chmod 0777 "$work/state/city"
+  start_game "A crash would now lose the changes since the last save: the journal fails"
+  keys n
+  type_text 10
+  keys Enter
+  wait_for "A new city of 10 by 10"
+  keys e
+  wait_for "Built a House at (0,0) for \$50"
+  wait_for_no "A crash would now lose"
+  keys q n
+  expect_end 0
+  expect_no_errors
+  [ -z "$(ls -A "$work/state/city")" ] || fail "the refused folder was written in"
 }
 
 "scenario_$scenario"

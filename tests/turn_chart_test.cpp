@@ -45,7 +45,7 @@ const std::vector<TurnFigures> SIX_TURNS{
 // record says it brought; the last turn, in play, has brought nothing yet.
 TEST(TurnChartTest, DrawsAFewTurnsInAscii) {
   const std::vector<std::string> expected{
-      "Turn 6, the 6th of the 6 turns of this session",
+      "Turn 6, the 6th of the 6 turns in the chart",
       "Population as it began: 70",
       "  70 |     #",
       "     |    .#",
@@ -67,7 +67,7 @@ TEST(TurnChartTest, DrawsAFewTurnsInAscii) {
 
 TEST(TurnChartTest, DrawsAFewTurnsInBlockElements) {
   const std::vector<std::string> expected{
-      "Turn 6, the 6th of the 6 turns of this session",
+      "Turn 6, the 6th of the 6 turns in the chart",
       "Population as it began: 70",
       "  70 |     █",
       "     |    ▃█",
@@ -91,7 +91,7 @@ TEST(TurnChartTest, DrawsAFewTurnsInBlockElements) {
 // is room the headings say what each figure is.
 TEST(TurnChartTest, APickedTurnHeadsTheBands) {
   const std::vector<std::string> lines = chart_of(SIX_TURNS).lines(80, 16, false, 0, 2);
-  EXPECT_EQ(lines[0], "Turn 3, the 3rd of the 6 turns of this session");
+  EXPECT_EQ(lines[0], "Turn 3, the 3rd of the 6 turns in the chart");
   EXPECT_EQ(lines[1], "Population as it began: 20");
   EXPECT_EQ(lines[6], "Budget as it began: $50");
   EXPECT_EQ(lines[10], "Revenue it brought when played: 10");
@@ -111,7 +111,7 @@ TEST(TurnChartTest, ScalesFiguresAtTheLimitsAndBelowZero) {
   // A flat population shows one label; a budget from one end of the integers to the other,
   // and a revenue that never rises to zero, each fill their band.
   const std::vector<std::string> expected{
-      "Turn 3, the 3rd of the 3 turns of this session",
+      "Turn 3, the 3rd of the 3 turns in the chart",
       "Population as it began: 0",
       "            |",
       "            |",
@@ -145,9 +145,9 @@ TEST(TurnChartTest, TurnsAtTheLimitKeepAColumnEach) {
       {LAST - 1, 5, 100, 0}, {LAST, 5, 110, 10}, {LAST, 5, 125, 15}};
   const TurnChart chart = chart_of(turns);
   EXPECT_EQ(chart.lines(80, 16, false, 0, 2)[0],
-            "Turn 2147483647 (at the limit), the 3rd of the 3 turns of this session");
+            "Turn 2147483647 (at the limit), the 3rd of the 3 turns in the chart");
   EXPECT_EQ(chart.lines(80, 16, false, 0, 1)[0],
-            "Turn 2147483647 (at the limit), the 2nd of the 3 turns of this session");
+            "Turn 2147483647 (at the limit), the 2nd of the 3 turns in the chart");
   EXPECT_EQ(chart.lines(60, 16, false, 0, 1)[0], "Turn 2147483647 (at the limit) (2 of 3)");
   const std::vector<std::string> lines = chart.lines(80, 16, false, 0, 2);
   // The budget band's bottom row: a bar for each of the three turns, the lowest half a row.
@@ -186,7 +186,7 @@ TEST(TurnChartTest, ShowsTheTurnsInViewAroundThePick) {
   // Four columns of labels and " |" leave 54 for the turns.
   ASSERT_EQ(chart.room(60), 54U);
   const std::vector<std::string> lines = latest(chart, 60, 16, true);
-  EXPECT_EQ(lines[0], "Turn 100, the 100th of the 100 turns of this session");
+  EXPECT_EQ(lines[0], "Turn 100, the 100th of the 100 turns in the chart");
   EXPECT_EQ(lines[1], "Population as it began: 100");
   EXPECT_EQ(lines[2].substr(0, 6), " 100 |");
   EXPECT_EQ(columns_of(lines[2]), 60U);
@@ -197,7 +197,7 @@ TEST(TurnChartTest, ShowsTheTurnsInViewAroundThePick) {
   EXPECT_EQ(lines[15], "Turn  47 50   55   60   65   70   75   80   85   90   95");
   // From the first turn on, the first picked.
   const std::vector<std::string> first = chart.lines(60, 16, true, 0, 0);
-  EXPECT_EQ(first[0], "Turn 1, the 1st of the 100 turns of this session");
+  EXPECT_EQ(first[0], "Turn 1, the 1st of the 100 turns in the chart");
   EXPECT_EQ(first[10], "Revenue it brought when played: -1");
   EXPECT_EQ(first[14], "      ^");
   EXPECT_EQ(first[15].substr(0, 18), "Turn  1   5    10 ");
@@ -209,7 +209,7 @@ TEST(TurnChartTest, ShowsTheTurnsItIsGivenOrSaysThereAreNone) {
   const std::vector<TurnFigures> five(SIX_TURNS.begin(), SIX_TURNS.end() - 1);
   const TurnChart chart = chart_of(five);
   ASSERT_EQ(chart.recorded().size(), 5U);
-  EXPECT_EQ(latest(chart, 60, 16, false)[0], "Turn 5, the 5th of the 5 turns of this session");
+  EXPECT_EQ(latest(chart, 60, 16, false)[0], "Turn 5, the 5th of the 5 turns in the chart");
   EXPECT_EQ(latest(chart, 60, 16, false)[1], "Population as it began: 40");
   const TurnChart empty;
   const std::vector<std::string> lines = latest(empty, 60, 16, false);

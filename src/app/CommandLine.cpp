@@ -1,13 +1,20 @@
 #include "CommandLine.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <iterator>
 #include <utility>
 
 #include "CityView.h"
 #include "KindFacts.h"
+#include "Recovery.h"
+#include "RecoveryView.h"
 #include "ScreenKeys.h"
 #include "ScreenMode.h"
+#include "StateFolder.h"
 
 #ifndef CITY_VERSION
 #error "CITY_VERSION must be defined by the build, from the project's version"
@@ -28,8 +35,9 @@ constexpr std::string_view USAGE_TAIL =
     "\n"
     "A long option may be shortened to any beginning that no other option shares (--vers).\n"
     "The exit status is 2 for a command line that cannot be understood, or for --screen\n"
-    "without a terminal; 1 when what the game writes cannot reach standard output, or when\n"
-    "the full screen ends on an error; otherwise 0.\n"
+    "without a terminal; 1 when what the game writes cannot reach standard output, when the\n"
+    "full screen ends on an error, or when --recover cannot read the folder of the games to\n"
+    "recover; otherwise 0.\n"
     "\n"
     "Report bugs as the README says: README.md in the sources, or share/doc/city/README.md\n"
     "under the installation prefix (/usr/share/doc/city/README.md from the package).\n";
@@ -107,6 +115,47 @@ const std::string& screen_help() {
   return help;
 }
 
+// The games the state folder can give back, a line each, and those still running. A folder
+// that is missing is not made. Gives the exit status.
+int list_recoverable(std::ostream& out, std::ostream& errors) {
+  const Result<std::string> path = StateFolder::default_path();
+  if (!path) {
+    errors << "city: cannot find the folder of the games to recover: " << path.error() << std::endl;
+    return CommandLine::EXIT_FAILURE_TO_WRITE;
+  }
+  struct stat found {};
+  if (::lstat(path.value().c_str(), &found) != 0 && errno == ENOENT) {
+    out << "Nothing to recover" << std::endl;
+    return CommandLine::EXIT_OK;
+  }
+  const auto refused = [&](const std::string& reason) {
+    errors << "city: cannot read " << CityView::shown_name(path.value()) << ": "
+           << CityView::shown_name(reason) << std::endl;
+    return CommandLine::EXIT_FAILURE_TO_WRITE;
+  };
+  const Result<StateFolder> folder = StateFolder::open(path.value());
+  if (!folder) {
+    return refused(folder.error());
+  }
+  const Result<std::vector<Recovery::Entry>> entries = Recovery::list(folder.value());
+  if (!entries) {
+    return refused(entries.error());
+  }
+  const std::int64_t now = std::time(nullptr);
+  bool any = false;
+  for (const Recovery::Entry& entry : entries.value()) {
+    if (entry.is_offered() || (entry.running && entry.has_city)) {
+      out << RecoveryView::listed(entry, now) << '\n';
+      any = true;
+    }
+  }
+  if (!any) {
+    out << "Nothing to recover" << '\n';
+  }
+  out << std::flush;
+  return CommandLine::EXIT_OK;
+}
+
 }  // namespace
 
 const CommandLine::Option CommandLine::OPTIONS[] = {
@@ -120,6 +169,14 @@ const CommandLine::Option CommandLine::OPTIONS[] = {
     {'h', "help", "show this help and exit",
      [](CommandLine& command_line) {
        command_line.request = SHOW_HELP;
+       return false;
+     }},
+    // Like help and version, answered at once.
+    {'\0', "recover",
+     "list the games that ended before their city was saved, which the full screen offers to "
+     "recover at its start, one line each, and exit",
+     [](CommandLine& command_line) {
+       command_line.request = LIST_RECOVERABLE;
        return false;
      }},
     {'\0', "version", "show the version and exit",
@@ -238,6 +295,8 @@ int CommandLine::run(const Console& console, std::ostream& errors) const {
     }
     case PLAY_ON_SCREEN:
       return ScreenMode::play(city_file, errors);
+    case LIST_RECOVERABLE:
+      return list_recoverable(console.out, errors);
     case SHOW_HELP:
       console.out << usage() << std::flush;
       return EXIT_OK;

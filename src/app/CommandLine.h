@@ -14,7 +14,7 @@
 // saved city), the usage, the version, or something the program does not understand.
 class CommandLine {
  public:
-  enum Request { PLAY, PLAY_ON_SCREEN, SHOW_HELP, SHOW_VERSION, MISUSE };
+  enum Request { PLAY, PLAY_ON_SCREEN, LIST_RECOVERABLE, SHOW_HELP, SHOW_VERSION, MISUSE };
 
   // The exit statuses: a game that ran or a question answered, what the game wrote failing to
   // reach standard output, and a command line refused.
@@ -26,9 +26,9 @@ class CommandLine {
   explicit CommandLine(const std::vector<std::string>& arguments);
   CommandLine(int argc, const char* const* argv);
 
-  // Does what was asked: plays a game on the console or on the full screen, or prints the usage or
-  // the version on its output, or a one-line complaint on `errors`. Gives the program's exit
-  // status.
+  // Does what was asked: plays a game on the console or on the full screen, or prints what can be
+  // recovered, the usage or the version on its output, or a one-line complaint on `errors`.
+  // Gives the program's exit status.
   int run(const Console& console, std::ostream& errors) const;
 
   Request get_request() const { return request; }

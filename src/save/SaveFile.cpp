@@ -11,6 +11,7 @@
 
 #include "AtomicFile.h"
 #include "BuildingKind.h"
+#include "Checksum.h"
 #include "City.h"
 #include "CityLoader.h"
 #include "InputFile.h"
@@ -198,13 +199,41 @@ Result<std::unique_ptr<City>> SaveFile::load(const std::string& filename) {
 // save does, and leaves the old file as it was.
 Result<void> SaveFile::save(const City& city, const std::string& filename) {
   const std::string none;
-  Target target{filename, false, none, std::nullopt};
+  Target target{filename, false, none, std::nullopt, std::nullopt};
   return save(city, target);
+}
+
+Result<SaveFile::Written> SaveFile::save_telling(const City& city, const std::string& filename) {
+  const std::string none;
+  Target target{filename, false, none, std::nullopt, std::nullopt};
+  if (Result<void> saved = save(city, target); !saved) {
+    return saved.failure();
+  }
+  return *target.written;
+}
+
+Result<SaveFile::Loaded> SaveFile::load_with_text(const std::string& filename) {
+  if (std::optional<Failure> refused = refused_name(filename)) {
+    return *refused;
+  }
+  try {
+    Result<FileText> read = FileText::read(filename);
+    if (!read) {
+      return read.failure();
+    }
+    Result<std::unique_ptr<City>> city = read_text(read.value().text);
+    if (!city) {
+      return city.failure();
+    }
+    return Loaded{std::move(city).value(), std::move(read).value()};
+  } catch (const std::bad_alloc&) {
+    return NO_MEMORY;
+  }
 }
 
 Result<std::optional<std::string>> SaveFile::save_new(const City& city, const std::string& filename,
                                                       const std::string& access_of) {
-  Target target{filename, true, access_of, std::nullopt};
+  Target target{filename, true, access_of, std::nullopt, std::nullopt};
   if (Result<void> saved = save(city, target); !saved) {
     return saved.failure();
   }
@@ -245,13 +274,18 @@ Result<void> SaveFile::save_unchecked(const City& city, Target& target) {
   }
   AtomicFile& file = started.value();
   Pieces pieces(city);
+  Checksum checksum;
   for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next()) {
     if (Result<void> written = file.write(piece); !written) {
       return written;
     }
+    checksum.add(piece);
   }
   Result<void> committed = file.commit();
   target.second_name = file.second_name();
+  if (committed && file.stamp()) {
+    target.written = Written{*file.stamp(), checksum.value()};
+  }
   return committed;
 }
 
@@ -301,8 +335,23 @@ Result<std::unique_ptr<City>> SaveFile::read(std::istream& source) {
   return loader.finish();
 }
 
+namespace {
+
+// A stream over text in memory, read in place: a reader only takes from it, never puts back
+// what it did not take, so the text is never written.
+class TextBuffer : public std::streambuf {
+ public:
+  explicit TextBuffer(std::string_view text) {
+    char* start = const_cast<char*>(text.data());
+    setg(start, start, start + text.size());
+  }
+};
+
+}  // namespace
+
 Result<std::unique_ptr<City>> SaveFile::read_text(std::string_view text) {
-  std::istringstream stream{std::string(text)};
+  TextBuffer buffer(text);
+  std::istream stream(&buffer);
   return read(stream);
 }
 

@@ -2,12 +2,15 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "FileStamp.h"
+#include "FileText.h"
 #include "Result.h"
 
 class City;
@@ -32,10 +35,24 @@ class SaveFile {
   // 1 to City::MAX_LOADED_GRID_SIZE yields no city, and the reason. Anything after the last cell is
   // ignored.
   static Result<std::unique_ptr<City>> load(const std::string& filename);
+  // The same load, with the text the city was read from, the stamp of the file it was read from
+  // and the text's checksum: what tells later whether the file is still the one loaded.
+  struct Loaded {
+    std::unique_ptr<City> city;
+    FileText file;
+  };
+  static Result<Loaded> load_with_text(const std::string& filename);
   // Replaces the file with the city. The old file stays whole until the new one is complete, so
   // a failed save leaves whatever was there before. A name that holds a NUL byte is refused,
   // and so is a save that runs out of memory.
   static Result<void> save(const City& city, const std::string& filename);
+  // The same save, telling what it wrote: the stamp of the file it put in place, and the
+  // checksum of the text.
+  struct Written {
+    FileStamp stamp;
+    std::uint64_t checksum = 0;
+  };
+  static Result<Written> save_telling(const City& city, const std::string& filename);
   // Writes the city to a file that does not exist yet, in the same way. A name that is taken,
   // even by a file that appears there while the city is being written, is left alone and
   // fails with "file exists" (EEXIST). The file takes the owner and access of the file named
@@ -77,6 +94,7 @@ class SaveFile {
     bool only_new = false;
     const std::string& access_of;
     std::optional<std::string> second_name;
+    std::optional<Written> written;
   };
   static Result<void> save(const City& city, Target& target);
   static Result<void> save_unchecked(const City& city, Target& target);

@@ -93,7 +93,8 @@ std::vector<std::string> HelpText::lines(int columns) {
   lines.emplace_back();
   lines.emplace_back("The chart");
   for (const std::string& piece : ScreenText::wrap(
-           "A column for each turn of this session: its population and budget as it began, and "
+           "A column for each turn since the city began, which its saves keep: its population and "
+           "budget as it began, and "
            "the revenue it brought when it was played (the status's Revenue is what the turn in "
            "play will bring). Left and Right pick a turn, Home and End the first and the last.",
            text_room)) {

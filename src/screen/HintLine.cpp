@@ -53,6 +53,8 @@ std::string HintLine::of(const ScreenGame& game, int columns) {
   switch (game.get_mode()) {
     case Mode::START:
       return fitted({"n new city", "l load a city", "? help", "q quit"}, {3, 0, 1, 2}, columns);
+    case Mode::RECOVER:
+      return fitted(game.get_offer_keys(), columns);
     case Mode::PLAY:
       return map_hints(columns);
     case Mode::ASK:

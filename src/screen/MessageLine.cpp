@@ -56,6 +56,23 @@ void MessageLine::draw(Canvas& canvas, const ScreenGame& game, int row, int colu
     canvas.put(row, 0,
                ScreenText::fitted_name(question.before, question.name, question.after, columns,
                                        game.is_utf8()));
+  } else if (const std::optional<CityView::Named> offer = game.get_offer()) {
+    // The offer above the message line, its emergency save on the message line, and what the
+    // last answer to an offer did, or why it was refused, above them.
+    const auto put = [&](int at, const CityView::Named& words) {
+      if (at >= 0) {
+        canvas.put(at, 0,
+                   ScreenText::fitted_name(words.before, words.name, words.after, columns,
+                                           game.is_utf8()));
+      }
+    };
+    put(row - 1, *offer);
+    if (const std::optional<CityView::Named> rescue = game.get_offer_rescue()) {
+      put(row, *rescue);
+    }
+    if (row > 1) {
+      draw_told(canvas, game, row - 2, columns);
+    }
   } else {
     draw_told(canvas, game, row, columns);
   }

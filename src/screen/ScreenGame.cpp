@@ -7,8 +7,9 @@
 
 #include "BuildingKind.h"
 #include "CityView.h"
-#include "FileIdentity.h"
+#include "FileText.h"
 #include "HelpText.h"
+#include "RecoveryView.h"
 #include "SaveFile.h"
 #include "ScreenGeometry.h"
 #include "ScreenKeys.h"
@@ -37,18 +38,106 @@ std::string ScreenGame::shown_file_name(std::string_view name) {
 }
 
 CityView::Named ScreenGame::get_replace_question() const {
-  return {"", shown_file_name(answer.text()), " exists. Replace it? (y/n)"};
+  return with_shown_name(RecoveryView::replace_question(answer.text(), replace_question),
+                         answer.text());
 }
 
-ScreenGame::ScreenGame(const std::optional<std::string>& city_file, CityHistory::Limits limits)
-    : session(limits) {
+ScreenGame::ScreenGame(const std::optional<std::string>& city_file, CityHistory::Limits limits,
+                       CityKeeper::Keeping keeping)
+    : session(limits), keeper(std::move(keeping)) {
   // Room for the message that memory ran short, so that saying it needs no more.
   message.reserve(MESSAGE_ROOM);
-  if (city_file) {
+  tell_journal_failure();
+  if (!keeper.offers().empty()) {
+    mode = Mode::RECOVER;
+    pending_file = city_file;
+  } else if (city_file) {
     load_city(*city_file);
   }
   refresh_preview();
   settle();
+}
+
+const Recovery::Entry* ScreenGame::offer() const {
+  return mode == Mode::RECOVER && offer_index < keeper.offers().size()
+             ? &keeper.offers()[offer_index]
+             : nullptr;
+}
+
+std::string ScreenGame::name_here(const JournalRecord::FileState& file) {
+  if (file.name.empty() || file.real_path.empty() ||
+      FileText::real_path(file.name) == file.real_path) {
+    return file.name;
+  }
+  return file.real_path;
+}
+
+std::optional<CityView::Named> ScreenGame::get_offer() const {
+  const Recovery::Entry* shown = offer();
+  if (shown == nullptr) {
+    return std::nullopt;
+  }
+  const std::string name = name_here(shown->file);
+  return with_shown_name(
+      RecoveryView::offered(*shown, keeper.started(), offer_index + 1, keeper.offers().size()),
+      name);
+}
+
+std::optional<CityView::Named> ScreenGame::get_offer_rescue() const {
+  const Recovery::Entry* shown = offer();
+  if (shown == nullptr || shown->rescued.empty()) {
+    return std::nullopt;
+  }
+  return with_shown_name(*RecoveryView::offered_rescue(*shown), name_here(shown->rescued.back()));
+}
+
+std::vector<std::string> ScreenGame::get_offer_keys() const {
+  const Recovery::Entry* shown = offer();
+  if (shown == nullptr) {
+    return {};
+  }
+  if (shown->file.name.empty()) {
+    return {"r recover", "d discard", "Esc go on"};
+  }
+  return {"r recover", "o open the saved file", "d discard", "Esc go on"};
+}
+
+std::vector<CityView::Named> ScreenGame::get_playing() const {
+  std::vector<CityView::Named> playing;
+  for (const Recovery::Entry& entry : keeper.running()) {
+    playing.push_back(
+        with_shown_name(RecoveryView::playing(entry, keeper.started()), name_here(entry.file)));
+  }
+  return playing;
+}
+
+bool ScreenGame::sync_journal(bool keys_waiting) {
+  keeper.sync_if_due(keys_waiting);
+  const std::string before = message;
+  tell_journal_failure();
+  return message != before;
+}
+
+void ScreenGame::tell_journal_failure() {
+  if (const std::optional<std::string> failure = keeper.unsaid_failure()) {
+    refuse(RecoveryView::journal_failed(*failure));
+  }
+}
+
+void ScreenGame::end_unasked(const std::optional<std::string>& rescued_to) {
+  if (!session.has_city() || !session.has_unsaved_changes()) {
+    keeper.finish();
+    return;
+  }
+  if (rescued_to) {
+    keeper.rescued(*rescued_to);
+  }
+  keeper.sync_if_due(false);
+}
+
+void ScreenGame::finish() {
+  mode = Mode::DONE;
+  keeper.finish();
 }
 
 void ScreenGame::resize(int new_rows, int new_columns) {
@@ -104,6 +193,9 @@ void ScreenGame::press_key(const ScreenKey& key) {
     case Mode::START:
       press_at_start(key);
       break;
+    case Mode::RECOVER:
+      press_at_offer(key);
+      break;
     case Mode::PLAY:
       press_in_play(key);
       break;
@@ -150,6 +242,61 @@ void ScreenGame::press_at_start(const ScreenKey& key) {
         open_help();
       }
       break;
+  }
+}
+
+void ScreenGame::press_at_offer(const ScreenKey& key) {
+  const Recovery::Entry shown = *offer();
+  const std::string name = name_here(shown.file);
+  switch (letter_of(key)) {
+    case 'r': {
+      const Result<CityKeeper::Recovered> recovered = keeper.recover(shown, session);
+      if (!recovered) {
+        return refuse(with_shown_name(RecoveryView::cannot_recover(name, recovered.error()), name));
+      }
+      start_playing();
+      file_name = name;
+      tell(with_shown_name(
+          RecoveryView::recovered(name, session.city().get_turn(),
+                                  recovered.value().actions_after_save, recovered.value().stopped),
+          name));
+      return tell_journal_failure();
+    }
+    case 'o':
+      if (name.empty()) {
+        return refuse(RecoveryView::NO_FILE_TO_OPEN);
+      }
+      // The offer stays where the file cannot be loaded, the reason with it.
+      load_city(name);
+      return;
+    case 'd':
+      keeper.discard(shown);
+      tell(with_shown_name(RecoveryView::discarded(name), name));
+      if (++offer_index >= keeper.offers().size()) {
+        go_on();
+      }
+      return;
+    default:
+      break;
+  }
+  if (key.code == ScreenKey::INTERRUPT) {
+    mode = Mode::DONE;
+    return;
+  }
+  // Any other key goes on as the start would have: with the city file named, that is to load
+  // it (the key was pressed before the map showed, and acts on nothing); without, the key is
+  // the start screen's, and Esc only goes on.
+  const bool had_file = pending_file.has_value();
+  go_on();
+  if (!had_file && key.code != ScreenKey::ESCAPE) {
+    press_at_start(key);
+  }
+}
+
+void ScreenGame::go_on() {
+  mode = Mode::START;
+  if (const std::optional<std::string> file = std::exchange(pending_file, std::nullopt)) {
+    load_city(*file);
   }
 }
 
@@ -250,7 +397,11 @@ void ScreenGame::press_in_chart(const ScreenKey& key) {
 
 // With no city yet, or nothing unsaved, the game ends at once.
 void ScreenGame::ask_to_quit() {
-  mode = has_unsaved_changes() ? Mode::QUIT_QUESTION : Mode::DONE;
+  if (has_unsaved_changes()) {
+    mode = Mode::QUIT_QUESTION;
+  } else {
+    finish();
+  }
 }
 
 void ScreenGame::press_in_answer(const ScreenKey& key) {
@@ -280,6 +431,13 @@ void ScreenGame::press_in_answer(const ScreenKey& key) {
 
 void ScreenGame::press_at_replace_question(const ScreenKey& key) {
   if (letter_of(key) == 'y') {
+    // The answer holds for the file it was asked of: what stands there now is looked at again,
+    // and another question is asked where it is another.
+    const std::optional<CityKeeper::Question> now = keeper.question_for(answer.text());
+    if (now && *now != replace_question) {
+      replace_question = *now;
+      return;
+    }
     mode = asked_from;
     message.clear();
     message_name.reset();
@@ -299,8 +457,8 @@ void ScreenGame::press_at_quit_question(const ScreenKey& key) {
     return;
   }
   if (key.code == ScreenKey::INTERRUPT) {
-    // Ctrl-C twice: the player means it.
-    mode = Mode::DONE;
+    // Ctrl-C twice: the player means it, as with n.
+    finish();
     return;
   }
   switch (letter_of(key)) {
@@ -310,7 +468,7 @@ void ScreenGame::press_at_quit_question(const ScreenKey& key) {
       quit_after_save = true;
       break;
     case 'n':
-      mode = Mode::DONE;
+      finish();
       break;
     default:
       break;
@@ -353,8 +511,9 @@ void ScreenGame::answer_question() {
       }
       return;
     case ScreenQuestion::SAVE:
-      // Another file by that name is replaced only when the player says so.
-      if (FileIdentity::is_another_file(given, file_name)) {
+      // A file that the game did not read is replaced only when the player says so.
+      if (const std::optional<CityKeeper::Question> asked = keeper.question_for(given)) {
+        replace_question = *asked;
         mode = Mode::REPLACE;
         return;
       }
@@ -371,34 +530,47 @@ void ScreenGame::found_city(const std::string& size) {
                      std::to_string(CityView::SMALLEST_NEW_CITY) + " to " +
                      std::to_string(CityView::LARGEST_NEW_CITY));
   }
-  session.found(*side);
+  keeper.found(*side, session);
   start_playing();
   tell(CityView::founded(*side));
+  tell_journal_failure();
 }
 
 bool ScreenGame::load_city(const std::string& name) {
-  Result<std::unique_ptr<City>> loaded = SaveFile::load(name);
+  const Result<CityKeeper::Load> loaded = keeper.load(name, session);
   if (!loaded) {
     refuse(with_shown_name(CityView::cannot_load_named(name, loaded.error()), name));
     return false;
   }
-  session.load(std::move(loaded).value());
   start_playing();
   file_name = name;
-  tell(with_shown_name(CityView::loaded_named(name), name));
+  const CityKeeper::Load& found = loaded.value();
+  if (found.playing) {
+    refuse(with_shown_name(
+        RecoveryView::loaded_while_played(name, found.playing->game->process.pid), name));
+  } else if (found.story == CityKeeper::Load::Story::CONTINUED) {
+    tell(with_shown_name(RecoveryView::loaded_with_story(name), name));
+  } else if (found.story == CityKeeper::Load::Story::STALE) {
+    tell(with_shown_name(RecoveryView::loaded_story_stale(name), name));
+  } else if (found.story == CityKeeper::Load::Story::UNREPLAYED) {
+    tell(with_shown_name(RecoveryView::loaded_story_unreplayed(name, found.reason), name));
+  } else {
+    tell(with_shown_name(CityView::loaded_named(name), name));
+  }
+  tell_journal_failure();
   return true;
 }
 
 void ScreenGame::save_city(const std::string& name) {
-  if (const Result<void> saved = SaveFile::save(session.city(), name); !saved) {
+  if (const Result<void> saved = keeper.save(name, session); !saved) {
     quit_after_save = false;
     return refuse(with_shown_name(CityView::cannot_save_named(name, saved.error()), name));
   }
   file_name = name;
-  session.saved();
   tell(with_shown_name(CityView::saved_named(name), name));
+  tell_journal_failure();
   if (quit_after_save) {
-    mode = Mode::DONE;
+    finish();
   }
 }
 
@@ -421,7 +593,9 @@ void ScreenGame::construct(const BuildingKind& kind) {
   if (!session.construct_at(kind.type, map.at())) {
     return refuse(CityView::cannot_construct_at(map.at()));
   }
+  keeper.built(session, kind.type, map.at());
   tell(CityView::constructed(kind, map.at()));
+  tell_journal_failure();
 }
 
 void ScreenGame::demolish() {
@@ -432,24 +606,32 @@ void ScreenGame::demolish() {
   if (!session.demolish_at(map.at())) {
     return refuse(CityView::cannot_demolish_at(map.at()));
   }
+  keeper.demolished(session, map.at());
   tell(CityView::demolished(*there, map.at()));
+  tell_journal_failure();
 }
 
 void ScreenGame::next_turn() {
   const int revenue = session.next_turn();
+  keeper.turned(session);
   tell(CityView::turn_begun(session.city().get_turn(), revenue));
+  tell_journal_failure();
 }
 
 void ScreenGame::undo() {
   if (const std::optional<CitySession::Change> undone = session.undo()) {
-    return tell(CityView::undone(*undone, session.city().get_turn()));
+    keeper.undone(session);
+    tell(CityView::undone(*undone, session.city().get_turn()));
+    return tell_journal_failure();
   }
   refuse("Nothing to undo");
 }
 
 void ScreenGame::redo() {
   if (const std::optional<CitySession::Change> redone = session.redo()) {
-    return tell(CityView::redone(*redone, session.city().get_turn()));
+    keeper.redone(session);
+    tell(CityView::redone(*redone, session.city().get_turn()));
+    return tell_journal_failure();
   }
   refuse("Nothing to redo");
 }

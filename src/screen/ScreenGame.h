@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "AnswerLine.h"
 #include "ChartPicker.h"
 #include "City.h"
 #include "CityHistory.h"
+#include "CityKeeper.h"
 #include "CitySession.h"
 #include "CityView.h"
 #include "HelpPager.h"
@@ -36,12 +38,13 @@ class ScreenGame {
  public:
   enum class Mode {
     START,          // no city yet: found one, or load one
+    RECOVER,        // the start, with a game that ended unsaved offered back
     PLAY,           // the map and the cursor
     ASK,            // a line of text asked for on the message line
     QUIT_QUESTION,  // save before quitting?
     REPLACE,        // the name to save to is another file's: replace it?
     HELP,           // the keys and the kinds
-    CHART,          // the city's turns in this session, one of them picked
+    CHART,          // the city's turns since it began, one of them picked
     DONE,           // the game is over
   };
 
@@ -52,8 +55,12 @@ class ScreenGame {
   static constexpr std::size_t MESSAGE_ROOM = 128;
 
   // Starts at the start screen, or with the city saved in `city_file`; when it cannot be
-  // loaded, at the start screen with the reason. The history of each city keeps `limits`.
-  explicit ScreenGame(const std::optional<std::string>& city_file, CityHistory::Limits limits = {});
+  // loaded, at the start screen with the reason. The history of each city keeps `limits`. The
+  // journal, the stories and the games to recover are kept as `keeping` says: nowhere, unless
+  // a front end names the state folder. Where it holds games that ended unsaved, the start
+  // screen offers them first, one at a time, and the city file waits until the player goes on.
+  explicit ScreenGame(const std::optional<std::string>& city_file, CityHistory::Limits limits = {},
+                      CityKeeper::Keeping keeping = CityKeeper::nowhere());
 
   // The terminal's size, in characters; decides how much of the map is in view.
   void resize(int rows, int columns);
@@ -133,9 +140,38 @@ class ScreenGame {
   // The name the city was last loaded from or saved to, offered for the next save.
   const std::string& get_file_name() const { return file_name; }
 
+  // The game that ended unsaved offered on the start screen (Mode::RECOVER), and the keys that
+  // answer it; the games still running, named on the start screen. Their times are told as of
+  // the game's start.
+  std::optional<CityView::Named> get_offer() const;
+  // The file the offered city was written to in an emergency, on a line of its own.
+  std::optional<CityView::Named> get_offer_rescue() const;
+  std::vector<std::string> get_offer_keys() const;
+  std::vector<CityView::Named> get_playing() const;
+  // The journal made durable where it is due (before the game waits for a key, with no key
+  // waiting; under a stream of keys once a second); true where its failure now has something
+  // to say on the message line.
+  bool sync_journal(bool keys_waiting);
+  // The game ends with no one asked (a signal, a terminal gone): where the city had unsaved
+  // changes its journal stays, for the next game to offer, with the file they were written to
+  // in an emergency (`rescued_to`, if any); otherwise it goes.
+  void end_unasked(const std::optional<std::string>& rescued_to);
+
  private:
   void press_key(const ScreenKey& key);
   void press_at_start(const ScreenKey& key);
+  void press_at_offer(const ScreenKey& key);
+  // Past the offers: the city file named at the start, if any, is loaded.
+  void go_on();
+  // The offer on the screen, while there is one.
+  const Recovery::Entry* offer() const;
+  // The name of a file that the journal names, as a save from here reaches it: the name given,
+  // where it still leads there, or else its real path.
+  static std::string name_here(const JournalRecord::FileState& file);
+  // The game ends: nothing is left to recover.
+  void finish();
+  // After an action or a save: a failure of the journal takes the message line, once.
+  void tell_journal_failure();
   void press_in_play(const ScreenKey& key);
   void press_in_answer(const ScreenKey& key);
   void press_at_quit_question(const ScreenKey& key);
@@ -191,6 +227,14 @@ class ScreenGame {
   std::optional<NameSpan> message_name;
   ScreenQuestion::Kind question = ScreenQuestion::GRID_SIZE;
   AnswerLine answer{ANSWER_LIMIT};
+  // What the game keeps on disk: the journal, the stories, the games to recover, what it knows
+  // of its file.
+  CityKeeper keeper;
+  // The offer on the screen (an index into the keeper's), and the city file to load after them.
+  std::size_t offer_index = 0;
+  std::optional<std::string> pending_file;
+  // The question asked before a save replaces a file, as it was when asked.
+  CityKeeper::Question replace_question;
   // Where an answered or cancelled question goes back to, and whether a save ends the game.
   Mode asked_from = Mode::START;
   bool quit_after_save = false;

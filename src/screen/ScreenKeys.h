@@ -37,7 +37,7 @@ class ScreenKeys {
       {'r', Action::REDO, "redo", "redo what was undone"},
       {'l', Action::INFORMATION, "info", "show or hide the long information"},
       {'t', Action::CHART, "chart",
-       "show the chart of the city's turns in this session: Left, Right, Home and End pick a "
+       "show the chart of the city's turns since it began: Left, Right, Home and End pick a "
        "turn, any other key goes back"},
       {'j', Action::JUMP, "jump", "jump to a cell, given as x y"},
       {'?', Action::HELP, "keys", "show this help"},

@@ -13,6 +13,7 @@
 #include "MessageLine.h"
 #include "PanelLayout.h"
 #include "ScreenGame.h"
+#include "ScreenText.h"
 #include "SmallTerminalNotice.h"
 #include "TurnChart.h"
 #include "Utf8Text.h"
@@ -55,7 +56,8 @@ void draw_chart(Canvas& canvas, const ScreenGame& game, int rows, int columns) {
   }
 }
 
-void draw_start(Canvas& canvas) {
+// The start, and under it the games still running, each named with its process.
+void draw_start(Canvas& canvas, const ScreenGame& game, int rows, int columns) {
   const std::vector<std::string_view> lines{
       "City",
       "",
@@ -69,6 +71,16 @@ void draw_start(Canvas& canvas) {
   int row = 0;
   for (const std::string_view line : lines) {
     canvas.put(row++, 0, line);
+  }
+  // Above the lines of messages, the offer's included.
+  const int last = rows - 5;
+  for (const CityView::Named& playing : game.get_playing()) {
+    if (++row > last) {
+      break;
+    }
+    canvas.put(row, 0,
+               ScreenText::fitted_name(playing.before, playing.name, playing.after, columns,
+                                       game.is_utf8()));
   }
 }
 
@@ -91,7 +103,8 @@ ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
     }
     return std::move(canvas).finish();
   }
-  const bool on_map = game.get_city() != nullptr && game.get_mode() != Mode::START;
+  const bool on_map = game.get_city() != nullptr && game.get_mode() != Mode::START &&
+                      game.get_mode() != Mode::RECOVER;
   if (game.get_mode() == Mode::HELP) {
     draw_help(canvas, game, rows, columns);
   } else if (game.get_mode() == Mode::CHART) {
@@ -102,7 +115,7 @@ ScreenFrame ScreenLayout::compose(const ScreenGame& game) {
     PanelLayout::draw(canvas, game, geometry.label_width + geometry.view_columns + 4, rows - 2,
                       columns);
   } else {
-    draw_start(canvas);
+    draw_start(canvas, game, rows, columns);
   }
   if (game.get_mode() != Mode::HELP && game.get_mode() != Mode::CHART) {
     MessageLine::draw(canvas, game, rows - 2, columns);

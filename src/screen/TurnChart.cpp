@@ -92,7 +92,7 @@ std::string ordinal(std::size_t number) {
   return std::to_string(number) + suffix;
 }
 
-// The picked turn, and where it stands among the turns of the session.
+// The picked turn, and where it stands among the turns of the chart.
 std::string title(std::span<const TurnFigures> all, std::size_t picked, int width) {
   if (all.empty()) {
     return fitted("No turn recorded yet", width);
@@ -106,7 +106,7 @@ std::string title(std::span<const TurnFigures> all, std::size_t picked, int widt
   }
   const std::string count = std::to_string(all.size());
   return first_fitting(
-      {turn + ", the " + ordinal(picked + 1) + " of the " + count + " turns of this session",
+      {turn + ", the " + ordinal(picked + 1) + " of the " + count + " turns in the chart",
        turn + " (" + std::to_string(picked + 1) + " of " + count + ")", turn},
       width);
 }

@@ -8,8 +8,9 @@
 #include "TurnFigures.h"
 
 // The chart of the city's story as plain lines: its population, budget and revenue turn by turn
-// since it was founded or loaded in this session, as the session records them (CitySession).
-// The story is never saved. A chart is a view of the records it is given, which must outlive it.
+// since it began, as the session records them (CitySession), a story that the full screen keeps
+// beside each save and continues at the next load. A chart is a view of the records it is
+// given, which must outlive it.
 //
 // A column is a turn: the population and the budget it began with, as the status showed them
 // then, and the revenue it brought when it was played (which the status showed as "Revenue"

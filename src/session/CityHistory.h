@@ -61,6 +61,7 @@ class CityHistory {
   bool at_mark() const { return state() == marked; }
 
   std::size_t undo_count() const { return done; }
+  std::size_t redo_count() const { return steps.size() - done; }
   // The memory the history takes: its records and the homes each turn keeps.
   std::size_t bytes() const { return used; }
 

@@ -1,5 +1,6 @@
 #include "CitySession.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -10,17 +11,25 @@ void CitySession::found(int grid_size) {
 }
 
 void CitySession::load(std::unique_ptr<City> loaded) {
+  load(std::move(loaded), {});
+}
+
+void CitySession::load(std::unique_ptr<City> loaded, std::vector<TurnFigures> chart) {
   // Everything the new city needs is made before the old one goes.
   auto fresh = std::make_unique<CityHistory>(*loaded, limits);
-  std::vector<TurnFigures> story;
-  story.reserve(1);
+  if (chart.empty() || chart.back().turn != loaded->get_turn()) {
+    chart.clear();
+  }
+  chart.reserve(std::max<std::size_t>(chart.size(), 1));
   // The old history first: it holds the old city.
   history.reset();
   city_ = std::move(loaded);
   history = std::move(fresh);
-  history->mark();
-  turns_ = std::move(story);
-  record_turn(0);
+  turns_ = std::move(chart);
+  if (turns_.empty()) {
+    record_turn(0);
+  }
+  mark();
   changed("taking a city");
 }
 
@@ -110,7 +119,55 @@ std::optional<CitySession::Change> CitySession::redo() {
 }
 
 void CitySession::saved() {
+  mark();
+  unsaved_ = false;
+}
+
+void CitySession::mark() {
   history->mark();
+  mark_ = {figures_of(*city_), city_->fingerprint()};
+}
+
+std::array<int, 5> CitySession::figures_of(const City& city) {
+  return {city.get_turn(), city.get_budget(), city.get_population(), city.get_max_population(),
+          city.get_population_growth_rate()};
+}
+
+bool CitySession::differs_from_mark() const {
+  if (history->at_mark()) {
+    return false;
+  }
+  // A figure of the status that differs tells at once; where all agree, the fingerprint, which
+  // visits every cell, tells the rest.
+  if (figures_of(*city_) != mark_.figures) {
+    return true;
+  }
+  return city_->fingerprint() != mark_.fingerprint;
+}
+
+bool CitySession::retell(Teller& teller) {
+  const std::size_t back = undo_count();
+  const std::size_t ahead = redo_count();
+  for (std::size_t i = 0; i < back; ++i) {
+    if (!undo()) {
+      return false;
+    }
+  }
+  teller.begin(*city_, turns_);
+  for (std::size_t i = 0; i < back + ahead; ++i) {
+    const std::optional<Change> redone = redo();
+    if (!redone) {
+      return false;
+    }
+    teller.step(*redone, *city_);
+  }
+  for (std::size_t i = 0; i < ahead; ++i) {
+    if (!undo()) {
+      return false;
+    }
+    teller.undone(*city_);
+  }
+  return true;
 }
 
 void CitySession::room_for_a_turn() {
@@ -145,6 +202,7 @@ void CitySession::changed(const char* action) {
   ++changes_;
   outlook_ = city_->get_outlook();
   next_ = city_->get_next_turn();
+  unsaved_ = differs_from_mark();
   if constexpr (CHECKS_FIGURES) {
     if (const std::optional<FigureDrift> drifted = drift()) {
       FigureCheck::fail(action, *drifted);

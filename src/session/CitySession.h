@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "BuildingKind.h"
@@ -13,8 +15,7 @@
 #include "FigureCheck.h"
 #include "TurnFigures.h"
 
-// One city in play and its story in this session, kept in step with every action a front end
-// makes.
+// One city in play and its story, kept in step with every action a front end makes.
 //
 // The session holds the city, what its next turn will bring, the history of its actions to undo and
 // redo, its figures turn by turn for the chart, and the mark of the city as it was last loaded or
@@ -35,6 +36,10 @@ class CitySession {
   // replaces any city before it, with a history and a story of its own, and is the saved city.
   void found(int grid_size);
   void load(std::unique_ptr<City> loaded);
+  // The same with the figures of the turns its story had before, to go on with them: the last
+  // is the city's own, as the chart shows it (a story told again, CitySession::retell). Without
+  // them, or where the last is not of the city's turn, the story begins with the city.
+  void load(std::unique_ptr<City> loaded, std::vector<TurnFigures> chart);
 
   bool has_city() const { return city_ != nullptr; }
   // The city in play; only once there is one.
@@ -59,12 +64,38 @@ class CitySession {
   std::optional<Change> redo();
   bool can_undo() const { return history != nullptr && history->can_undo(); }
   bool can_redo() const { return history != nullptr && history->can_redo(); }
+  // How many steps undo can take back, and redo do again.
+  std::size_t undo_count() const { return history != nullptr ? history->undo_count() : 0; }
+  std::size_t redo_count() const { return history != nullptr ? history->redo_count() : 0; }
 
   // The city as it stands was just saved.
   void saved();
-  // Whether the city differs from the one loaded, founded or last saved: undoing back to it
-  // counts as no change.
-  bool has_unsaved_changes() const { return history != nullptr && !history->at_mark(); }
+  // Whether the city differs from the one loaded, founded or last saved, by what a save would
+  // write: undoing back to it counts as no change, and so does building the same again, or a
+  // turn that changes nothing. Told after every action: at once where the history stands at the
+  // mark or a figure of the status differs from the mark's, by the city's fingerprint otherwise.
+  bool has_unsaved_changes() const { return unsaved_; }
+
+  // The story told again from the oldest state that undo can reach, for a front end that keeps
+  // it (a journal): the city walks back there through its history and forth again, and the
+  // teller hears the city at each step, so that founding or loading that oldest city with its
+  // chart, doing each step again and undoing those that stood undone gives back this very
+  // session. The city ends where it stood, and the walk changes nothing but what a front end
+  // works out from the city (changes() counts it).
+  class Teller {
+   public:
+    virtual ~Teller() = default;
+    // The city at the oldest state, with the chart's figures up to and including it.
+    virtual void begin(const City& city, std::span<const TurnFigures> chart) = 0;
+    // Each step of the history done again, in order, and the city after it.
+    virtual void step(const Change& change, const City& city) = 0;
+    // Each of the steps that stood undone taken back again, and the city after it.
+    virtual void undone(const City& city) = 0;
+  };
+  // False where the walk could not come back (a step the city refused, a redo short of
+  // memory, which it lets through): the city then stands at an earlier state of its history,
+  // whatever is after it still to redo.
+  bool retell(Teller& teller);
 
   // What the next turn will bring, and what it will really do, read once after every action.
   const City::Outlook& outlook() const { return outlook_; }
@@ -104,6 +135,10 @@ class CitySession {
   // The story's entry for the turn the city now stands at, which brought `revenue`; room for
   // it was taken before the turn.
   void record_turn(int revenue);
+  // The city as it stands is the saved one.
+  void mark();
+  // Whether the city differs from the mark, by what a save would write.
+  bool differs_from_mark() const;
 
   CityHistory::Limits limits;
   // The history goes before the city it changes.
@@ -113,4 +148,13 @@ class CitySession {
   City::NextTurn next_{0, 0};
   std::vector<TurnFigures> turns_;
   std::uint64_t changes_ = 0;
+  // The saved city's figures, to tell it from the city quickly, and its fingerprint.
+  struct Mark {
+    std::array<int, 5> figures{};
+    std::uint64_t fingerprint = 0;
+  };
+  // The turn, the budget and the city's totals, as the status shows them.
+  static std::array<int, 5> figures_of(const City& city);
+  Mark mark_;
+  bool unsaved_ = false;
 };

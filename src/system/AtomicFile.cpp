@@ -135,6 +135,11 @@ Result<void> AtomicFile::commit() {
   if (::fsync(temporary_->fd()) != 0) {
     return fail(system_failure(errno));
   }
+  // The content and its time as they are now: a rename changes neither.
+  struct stat written {};
+  if (::fstat(temporary_->fd(), &written) != 0) {
+    return fail(system_failure(errno));
+  }
   if (Result<void> closed = temporary_->close(); !closed) {
     return fail(closed.failure());
   }
@@ -144,6 +149,7 @@ Result<void> AtomicFile::commit() {
     return fail(renamed.failure());
   }
   committed_ = true;
+  stamp_ = FileStamp::of(written);
   if (const std::optional<Failure>& kept = temporary_->kept_name()) {
     const std::string& folder = target_.folder();
     second_name_ = (folder == "."          ? ""

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "FileAttributes.h"
+#include "FileStamp.h"
 #include "Result.h"
 #include "SaveTarget.h"
 #include "TemporaryFile.h"
@@ -56,6 +57,8 @@ class AtomicFile {
   // a second name of it and the temporary one could not be removed ("FOLDER/NAME: REASON"), or
   // nothing. That name stays among the files a signal removes.
   const std::optional<std::string>& second_name() const { return second_name_; }
+  // After a commit: the stamp of the file put in place, as it was written.
+  const std::optional<FileStamp>& stamp() const { return stamp_; }
 
  private:
   // The owner and access a new file takes: those of `status` and `attributes`, or none.
@@ -82,4 +85,5 @@ class AtomicFile {
   bool committed_ = false;
   std::optional<Failure> error_;
   std::optional<std::string> second_name_;
+  std::optional<FileStamp> stamp_;
 };

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CityKeeper.h"
 #include "EmergencySave.h"
 #include "ExitStatus.h"
 #include "KeyDecoder.h"
@@ -140,6 +141,12 @@ Ending play_on(Terminal& terminal, SignalCatcher& events, ScreenGame& game) {
       // The screen stays as it was drawn last; the keys still work, and q still quits.
     }
     std::array<pollfd, 2> ready{pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{events.fd(), POLLIN, 0}};
+    // Before the game waits, its journal reaches the disk; under a stream of keys, at least once
+    // a second. Where that fails, the message line says so, once.
+    const bool keys_waiting = events.has_waiting() || ::poll(ready.data(), ready.size(), 0) > 0;
+    if (game.sync_journal(keys_waiting)) {
+      continue;
+    }
     const int quiet = events.has_waiting()                          ? 0
                       : decoder.held() != KeyDecoder::Held::NOTHING ? QUIET_MILLISECONDS
                                                                     : -1;
@@ -177,12 +184,17 @@ Ending play_on(Terminal& terminal, SignalCatcher& events, ScreenGame& game) {
 // file of their own, named on standard error while it may still reach the player. Done with
 // the terminal given back, and while the signals are still events, so that a second signal
 // waits until the file is written: only the first one counts.
-void save_in_emergency(const ScreenGame& game, std::ostream& errors) {
+// Its journal keeps the name of that file for the next game to offer; a city with nothing
+// unsaved has nothing to offer, and its journal goes.
+void save_in_emergency(ScreenGame& game, std::ostream& errors) {
   if (game.get_city() == nullptr || !game.has_unsaved_changes()) {
+    game.end_unasked(std::nullopt);
     return;
   }
-  errors << EmergencySave::report(EmergencySave::write(*game.get_city(), game.get_file_name()))
-         << std::flush;
+  const EmergencySave::Outcome outcome =
+      EmergencySave::write(*game.get_city(), game.get_file_name());
+  game.end_unasked(outcome.saved_to.empty() ? std::nullopt : std::optional(outcome.saved_to));
+  errors << EmergencySave::report(outcome) << std::flush;
 }
 
 // The end by a signal (a hang-up, SIGTERM, Ctrl-\, SIGUSR1, ...), with the terminal already
@@ -190,7 +202,7 @@ void save_in_emergency(const ScreenGame& game, std::ostream& errors) {
 // so the city is saved before. (Ctrl-C asks, as q does: it never comes here.) The game may be
 // in the background by then, after `kill %1` on a stopped game: nothing stops it, not even
 // standard error on a terminal that stops background writers (stty tostop).
-[[noreturn]] void end_by_signal(int signal_number, const ScreenGame& game, std::ostream& errors) {
+[[noreturn]] void end_by_signal(int signal_number, ScreenGame& game, std::ostream& errors) {
   const SignalBlock never_stopped(BACKGROUND_OUTPUT);
   save_in_emergency(game, errors);
   SignalChain::end_as(signal_number);
@@ -207,7 +219,8 @@ int CursesScreen::play(const std::optional<std::string>& city_file, std::ostream
              << std::endl;
       return ExitStatus::REFUSED;
     }
-    ScreenGame game(city_file);
+    // The journal and the games to recover are kept in the player's state folder.
+    ScreenGame game(city_file, {}, CityKeeper::from_environment());
     Ending ending;
     {
       // Before curses starts, which then leaves these signals to the game.
