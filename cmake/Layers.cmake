@@ -20,7 +20,7 @@ set(city_layer_model Building BuildingArena BuildingKind City HomeChanges HomeQu
                      kinds/House kinds/Residential kinds/Revenue kinds/SilverMine)
 set(city_links_model base)
 
-set(city_layer_session CityHistory CitySession)
+set(city_layer_session BestCells BuildGains CityHistory CitySession MapOverlay)
 set(city_links_session model)
 
 set(city_layer_save EmergencySave SaveFile)

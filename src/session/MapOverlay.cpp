@@ -1,0 +1,59 @@
+#include "MapOverlay.h"
+
+#include <cstddef>
+
+#include "BuildGains.h"
+
+namespace {
+
+// Visits the cells of the area inside the city column by column, in the order the city keeps
+// them, and notes each figure `read` gives at its place in the rows.
+template <typename Read>
+MapOverlay::Figures read_area(const City& city, const CityArea& area, Read read) {
+  const CityArea inside = area.inside(city);
+  MapOverlay::Figures figures(static_cast<std::size_t>(inside.columns) *
+                              static_cast<std::size_t>(inside.rows));
+  for (int i = 0; i < inside.columns; ++i) {
+    for (int j = 0; j < inside.rows; ++j) {
+      const Coordinates at{inside.origin.x + i, inside.origin.y + j};
+      figures[static_cast<std::size_t>(j) * static_cast<std::size_t>(inside.columns) +
+              static_cast<std::size_t>(i)] = read(at);
+    }
+  }
+  return figures;
+}
+
+}  // namespace
+
+MapOverlay::Figures MapOverlay::build_gains(City& city, const CityOutlook& now,
+                                            const BuildingKind& kind, const CityArea& area) {
+  BuildGains gains(city, now, kind);
+  return read_area(city, area, [&](const Coordinates& at) -> std::optional<std::int64_t> {
+    if (!city.is_empty_at(at)) {
+      return std::nullopt;
+    }
+    return gains.at(at);
+  });
+}
+
+MapOverlay::Figures MapOverlay::fullness(const City& city, const CityArea& area) {
+  return read_area(city, area, [&](const Coordinates& at) -> std::optional<std::int64_t> {
+    const BuildingKind* kind = city.get_kind_at(at);
+    if (kind == nullptr || kind->category != Building::RESIDENTIAL) {
+      return std::nullopt;
+    }
+    const Building& home = *city.get_at(at);
+    // A home's maximum is never 0: it holds its kind's number without any neighbour.
+    return std::int64_t{home.get_population()} * 100 / home.get_max_population();
+  });
+}
+
+MapOverlay::Figures MapOverlay::earnings(const City& city, const CityArea& area) {
+  return read_area(city, area, [&](const Coordinates& at) -> std::optional<std::int64_t> {
+    const BuildingKind* kind = city.get_kind_at(at);
+    if (kind == nullptr || kind->category != Building::REVENUE) {
+      return std::nullopt;
+    }
+    return city.get_at(at)->get_revenue();
+  });
+}
