@@ -20,13 +20,13 @@ set(city_layer_model Building BuildingArena BuildingKind City HomeChanges HomeQu
                      kinds/House kinds/Residential kinds/Revenue kinds/SilverMine)
 set(city_links_model base)
 
-set(city_layer_session BestCells BuildGains CityHistory CitySession MapOverlay)
+set(city_layer_session BestCells BuildGains CityAdvisor CityHistory CitySession CityTally MapOverlay)
 set(city_links_session model)
 
 set(city_layer_save EmergencySave SaveFile)
 set(city_links_save session system)
 
-set(city_layer_words CityView)
+set(city_layer_words AdvisorLine CityView)
 set(city_links_words save)
 
 set(city_layer_console ConsoleBuffer GameEngine)

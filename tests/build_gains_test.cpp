@@ -21,7 +21,9 @@
 #include "CityArea.h"
 #include "CityGenerator.h"
 #include "CitySession.h"
+#include "CityTally.h"
 #include "MapOverlay.h"
+#include "Saturation.h"
 #include "SmallCity.h"
 
 namespace {
@@ -74,6 +76,8 @@ const RandomCity CITIES[] = {
     {"AtTheLimits", with_choices(city_of(10, 7, 40, 0, 0), {INT_MIN, -1, 0, 40, INT_MAX}), {}},
     {"LargeOdd", with_choices(city_of(210, 9, 30, 0, 0), {-3000, 0, 7, 5000}), {{90, 120}, 30, 14}},
     {"LargeFewPeople", city_of(210, 10, 40, 0, 4), {{180, 196}, 30, 14}},
+    // Homes as full as play makes them: the Population Change and the Revenue sit at the limits.
+    {"LargeFullHomes", full_homes(city_of(210, 11, 20, 0, 0)), {{60, 30}, 30, 14}},
 };
 
 class BuildGainsTest : public ::testing::TestWithParam<RandomCity> {};
@@ -105,11 +109,19 @@ TEST_P(BuildGainsTest, OverlaysAndBestCellsGiveThePreviewsFigures) {
   const CityArea view = view_of(random_city, *city);
   const std::uint64_t before = city->fingerprint();
 
+  // The sums behind the outlook, held at the limits as the outlook holds them, are the outlook.
+  const CityTally tally = CityTally::count(*city);
+  EXPECT_EQ(saturate(tally.population_growth()), session.outlook().population_growth);
+  EXPECT_EQ(saturate(tally.revenue()), session.outlook().revenue);
+  EXPECT_EQ(saturate(tally.growth_rate()), city->get_population_growth_rate());
+  EXPECT_EQ(saturate(tally.population()), city->get_population());
+  EXPECT_EQ(tally.growth_at(city->get_population_growth_rate()), tally.population_growth());
+
   std::vector<MapOverlay::Figures> overlays;
   for (const BuildingKind& kind : BuildingKind::ALL) {
-    overlays.push_back(MapOverlay::build_gains(*city, session.outlook(), kind, view));
+    overlays.push_back(MapOverlay::build_gains(*city, tally, kind, view));
   }
-  const BestCells::Table best = BestCells::find(*city, session.outlook(), view);
+  const BestCells::Table best = BestCells::find(*city, tally, view);
   EXPECT_EQ(city->fingerprint(), before) << "the city was not left as it was";
   EXPECT_FALSE(city->drift().has_value());
 
@@ -180,7 +192,7 @@ TEST(BestCellsTest, TiesGoToTheLowestColumnThenRow) {
   };
   for (const Case& c : cases) {
     const std::unique_ptr<City> city = SmallCity::make(10, c.placed, 1000);
-    const BestCells::Table best = BestCells::find(*city, city->get_outlook());
+    const BestCells::Table best = BestCells::find(*city, CityTally::count(*city));
     const BestCells::Best& found = best[static_cast<std::size_t>(c.kind - 1)];
     ASSERT_TRUE(found.found.has_value()) << c.name;
     EXPECT_EQ(found.found->at.x, c.x) << c.name;
@@ -192,7 +204,7 @@ TEST(BestCellsTest, TiesGoToTheLowestColumnThenRow) {
 // cannot pay for it; on a full city no kind finds a cell.
 TEST(BestCellsTest, MarksWhatTheBudgetCannotPayAndFindsNothingOnAFullCity) {
   const std::unique_ptr<City> poor = SmallCity::make(10, {{3, 3, HOUSE, 5}}, 60);
-  const BestCells::Table best = BestCells::find(*poor, poor->get_outlook());
+  const BestCells::Table best = BestCells::find(*poor, CityTally::count(*poor));
   const BestCells::Best& clinic = best[CLINIC - 1];
   const BestCells::Best& hospital = best[HOSPITAL - 1];
   EXPECT_TRUE(clinic.affordable);
@@ -208,7 +220,7 @@ TEST(BestCellsTest, MarksWhatTheBudgetCannotPayAndFindsNothingOnAFullCity) {
   options.grid_size = 10;
   options.empty_percent = 0;
   const std::unique_ptr<City> full = CityGenerator::city(options);
-  for (const BestCells::Best& kind : BestCells::find(*full, full->get_outlook())) {
+  for (const BestCells::Best& kind : BestCells::find(*full, CityTally::count(*full))) {
     EXPECT_FALSE(kind.found.has_value()) << kind.kind->name;
     EXPECT_FALSE(kind.unknown) << kind.kind->name;
   }

@@ -6,11 +6,11 @@
 
 #include "BuildGains.h"
 
-BestCells::Table BestCells::find(City& city, const CityOutlook& now, const Kinds& kinds) {
-  return find(city, now, CityArea::whole(city), kinds);
+BestCells::Table BestCells::find(City& city, const CityTally& tally, const Kinds& kinds) {
+  return find(city, tally, CityArea::whole(city), kinds);
 }
 
-BestCells::Table BestCells::find(City& city, const CityOutlook& now, const CityArea& area,
+BestCells::Table BestCells::find(City& city, const CityTally& tally, const CityArea& area,
                                  const Kinds& kinds) {
   Table table;
   std::vector<std::unique_ptr<BuildGains>> gains(BuildingKind::ALL.size());
@@ -18,7 +18,7 @@ BestCells::Table BestCells::find(City& city, const CityOutlook& now, const CityA
     table[k].kind = &BuildingKind::ALL[k];
     table[k].affordable = city.can_construct(BuildingKind::ALL[k].type);
     if (kinds[k]) {
-      gains[k] = std::make_unique<BuildGains>(city, now, BuildingKind::ALL[k]);
+      gains[k] = std::make_unique<BuildGains>(city, tally, BuildingKind::ALL[k]);
     }
   }
   const CityArea inside = area.inside(city);

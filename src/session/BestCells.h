@@ -8,7 +8,7 @@
 #include "BuildingKind.h"
 #include "City.h"
 #include "CityArea.h"
-#include "CityOutlook.h"
+#include "CityTally.h"
 #include "Coordinates.h"
 
 // For each kind, the empty cell where a build would gain the city the most: the most people at
@@ -45,8 +45,8 @@ class BestCells {
   }();
 
   // Over the area's cells inside the city (the whole city by default), for the kinds asked;
-  // `now` is the outlook as it stands. The city is tried on and left as it was.
-  static Table find(City& city, const CityOutlook& now, const Kinds& kinds = EVERY_KIND);
-  static Table find(City& city, const CityOutlook& now, const CityArea& area,
+  // `tally` is the city's as it stands. The city is tried on and left as it was.
+  static Table find(City& city, const CityTally& tally, const Kinds& kinds = EVERY_KIND);
+  static Table find(City& city, const CityTally& tally, const CityArea& area,
                     const Kinds& kinds = EVERY_KIND);
 };

@@ -1,7 +1,6 @@
 #include "BuildGains.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "KindFacts.h"
 #include "Residential.h"
@@ -23,10 +22,6 @@ constexpr int MOST_HEALTH = [] {
 // neighbour less than that neighbour's own.
 constexpr int LOWEST_CHANGE = -static_cast<int>(Building::NEIGHBOR_SLOTS) * MOST_HEALTH;
 constexpr int HIGHEST_CHANGE = MOST_HEALTH;
-
-bool at_limit(int figure) {
-  return figure == std::numeric_limits<int>::max() || figure == std::numeric_limits<int>::min();
-}
 
 // A home's growth at a turn, as the home works it out: what its pull wants at the rate, held to
 // its quota.
@@ -59,63 +54,51 @@ BuildGains::Surroundings BuildGains::Surroundings::of(const City& city, const Co
   return around;
 }
 
-BuildGains::BuildGains(City& city, const CityOutlook& now, const BuildingKind& kind)
+BuildGains::BuildGains(City& city, const CityTally& tally, const BuildingKind& kind)
     : city(city),
+      tally(tally),
       kind_(kind),
       measure(measure_of(kind)),
-      figure_now(measure == Measure::REVENUE ? now.revenue : now.population_growth),
-      rate(city.get_population_growth_rate()) {
-  // A figure at a limit may hide any sum behind it; a rate at a limit, any total of the city's.
-  by_trial = at_limit(figure_now) || (kind.category == Building::HEALTH && at_limit(rate));
-  if (kind.category == Building::HEALTH && !by_trial) {
-    groups.resize(static_cast<std::size_t>(HIGHEST_CHANGE - LOWEST_CHANGE + 1));
+      sum_now(measure == Measure::REVENUE ? tally.revenue() : tally.population_growth()),
+      figure_now(saturate(sum_now)),
+      rate(saturate(tally.growth_rate())) {
+  if (kind.category == Building::HEALTH) {
+    growth_by_change.resize(static_cast<std::size_t>(HIGHEST_CHANGE - LOWEST_CHANGE + 1));
   }
 }
 
-std::optional<int> BuildGains::tried(const Coordinates& at) {
-  const City::Figures after = city.figures_after_construct(kind_, at);
-  if (!after.outlook) {
+bool BuildGains::knows(const Coordinates& at) {
+  if (!known && !unknown) {
     // The outlook is left out alike for every cell: whether the city can keep it without a
-    // pass over every building depends on its homes and its mines of each kind, and a build
+    // pass over every building depends on its homes and on its mines of each kind, and a build
     // changes neither the ones nor, but for its own kind, the others.
-    unknown = true;
-    return std::nullopt;
+    const City::Figures after = city.figures_after_construct(kind_, at);
+    known = after.outlook.has_value();
+    unknown = !known;
   }
-  known = true;
-  return measure == Measure::REVENUE ? after.outlook->revenue : after.outlook->population_growth;
+  return known;
 }
 
-std::optional<std::int64_t> BuildGains::tried_gain(const Coordinates& at) {
-  const std::optional<int> figure = tried(at);
-  if (!figure) {
-    return std::nullopt;
-  }
-  return std::int64_t{*figure} - figure_now;
-}
-
-std::int64_t BuildGains::gain_to(std::int64_t figure) const {
-  return std::int64_t{saturate(figure)} - figure_now;
+std::int64_t BuildGains::gain_to(std::int64_t sum) const {
+  return std::int64_t{saturate(sum)} - figure_now;
 }
 
 std::optional<std::int64_t> BuildGains::at(const Coordinates& at, const Surroundings& around) {
-  if (unknown) {
+  if (!knows(at)) {
     return std::nullopt;
   }
-  if (by_trial) {
-    return tried_gain(at);
+  switch (kind_.category) {
+    case Building::HEALTH:
+      return health_gain(around);
+    case Building::REVENUE:
+      return mine_gain(around);
+    case Building::RESIDENTIAL:
+      return home_gain(around);
   }
-  if (kind_.category == Building::HEALTH) {
-    return health_gain(at, around);
-  }
-  // One trial tells whether the preview knows the figure at all.
-  if (!known && !tried(at)) {
-    return std::nullopt;
-  }
-  return kind_.category == Building::REVENUE ? mine_gain(around) : home_gain(around);
+  return std::nullopt;
 }
 
-std::optional<std::int64_t> BuildGains::health_gain(const Coordinates& at,
-                                                    const Surroundings& around) {
+std::int64_t BuildGains::health_gain(const Surroundings& around) {
   // The rate the build leaves: its own part, divided among the health buildings beside it, and
   // each of those giving up some of theirs to it.
   int health_beside = 0;
@@ -130,8 +113,13 @@ std::optional<std::int64_t> BuildGains::health_gain(const Coordinates& at,
       change += number / (2 + others) - number / (1 + others);
     }
   }
-  const int new_rate = saturate(std::int64_t{rate} + change);
-  // The homes beside the cell gain a health neighbour; every other home only the new rate.
+  const int new_rate = saturate(tally.growth_rate() + change);
+  std::optional<std::int64_t>& everyone =
+      growth_by_change[static_cast<std::size_t>(change - LOWEST_CHANGE)];
+  if (!everyone) {
+    everyone = tally.growth_at(new_rate);
+  }
+  // The homes beside the cell gain a health neighbour too.
   std::int64_t beside = 0;
   for (std::size_t i = 0; i < around.count; ++i) {
     if (around.kinds[i]->category == Building::RESIDENTIAL) {
@@ -141,26 +129,7 @@ std::optional<std::int64_t> BuildGains::health_gain(const Coordinates& at,
       beside += growth_of(pull + 1, new_rate, quota) - growth_of(pull, new_rate, quota);
     }
   }
-  Group& group = groups[static_cast<std::size_t>(change - LOWEST_CHANGE)];
-  switch (group.state) {
-    case Group::State::KNOWN:
-      return gain_to(group.growth + beside);
-    case Group::State::TRIED:
-      return tried_gain(at);
-    case Group::State::UNSEEN:
-      break;
-  }
-  const std::optional<int> figure = tried(at);
-  if (!figure) {
-    return std::nullopt;
-  }
-  if (at_limit(*figure)) {
-    group.state = Group::State::TRIED;
-  } else {
-    group.state = Group::State::KNOWN;
-    group.growth = *figure - beside;
-  }
-  return std::int64_t{*figure} - figure_now;
+  return gain_to(*everyone + beside);
 }
 
 std::int64_t BuildGains::home_gain(const Surroundings& around) const {
@@ -183,7 +152,7 @@ std::int64_t BuildGains::home_gain(const Surroundings& around) const {
     }
   }
   const std::int64_t room = std::int64_t{kind_.rule_number} * (1 + homes);
-  return gain_to(std::int64_t{figure_now} + growth_of(health - gold_mines, rate, room) + beside);
+  return gain_to(sum_now + growth_of(health - gold_mines, rate, room) + beside);
 }
 
 std::int64_t BuildGains::mine_gain(const Surroundings& around) const {
@@ -196,5 +165,5 @@ std::int64_t BuildGains::mine_gain(const Surroundings& around) const {
     }
   }
   const std::int64_t served = std::int64_t{city.get_population()} + saturate(neighbours);
-  return gain_to(std::int64_t{figure_now} + saturate(kind_.mine_factor() * served));
+  return gain_to(sum_now + saturate(kind_.mine_factor() * served));
 }

@@ -9,7 +9,7 @@
 #include "Building.h"
 #include "BuildingKind.h"
 #include "City.h"
-#include "CityOutlook.h"
+#include "CityTally.h"
 #include "Coordinates.h"
 
 // What a build of one kind would gain the city at an empty cell, exactly as the preview counts
@@ -19,14 +19,14 @@
 // Worked out from the rules' locality rather than by a trial build at every cell. A build
 // changes what its own cell and its up to four neighbours give, and a health building changes
 // the growth rate too, which every home reads. So a home's or a mine's gain follows from the
-// cell's neighbours and the outlook alone; and the cells where a health building would leave the
-// same growth rate make one group, for which a single trial build gives what every home of the
-// city would grow at that rate: each other cell of the group adds only what it changes around
-// itself. Where the outlook sits at a 32-bit limit, so that the sum can no longer be taken
-// apart, every cell is tried instead.
+// cell's neighbours and the sums behind the outlook (CityTally) alone; and the cells where a
+// health building would leave the same growth rate make one group, for which what every home of
+// the city would grow at that rate is worked out once: each cell of the group adds only what it
+// changes around itself. The sums are taken before they are held at the 32-bit limits, as the
+// outlook holds them, so the gain stays exact where the outlook sits at a limit.
 //
-// The city is tried on and left exactly as it was; nothing else may change it while the gains
-// are asked for.
+// One trial build tells whether the preview knows the figure at all; the city is left exactly
+// as it was, and nothing else may change it while the gains are asked for.
 class BuildGains {
  public:
   // What a kind's gain counts: the people of the next turn, or the revenue.
@@ -45,8 +45,8 @@ class BuildGains {
     static Surroundings of(const City& city, const Coordinates& at);
   };
 
-  // `now` is the outlook of the city as it stands, as the preview reads it.
-  BuildGains(City& city, const CityOutlook& now, const BuildingKind& kind);
+  // `tally` is the city's as it stands.
+  BuildGains(City& city, const CityTally& tally, const BuildingKind& kind);
 
   const BuildingKind& kind() const { return kind_; }
 
@@ -59,36 +59,27 @@ class BuildGains {
   }
 
  private:
-  // The figure a trial build at the cell gives, as the preview reads it; nothing, and every
-  // gain unknown from then on, where it is left out.
-  std::optional<int> tried(const Coordinates& at);
-  std::optional<std::int64_t> tried_gain(const Coordinates& at);
-  std::optional<std::int64_t> health_gain(const Coordinates& at, const Surroundings& around);
+  // Whether the preview knows the figure: one trial build tells, the first time it is asked.
+  bool knows(const Coordinates& at);
+  std::int64_t health_gain(const Surroundings& around);
   std::int64_t home_gain(const Surroundings& around) const;
   std::int64_t mine_gain(const Surroundings& around) const;
-  // The gain once the city's figure becomes `figure`, held at a limit as the outlook holds it.
-  std::int64_t gain_to(std::int64_t figure) const;
+  // The gain once the sum behind the city's figure becomes `sum`, held at a limit as the
+  // outlook holds it.
+  std::int64_t gain_to(std::int64_t sum) const;
 
   City& city;
+  const CityTally& tally;
   const BuildingKind& kind_;
   const Measure measure;
-  // The figure the gain counts, as it stands, and the growth rate the homes read.
+  // The sum behind the figure the gain counts, and the figure as the outlook shows it.
+  const std::int64_t sum_now;
   const int figure_now;
+  // The growth rate the homes read.
   const int rate;
-  // Every cell is tried, since the figures sit at a limit.
-  bool by_trial = false;
-  // Whether a trial build has told that the preview knows the figure, or that it does not.
   bool known = false;
   bool unknown = false;
-
-  // A health building's groups, by the change it makes to the growth rate (less LOWEST_CHANGE):
-  // the growth of every home at the rate it leaves, before the homes beside the cell change it,
-  // once a trial has told it; or that the cells of the group are each tried, where that growth
-  // sits at a limit.
-  struct Group {
-    enum class State : std::uint8_t { UNSEEN, KNOWN, TRIED };
-    State state = State::UNSEEN;
-    std::int64_t growth = 0;
-  };
-  std::vector<Group> groups;
+  // For a health building, by the change it makes to the growth rate (less LOWEST_CHANGE): what
+  // every home would grow at the rate it leaves, before the homes beside the cell change it.
+  std::vector<std::optional<std::int64_t>> growth_by_change;
 };

@@ -25,9 +25,9 @@ MapOverlay::Figures read_area(const City& city, const CityArea& area, Read read)
 
 }  // namespace
 
-MapOverlay::Figures MapOverlay::build_gains(City& city, const CityOutlook& now,
+MapOverlay::Figures MapOverlay::build_gains(City& city, const CityTally& tally,
                                             const BuildingKind& kind, const CityArea& area) {
-  BuildGains gains(city, now, kind);
+  BuildGains gains(city, tally, kind);
   return read_area(city, area, [&](const Coordinates& at) -> std::optional<std::int64_t> {
     if (!city.is_empty_at(at)) {
       return std::nullopt;
