@@ -61,6 +61,8 @@ class CityView {
   // What a kind does, with the numbers of its rule, e.g. "adds 60 / (1 + health neighbours) to
   // the growth rate".
   static std::string kind_rule(const BuildingKind& kind);
+  // A kind's name with its article: "a Clinic", "an Apartment".
+  static std::string with_article(std::string_view name);
   // Every kind of a category, each with its article, in the order of their codes: "a Clinic or a
   // Hospital".
   static std::string any_kind_of(Building::Category category);
