@@ -57,8 +57,9 @@ std::string key_of(const BuildingKind& kind) {
 }
 
 // The words of the docs for each command of the map, which its row in ScreenKeys::COMMANDS does
-// not hold: the keys that do it too, and what it does, in the README's table and on the manual
-// page (as roff lines). No default: a new action without its words here does not build.
+// not hold: the keys that do it too, and what it does, in a line of the README's list and on the
+// manual page (as roff lines), which tells the whole of it. No default: a new action without its
+// words here does not build.
 struct CommandWords {
   std::string_view also;
   std::string readme;
@@ -75,56 +76,54 @@ CommandWords words_of(ScreenKeys::Action action) {
       return {"", "play the next turn", "play the next turn."};
     case Action::UNDO:
       return {"",
-              "undo the last build, demolition or turn: the city is exactly as it was before "
-              "it, budget and turn included; at least the last " +
+              "undo the last build, demolition or turn, budget and turn included (at least the "
+              "last " +
                   std::to_string(CityHistory::MIN_ACTIONS) + " actions and the last " +
-                  std::to_string(CityHistory::MIN_TURNS) + " turns can be undone",
+                  std::to_string(CityHistory::MIN_TURNS) + " turns)",
               "undo the last build, demolition or turn; the city is exactly as it was\n"
-              "before it, budget and turn included."};
+              "before it, budget and turn included.\n"
+              "At least the last " +
+                  std::to_string(CityHistory::MIN_ACTIONS) + " actions and the last " +
+                  std::to_string(CityHistory::MIN_TURNS) + " turns can be undone."};
     case Action::REDO:
-      return {"",
-              "redo what was undone; a new build, demolition or turn forgets what could have "
-              "been redone",
-              "redo what was undone."};
+      return {"", "redo what was undone",
+              "redo what was undone; a new build, demolition or turn forgets what could\n"
+              "have been redone."};
     case Action::INFORMATION:
       return {"", "show or hide the long information of the building under the cursor",
               "show or hide the long information."};
     case Action::CHART:
       return {"",
-              "the chart of every turn since the city was founded or loaded in this session (not "
-              "saved with the city), a column a turn: the population and the budget it began with, "
-              "and the revenue it brought when it was played (the status's Revenue is what the "
-              "turn in play will bring); in block characters in a UTF-8 locale and in ASCII "
-              "otherwise. Left and Right pick a turn, Home and End the first and the last; the "
-              "picked turn's figures head the bars, marked where held at the 32-bit limit. Any "
-              "other key goes back",
-              "show the chart of every turn since the city was founded or loaded: the\n"
-              "population and the budget each turn began with, and the revenue it brought\n"
-              "when it was played.\n"
-              "Left and Right pick a turn, Home and End the first and the last; any other\n"
-              "key goes back."};
+              "the chart of the population, budget and revenue of every turn of this session; "
+              "Left and Right pick a turn, any other key goes back",
+              "show the chart of every turn since the city was founded or loaded in this\n"
+              "session, a column a turn: the population and the budget each turn began with,\n"
+              "and the revenue it brought when it was played (the status's Revenue is what\n"
+              "the turn in play will bring).\n"
+              "The chart is not saved with the city; it is drawn in block characters in a\n"
+              "UTF-8 locale and in ASCII otherwise.\n"
+              "Left and Right pick a turn, Home and End the first and the last; the picked\n"
+              "turn's figures head the bars, marked where held at the 32-bit limit.\n"
+              "Any other key goes back."};
     case Action::SAVE:
       return {"",
-              "save: the name is asked on the message line, offering the last one; the whole "
-              "line is the name, spaces included; Enter accepts, Esc cancels. Where another file "
-              "than the city's own has that name, the game first asks \"FILE exists. Replace it? "
-              "(y/n)\"; anything but `y` goes back to the name",
+              "save: the name is asked on the message line, offering the last one (Enter "
+              "accepts, Esc cancels); the game asks before it replaces another file than the "
+              "city's own",
               "save: the name is asked on the message line, offering the last one; the whole\n"
               "line is the name, spaces included; Enter accepts, Esc cancels.\n"
               "Where another file than the city's own has that name, the game first asks\n"
-              "whether to replace it; anything but\n"
+              "whether to replace it (\"FILE exists. Replace it? (y/n)\"); anything but\n"
               ".B y\n"
               "goes back to the name."};
     case Action::JUMP:
       return {"", "jump to a cell, typed as `x y`", "jump to a cell, typed as\n.IR \"x y\" ."};
     case Action::HELP:
       return {"F1",
-              "the help: the keys, a question's keys, what each status figure means, how a home "
-              "grows, and each kind's letter, price and rule; the arrows, PgUp, PgDn, Home and "
-              "End scroll it where it does not fit, any other key goes back; on the start "
-              "screen too",
-              "show the help: the keys, what each status figure means, how a home grows, and\n"
-              "each kind's letter, price and rule.\n"
+              "the help: the keys, what each status figure means, how a home grows and each "
+              "kind's rule; on the start screen too",
+              "show the help: the keys, a question's keys, what each status figure means, how\n"
+              "a home grows, and each kind's letter, price and rule.\n"
               "The arrows, PgUp, PgDn, Home and End scroll it where it does not fit; any\n"
               "other key goes back.\n"
               "It opens from the start screen too."};
@@ -186,8 +185,15 @@ std::string man_rule(const BuildingKind& kind) {
 
 // A word in bold on the manual page, quoted when it holds a blank: `"Silver Mine"`.
 std::string roff_word(std::string_view word) {
-  return word.find(' ') == std::string_view::npos ? std::string(word)
-                                                  : "\"" + std::string(word) + "\"";
+  if (word.find(' ') == std::string_view::npos) {
+    return std::string(word);
+  }
+  // Appended piece by piece: g++ 12 at -O2 wrongly warns of an overlapping copy in a chain of
+  // `+` that begins with a literal.
+  std::string quoted(1, '"');
+  quoted += word;
+  quoted += '"';
+  return quoted;
 }
 
 // The README's words for each option of the console's main menu, by its label. Two options with
@@ -273,13 +279,68 @@ struct List {
 
 // README.md ------------------------------------------------------------------------------------
 
-// Each table is followed by a blank line: a renderer could take the end marker, right below it,
-// for one more row.
+// The README's lines are at most this many characters.
+constexpr std::size_t README_WIDTH = 100;
+
+// The characters of UTF-8 text: the bytes that begin one.
+std::size_t characters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  }));
+}
+
+// Whether a word at the start of a line would begin a block of its own in Markdown (a list, a
+// quote, a heading, a table's row, a rule), rather than go on with the item it belongs to.
+bool begins_a_block(std::string_view word) {
+  if (word.empty()) {
+    return false;
+  }
+  const std::size_t digits = word.find_first_not_of("0123456789");
+  const bool numbered = digits != 0 && digits != std::string_view::npos &&
+                        digits + 1 == word.size() && (word[digits] == '.' || word[digits] == ')');
+  return numbered || word.find_first_not_of("-+*=_") == std::string_view::npos ||
+         std::string_view("#>|").find(word.front()) != std::string_view::npos;
+}
+
+// An item of a Markdown list: "- " and the text, broken between words into lines of at most
+// README_WIDTH characters, each line after the first indented to stay in the item. A word that
+// would begin a block of its own at the start of a line takes the word before it along.
+std::string list_item(std::string_view text) {
+  std::vector<std::string> words;
+  std::istringstream split{std::string(text)};
+  for (std::string word; split >> word;) {
+    words.push_back(word);
+  }
+  std::vector<std::vector<std::string>> lines{{}};
+  std::size_t width = 2;  // "- ", and "  " on the lines after the first
+  for (const std::string& word : words) {
+    const std::size_t more = (lines.back().empty() ? 0 : 1) + characters(word);
+    if (!lines.back().empty() && width + more > README_WIDTH) {
+      lines.emplace_back();
+      width = 2;
+      if (begins_a_block(word) && lines[lines.size() - 2].size() > 1) {
+        lines.back().push_back(lines[lines.size() - 2].back());
+        lines[lines.size() - 2].pop_back();
+        width += characters(lines.back().back());
+      }
+    }
+    width += (lines.back().empty() ? 0 : 1) + characters(word);
+    lines.back().push_back(word);
+  }
+  std::string item;
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    item += line == 0 ? "- " : "  ";
+    item += listed(lines[line], " ", " ") + "\n";
+  }
+  return item;
+}
+
+// Each list is followed by a blank line, which ends it before the end marker.
 std::string readme_kinds(const std::string&) {
-  std::string text = "\n| building | letter | price | what it does |\n|---|---|---|---|\n";
+  std::string text = "\n";
   for (const BuildingKind& kind : BuildingKind::ALL) {
-    text += "| " + std::string(kind.name) + " | " + std::string(1, kind.map_letter) + " | " +
-            std::to_string(kind.price) + " | " + readme_rule(kind) + " |\n";
+    text += list_item("**" + std::string(kind.name) + "** (" + std::string(1, kind.map_letter) +
+                      ", $" + std::to_string(kind.price) + "): " + readme_rule(kind));
   }
   return text + "\n";
 }
@@ -326,55 +387,45 @@ std::string readme_example_hints(const std::string& now) {
   return now.substr(0, line + 1) + ScreenLayout::map_hints(80) + now.substr(fence);
 }
 
+// The keys in short; the manual page tells the whole of each.
 std::string readme_keys(const std::string&) {
-  std::string text =
-      "\n| key | what it does |\n"
-      "|---|---|\n"
-      "| arrow keys | move the cursor; PgUp and PgDn a screenful, Home and End to the ends of the "
-      "row |\n"
-      "| Shift or Ctrl with an arrow | move the cursor ten cells |\n"
-      "| the keypad | on the map 8 2 4 6 move as the arrows and 7 9 1 3 diagonally (in the "
-      "keypad's application mode, as tmux and most terminals send it); in a question its digits, "
-      "point and Enter type as the main keys do |\n";
+  std::string text = "\n";
+  text += list_item(
+      "arrow keys: move the cursor, ten cells with Shift or Ctrl; PgUp and PgDn a screenful, Home "
+      "and End to the ends of the row; on the keypad, 8 2 4 6 as the arrows and 7 9 1 3 "
+      "diagonally");
   std::vector<std::string> keys;
-  std::vector<std::string> names;
   for (const BuildingKind& kind : BuildingKind::ALL) {
-    keys.push_back("`" + key_of(kind) + "`");
-    names.emplace_back(kind.name);
+    keys.emplace_back(1, '`');
+    keys.back() += key_of(kind);
+    keys.back() += '`';
   }
-  text += "| " + listed(keys, " ", " ") + " | build a " + listed(names, ", ", " or ") +
-          " at the cursor (either case) |\n";
+  text += list_item(listed(keys, " ", " ") + ": build a " + listed(kind_names(), ", ", " or ") +
+                    " at the cursor (either case)");
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
     const CommandWords words = words_of(command.action);
-    text += "| `" + std::string(1, command.key) + "`" +
-            (words.also.empty() ? "" : " or " + std::string(words.also)) + " | " + words.readme +
-            " |\n";
+    // Appended piece by piece: g++ 12 at -O2 wrongly warns of an overlapping copy in a chain of
+    // `+` that begins with a literal.
+    std::string item(1, '`');
+    item += command.key;
+    item += '`';
+    if (!words.also.empty()) {
+      item += " or ";
+      item += words.also;
+    }
+    item += ": ";
+    item += words.readme;
+    text += list_item(item);
   }
-  text +=
-      "| Ctrl-C | as `q`; a second Ctrl-C at the question quits without saving; in a question, "
-      "it cancels the question only |\n"
-      "| a click | moves the cursor to the cell, where the terminal reports clicks (in the SGR "
-      "form, so every column of the widest terminal); the wheel scrolls the map three rows, the "
-      "cursor coming along only to stay in view |\n"
-      "| in a question | Left and Right move the caret a character, Home or Ctrl-A and End or "
-      "Ctrl-E to either end; Backspace and Delete erase before and under it, Ctrl-U to the "
-      "start, Ctrl-K to the end, Ctrl-W the word before; a wide character counts as the two "
-      "columns it takes. An answer holds up to " +
-      std::to_string(ScreenGame::ANSWER_LIMIT) +
-      " bytes: a key past that is refused, with the limit in words. Tab, which an answer cannot "
-      "hold, and bytes that are no text in the terminal's encoding are left out, and the message "
-      "line names them. A refused size or a name that cannot be loaded stays in the question to "
-      "be mended, with the reason below; an empty name, or one that would show as nothing (only "
-      "marks and characters of no width), is asked for again |\n"
-      "| a paste | in a question, goes into the answer at the caret whole, or not at all where it "
-      "would pass the answer's limit, which the message line then gives; the line ends, Tabs, "
-      "other control characters and bytes that are no text it holds are left out, and counted "
-      "there. On the map it is not played as keys, and the message line says so. A paste whose "
-      "end never comes is taken as ended after a second of quiet, with a word, and the key after "
-      "it acts |\n"
-      "| any other key | does nothing but say \"No such key: ? shows the keys\"; a key the "
-      "terminal sends as several bytes is read whole, known or not, so no part of it acts as "
-      "another key; bytes that are no text are left out with a word |\n";
+  text += list_item(
+      "Ctrl-C: as `q`; a second Ctrl-C at the question quits without saving; in a question, it "
+      "cancels the question only");
+  text += list_item("a click: moves the cursor to the cell; the wheel scrolls the map three rows");
+  text += list_item(
+      "in a question: Left, Right, Home (Ctrl-A) and End (Ctrl-E) move the caret; Backspace, "
+      "Delete, Ctrl-U, Ctrl-K and Ctrl-W erase; an answer holds up to " +
+      std::to_string(ScreenGame::ANSWER_LIMIT) + " bytes");
+  text += list_item("any other key: says \"No such key: ? shows the keys\"");
   return text + "\n";
 }
 
@@ -391,16 +442,22 @@ std::string readme_menu(const std::string&) {
   return text + "\n";
 }
 
-// "1 Clinic to 6 Apartment": the first and the last code of the save file.
-std::string readme_codes(const std::string&) {
-  const BuildingKind& first = BuildingKind::ALL.front();
-  const BuildingKind& last = BuildingKind::ALL.back();
-  return std::to_string(first.type) + " " + std::string(first.name) + " to " +
-         std::to_string(last.type) + " " + std::string(last.name);
+// A list written inside a line of prose keeps the line break that follows its begin marker, so
+// that the marker can end a line of the README rather than take it past its width.
+std::string after_line_break(const std::string& now, const std::string& text) {
+  return (now.starts_with('\n') ? "\n" : "") + text;
 }
 
-std::string homes(const std::string&) {
-  return CityView::any_kind_of(Building::RESIDENTIAL);
+// "1 Clinic to 6 Apartment": the first and the last code of the save file.
+std::string readme_codes(const std::string& now) {
+  const BuildingKind& first = BuildingKind::ALL.front();
+  const BuildingKind& last = BuildingKind::ALL.back();
+  return after_line_break(now, std::to_string(first.type) + " " + std::string(first.name) + " to " +
+                                   std::to_string(last.type) + " " + std::string(last.name));
+}
+
+std::string homes(const std::string& now) {
+  return after_line_break(now, CityView::any_kind_of(Building::RESIDENTIAL));
 }
 
 // doc/city.6.in --------------------------------------------------------------------------------

@@ -169,10 +169,10 @@ std::string source_file(const std::string& name) {
                             std::regex(R"(\n\.\\"[^\n]*)"), "");
 }
 
-// The text with its line ends as spaces, for phrases that a line may break.
-std::string on_one_line(std::string text) {
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
+// The text with each line end, and the indent after it, as one space, for phrases that a line
+// may break (a list's item goes on indented).
+std::string on_one_line(const std::string& text) {
+  return std::regex_replace(text, std::regex("\n *"), " ");
 }
 
 char lower(char letter) {
@@ -210,22 +210,20 @@ TEST(KindDocsTest, ReadmeListsEveryKindAsTheTableHasIt) {
   const std::string readme = source_file("README.md");
   ASSERT_FALSE(readme.empty()) << "README.md not found in " << CITY_SOURCE_DIR;
 
-  // The table of kinds: one row per kind, in the order of the codes, and no other row.
-  std::vector<std::string> rows;
-  std::istringstream lines(readme.substr(readme.find("| building | letter | price |")));
-  std::string line;
-  std::getline(lines, line);
-  std::getline(lines, line);  // the header's rule
-  while (std::getline(lines, line) && line.starts_with('|')) {
-    rows.push_back(line);
+  // The list of kinds: an item per kind, its name in bold, then its letter and price, in the
+  // order of the codes, and no other item of the kind.
+  const std::regex item(R"re(\n- \*\*([^*\n]+)\*\* \((.), \$(-?\d+)\): )re");
+  std::vector<std::string> found;
+  for (auto match = std::sregex_iterator(readme.begin(), readme.end(), item);
+       match != std::sregex_iterator(); ++match) {
+    found.push_back((*match)[1].str() + " (" + (*match)[2].str() + "), " + (*match)[3].str());
   }
-  ASSERT_EQ(rows.size(), BuildingKind::ALL.size());
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    const BuildingKind& kind = BuildingKind::ALL[row];
-    EXPECT_TRUE(rows[row].starts_with("| " + std::string(kind.name) + " | " + kind.map_letter +
-                                      " | " + std::to_string(kind.price) + " | "))
-        << rows[row];
+  std::vector<std::string> expected;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    expected.push_back(std::string(kind.name) + " (" + kind.map_letter + "), " +
+                       std::to_string(kind.price));
   }
+  EXPECT_EQ(found, expected);
 
   // The construction menu of the example, as the game prints it, and nothing more.
   const std::string menu = listed(CityView::building_menu_label, "\n", "\n") + "\n";
@@ -238,7 +236,7 @@ TEST(KindDocsTest, ReadmeListsEveryKindAsTheTableHasIt) {
   const BuildingKind& first = BuildingKind::ALL.front();
   const BuildingKind& last = BuildingKind::ALL.back();
   EXPECT_NE(text.find(std::to_string(first.type) + " " + std::string(first.name) + " to " +
-                      std::to_string(last.type) + " " + std::string(last.name) + " from"),
+                      std::to_string(last.type) + " " + std::string(last.name) + ")"),
             std::string::npos);
   // Appended piece by piece: g++ 12 at -O2 wrongly warns about the overflow of a chain of `+`.
   const auto key = [](const BuildingKind& kind) {
@@ -247,7 +245,7 @@ TEST(KindDocsTest, ReadmeListsEveryKindAsTheTableHasIt) {
     quoted += '`';
     return quoted;
   };
-  EXPECT_NE(text.find("| " + listed(key, " ", " ") + " | build a " + listed(name_of, ", ", " or ") +
+  EXPECT_NE(text.find("- " + listed(key, " ", " ") + ": build a " + listed(name_of, ", ", " or ") +
                       " at the cursor"),
             std::string::npos);
 }
@@ -306,11 +304,11 @@ std::string found_keys(const std::string& text, const std::regex& pattern) {
 
 TEST(CommandKeyDocsTest, ReadmeListsEveryCommandKey) {
   const std::string readme = source_file("README.md");
-  const std::size_t table = readme.find("| key | what it does |");
-  ASSERT_NE(table, std::string::npos) << "no table of the full screen's keys in README.md";
-  const std::string keys = readme.substr(table, readme.find("\n\n", table) - table);
-  // A row that a key starts: "| `d` | demolish ...", or "| `?` or F1 | ...".
-  EXPECT_EQ(found_keys(keys, std::regex(R"re(\n\| `(.)`(?: or F1)? \|)re")), command_keys());
+  const std::size_t list = readme.find("\n- arrow keys: ");
+  ASSERT_NE(list, std::string::npos) << "no list of the full screen's keys in README.md";
+  const std::string keys = readme.substr(list, readme.find("\n\n", list) - list);
+  // An item that a key starts: "- `d`: demolish ...", or "- `?` or F1: ...".
+  EXPECT_EQ(found_keys(keys, std::regex(R"re(\n- `(.)`(?: or F1)?: )re")), command_keys());
 }
 
 TEST(CommandKeyDocsTest, ManualPageListsEveryCommandKey) {

@@ -17,8 +17,8 @@ fail() {
 }
 
 "$city_docs" --check "$work" || fail "the committed docs differ from what the tables give"
-# A price in the README's table of kinds and a letter in the manual page's list, both by hand.
-sed -i 's/^| \([A-Za-z ]*\) | \([A-Z]\) | \([0-9]*\) |/| \1 | \2 | 9\3 |/' "$work/README.md"
+# A price in the README's list of kinds and a letter in the manual page's, both by hand.
+sed -i 's/^- \*\*\([A-Za-z ]*\)\*\* (\([A-Z]\), \$\([0-9]*\)):/- **\1** (\2, $9\3):/' "$work/README.md"
 sed -i '0,/^\.BR \(.*\) " (\(.\)), /s//.BR \1 " (Z), /' "$work/doc/city.6.in"
 cmp -s "$sources/README.md" "$work/README.md" && fail "the README was not changed for the test"
 if "$city_docs" --check "$work" 2>"$work/err"; then
