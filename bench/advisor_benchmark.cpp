@@ -53,7 +53,7 @@ void build_overlay(benchmark::State& state) {
   for (auto _ : state) {
     const MapOverlay::Figures figures =
         MapOverlay::build_gains(*city, tally, BuildingKind::ALL[kind], view);
-    benchmark::DoNotOptimize(figures.data());
+    benchmark::DoNotOptimize(figures.cells.data());
     kind = (kind + 1) % BuildingKind::ALL.size();
   }
 }
@@ -72,7 +72,7 @@ void homes_overlay(benchmark::State& state) {
   const CityArea view = view_of(state);
   for (auto _ : state) {
     const MapOverlay::Figures figures = MapOverlay::fullness(*city, view);
-    benchmark::DoNotOptimize(figures.data());
+    benchmark::DoNotOptimize(figures.cells.data());
   }
 }
 
@@ -81,7 +81,7 @@ void mines_overlay(benchmark::State& state) {
   const CityArea view = view_of(state);
   for (auto _ : state) {
     const MapOverlay::Figures figures = MapOverlay::earnings(*city, view);
-    benchmark::DoNotOptimize(figures.data());
+    benchmark::DoNotOptimize(figures.cells.data());
   }
 }
 

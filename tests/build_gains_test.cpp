@@ -130,12 +130,9 @@ TEST_P(BuildGainsTest, OverlaysAndBestCellsGiveThePreviewsFigures) {
   int empty_cells = 0;
   for (int x = view.origin.x; x < view.origin.x + view.columns; ++x) {
     for (int y = view.origin.y; y < view.origin.y + view.rows; ++y) {
-      const std::size_t index =
-          static_cast<std::size_t>(y - view.origin.y) * static_cast<std::size_t>(view.columns) +
-          static_cast<std::size_t>(x - view.origin.x);
       if (!city->is_empty_at(x, y)) {
         for (std::size_t k = 0; k < overlays.size(); ++k) {
-          EXPECT_FALSE(overlays[k][index].has_value())
+          EXPECT_FALSE(overlays[k].at({x, y}).has_value())
               << "a gain shown on a building at " << x << "," << y;
         }
         continue;
@@ -144,7 +141,7 @@ TEST_P(BuildGainsTest, OverlaysAndBestCellsGiveThePreviewsFigures) {
       const CitySession::Preview preview = session.preview_at({x, y});
       for (std::size_t k = 0; k < overlays.size(); ++k) {
         const std::optional<std::int64_t> expected = previewed(preview, k);
-        ASSERT_EQ(overlays[k][index], expected)
+        ASSERT_EQ(overlays[k].at({x, y}), expected)
             << BuildingKind::ALL[k].name << " at " << x << "," << y;
         if (!expected) {
           any_unknown[k] = true;
@@ -157,6 +154,7 @@ TEST_P(BuildGainsTest, OverlaysAndBestCellsGiveThePreviewsFigures) {
   ASSERT_GT(empty_cells, 0);
   for (std::size_t k = 0; k < best.size(); ++k) {
     const BuildingKind& kind = BuildingKind::ALL[k];
+    EXPECT_EQ(overlays[k].left_out, any_unknown[k]) << kind.name;
     EXPECT_EQ(best[k].kind, &kind);
     EXPECT_EQ(best[k].affordable, city->can_construct(kind.type)) << kind.name;
     EXPECT_EQ(best[k].unknown, any_unknown[k]) << kind.name;
@@ -235,25 +233,26 @@ TEST(MapOverlayTest, ShowsHowFullEachHomeIsAndWhatEachMineEarns) {
   const CityArea area{{1, 1}, 4, 4};
   const MapOverlay::Figures full = MapOverlay::fullness(*city, area);
   const MapOverlay::Figures earned = MapOverlay::earnings(*city, area);
-  ASSERT_EQ(full.size(), 16u);
-  ASSERT_EQ(earned.size(), 16u);
-  const auto at = [](int x, int y) { return static_cast<std::size_t>((y - 1) * 4 + (x - 1)); };
-  EXPECT_EQ(full[at(1, 1)], 25);
-  EXPECT_EQ(full[at(2, 1)], 100);
+  ASSERT_EQ(full.cells.size(), 16u);
+  ASSERT_EQ(earned.cells.size(), 16u);
+  EXPECT_EQ(full.at({1, 1}), 25);
+  EXPECT_EQ(full.at({2, 1}), 100);
   // 225 people: the Silver Mine serves them and the House beside it; the Gold Mine, twice over,
   // them and the Apartment.
-  EXPECT_EQ(earned[at(3, 1)], 225 + 100);
-  EXPECT_EQ(earned[at(1, 2)], 2 * (225 + 125));
+  EXPECT_EQ(earned.at({3, 1}), 225 + 100);
+  EXPECT_EQ(earned.at({1, 2}), 2 * (225 + 125));
   for (int x = 1; x <= 4; ++x) {
     for (int y = 1; y <= 4; ++y) {
       const bool home = y == 1 && x <= 2;
       const bool mine = (x == 3 && y == 1) || (x == 1 && y == 2);
-      EXPECT_EQ(full[at(x, y)].has_value(), home) << x << "," << y;
-      EXPECT_EQ(earned[at(x, y)].has_value(), mine) << x << "," << y;
+      EXPECT_EQ(full.at({x, y}).has_value(), home) << x << "," << y;
+      EXPECT_EQ(earned.at({x, y}).has_value(), mine) << x << "," << y;
     }
   }
   // A view that reaches past the city's edge shows only the cells inside it.
-  EXPECT_EQ(MapOverlay::fullness(*city, {{4, 4}, 10, 10}).size(), 4u);
+  const MapOverlay::Figures corner = MapOverlay::fullness(*city, {{4, 4}, 10, 10});
+  EXPECT_EQ(corner.cells.size(), 4u);
+  EXPECT_EQ(corner.area.columns, 2);
 }
 
 }  // namespace

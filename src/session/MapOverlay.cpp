@@ -1,7 +1,5 @@
 #include "MapOverlay.h"
 
-#include <cstddef>
-
 #include "BuildGains.h"
 
 namespace {
@@ -10,14 +8,16 @@ namespace {
 // them, and notes each figure `read` gives at its place in the rows.
 template <typename Read>
 MapOverlay::Figures read_area(const City& city, const CityArea& area, Read read) {
-  const CityArea inside = area.inside(city);
-  MapOverlay::Figures figures(static_cast<std::size_t>(inside.columns) *
-                              static_cast<std::size_t>(inside.rows));
+  MapOverlay::Figures figures;
+  figures.area = area.inside(city);
+  const CityArea& inside = figures.area;
+  figures.cells.resize(static_cast<std::size_t>(inside.columns) *
+                       static_cast<std::size_t>(inside.rows));
   for (int i = 0; i < inside.columns; ++i) {
     for (int j = 0; j < inside.rows; ++j) {
       const Coordinates at{inside.origin.x + i, inside.origin.y + j};
-      figures[static_cast<std::size_t>(j) * static_cast<std::size_t>(inside.columns) +
-              static_cast<std::size_t>(i)] = read(at);
+      figures.cells[static_cast<std::size_t>(j) * static_cast<std::size_t>(inside.columns) +
+                    static_cast<std::size_t>(i)] = read(at);
     }
   }
   return figures;
@@ -28,12 +28,18 @@ MapOverlay::Figures read_area(const City& city, const CityArea& area, Read read)
 MapOverlay::Figures MapOverlay::build_gains(City& city, const CityTally& tally,
                                             const BuildingKind& kind, const CityArea& area) {
   BuildGains gains(city, tally, kind);
-  return read_area(city, area, [&](const Coordinates& at) -> std::optional<std::int64_t> {
-    if (!city.is_empty_at(at)) {
-      return std::nullopt;
-    }
-    return gains.at(at);
-  });
+  bool left_out = false;
+  Figures figures =
+      read_area(city, area, [&](const Coordinates& at) -> std::optional<std::int64_t> {
+        if (!city.is_empty_at(at)) {
+          return std::nullopt;
+        }
+        const std::optional<std::int64_t> gain = gains.at(at);
+        left_out = left_out || !gain;
+        return gain;
+      });
+  figures.left_out = left_out;
+  return figures;
 }
 
 MapOverlay::Figures MapOverlay::fullness(const City& city, const CityArea& area) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -13,10 +14,21 @@
 // overlay costs what the screen holds, however large the city.
 class MapOverlay {
  public:
-  // A figure for each cell of the area inside the city, row by row from its top left (the figure
-  // of (x, y) at (y - top) * columns + (x - left)); nothing for a cell the overlay says nothing
-  // of.
-  using Figures = std::vector<std::optional<std::int64_t>>;
+  // A figure for each cell of the area inside the city, row by row from its top left; nothing
+  // for a cell the overlay says nothing of.
+  struct Figures {
+    CityArea area;
+    std::vector<std::optional<std::int64_t>> cells;
+    // Where the preview leaves a build's figure out (a large city whose outlook would take a
+    // pass over every building): then no empty cell has one.
+    bool left_out = false;
+
+    const std::optional<std::int64_t>& at(const Coordinates& at) const {
+      return cells[static_cast<std::size_t>(at.y - area.origin.y) *
+                       static_cast<std::size_t>(area.columns) +
+                   static_cast<std::size_t>(at.x - area.origin.x)];
+    }
+  };
 
   // What a build of the kind would gain at each empty cell, as the preview counts it
   // (BuildGains); `tally` is the city's as it stands. The city is tried on and left as it was.
