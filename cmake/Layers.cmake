@@ -26,7 +26,7 @@ set(city_links_session model)
 set(city_layer_save EmergencySave SaveFile)
 set(city_links_save session system)
 
-set(city_layer_words AdvisorLine CityView OverlayView)
+set(city_layer_words AdvisorLine BestCellsList CityView OverlayView)
 set(city_links_words save)
 
 set(city_layer_console ConsoleBuffer GameEngine)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AdvisorLine.h"
+#include "BestCellsList.h"
 #include "BuildGains.h"
 #include "BuildingKind.h"
 #include "City.h"
@@ -182,6 +183,13 @@ TEST(CityAdvisorTest, SaysThatTheInhabitantsUsedUpTheGrowthRate) {
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(advice.help->found->gain,
             previewed(std::move(again.value()), *advice.help->kind, advice.help->found->at));
+  // The list of the best cells says the same of the Hospital, and of every other kind.
+  auto third = SaveFile::load(file);
+  ASSERT_TRUE(third.ok());
+  const std::vector<std::string> list =
+      BestCellsList::lines(BestCells::find(*third.value(), CityTally::count(*third.value())));
+  ASSERT_EQ(list.size(), BuildingKind::ALL.size());
+  EXPECT_EQ(list[Building::HOSPITAL - 1], "h Hospital $500 at (4,5): +325 people");
   const std::vector<std::string> forms = AdvisorLine::forms(advice);
   ASSERT_EQ(forms.size(), 2u);
   EXPECT_EQ(forms[0],
@@ -230,6 +238,31 @@ TEST(CityAdvisorTest, NamesTheBestAffordableBuildWhenTheBudgetLiesIdle) {
     EXPECT_EQ(advice.reason, Reason::NONE) << story.name;
     EXPECT_TRUE(AdvisorLine::forms(advice).empty()) << story.name;
   }
+}
+
+// A line a kind: its cell and gain in the words of its measure, its price, and a mark where the
+// budget cannot pay; a city with no empty cell, or whose figures the preview leaves out, says so.
+TEST(BestCellsListTest, SaysEachKindsCellGainPriceAndMark) {
+  BestCells::Table best;
+  for (std::size_t k = 0; k < best.size(); ++k) {
+    best[k].kind = &BuildingKind::ALL[k];
+    best[k].affordable = true;
+    best[k].found = BestCells::Best::Found{{static_cast<int>(k), 7}, 10 * static_cast<int>(k)};
+  }
+  best[HOSPITAL - 1].affordable = false;
+  best[GOLD - 1].found.reset();
+  best[HOUSE - 1].found.reset();
+  best[HOUSE - 1].unknown = true;
+  best[APARTMENT - 1].found->gain = -4;
+  const std::vector<std::string> expected{
+      "c Clinic $50 at (0,7): 0 people",
+      "h Hospital $500 at (1,7): +10 people (budget too low)",
+      "s Silver Mine $50 at (2,7): +20 revenue",
+      "g Gold Mine $400: no empty cell",
+      "e House $50: left out, it would take a pass over every building",
+      "a Apartment $300 at (5,7): -4 people",
+  };
+  EXPECT_EQ(BestCellsList::lines(best), expected);
 }
 
 }  // namespace
