@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "BenchCities.h"
 #include "BestCells.h"
 #include "BuildingKind.h"
 #include "City.h"
+#include "CityAdvisor.h"
 #include "CityArea.h"
 #include "CityTally.h"
 #include "MapOverlay.h"
@@ -85,6 +87,24 @@ void mines_overlay(benchmark::State& state) {
   }
 }
 
+// The advisor's decision, with the tally it reads, looking for the builds that would help over
+// the whole city (no terminal) or over the view of a terminal's size. The city's growth stops
+// for the rule that makes the advisor look hardest: its budget lies idle, so every kind is
+// looked for.
+void advice(benchmark::State& state) {
+  const std::unique_ptr<City> city = city_with_empty_cells(20);
+  const std::vector<TurnFigures> idle{
+      {1, 0, 1000000, 0}, {2, 0, 1000001, 1}, {3, 0, 1000002, 1}, {4, 0, 1000003, 1}};
+  city->restore_budget_and_turn(1000003, 4);
+  const City::NextTurn next{1, 1};
+  const CityArea area = state.range(0) == 0 ? CityArea::whole(*city) : view_of(state);
+  for (auto _ : state) {
+    const CityAdvisor::Advice advised =
+        CityAdvisor::advise(*city, CityTally::count(*city), next, idle, area);
+    benchmark::DoNotOptimize(advised.reason);
+  }
+}
+
 void terminals(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgNames({"rows", "columns"})->Args({24, 80})->Args({60, 240});
   benchmark->Unit(benchmark::kMicrosecond);
@@ -94,6 +114,12 @@ void terminals(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(best_cells)->ArgName("empty")->Arg(0)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(tally)->ArgName("empty")->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(build_overlay)->Apply(terminals);
+BENCHMARK(advice)
+    ->ArgNames({"rows", "columns"})
+    ->Args({0, 0})
+    ->Args({24, 80})
+    ->Args({60, 240})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(homes_overlay)->Apply(terminals);
 BENCHMARK(mines_overlay)->Apply(terminals);
 

@@ -12,20 +12,10 @@ namespace {
 
 using Reason = CityAdvisor::Reason;
 
-std::string signed_figure(std::int64_t figure) {
-  return (figure > 0 ? "+" : "") + std::to_string(figure);
-}
-
-std::string money(std::int64_t amount) {
-  std::string text(1, '$');
-  text += std::to_string(amount);
-  return text;
-}
-
 // What a build gains, in the words of its measure: "+22 people" or "+940 revenue".
 std::string gained(const BestCells::Best& help) {
   const bool revenue = BuildGains::measure_of(*help.kind) == BuildGains::Measure::REVENUE;
-  return signed_figure(help.found->gain) + (revenue ? " revenue" : " people");
+  return CityView::signed_figure(help.found->gain) + (revenue ? " revenue" : " people");
 }
 
 // "a Hospital at (3,4) brings +22 people next turn", or where the budget cannot pay for it yet,
@@ -36,14 +26,15 @@ std::string help_in_full(const BestCells::Best& help) {
   if (help.affordable) {
     return text + " brings " + gained(help) + " next turn";
   }
-  return text + " would bring " + gained(help) + " next turn, for " + money(help.kind->price);
+  return text + " would bring " + gained(help) + " next turn, for " +
+         CityView::money(help.kind->price);
 }
 
 // "Hospital (3,4) +22 people", or with the price where the budget cannot pay for it yet.
 std::string help_in_short(const BestCells::Best& help) {
   std::string text = std::string(help.kind->name) + " " + CityView::position_of(help.found->at) +
                      " " + gained(help);
-  return help.affordable ? text : text + " for " + money(help.kind->price);
+  return help.affordable ? text : text + " for " + CityView::money(help.kind->price);
 }
 
 std::string gold_mines() {
@@ -82,7 +73,7 @@ std::vector<std::string> AdvisorLine::forms(const CityAdvisor::Advice& advice) {
               std::to_string(advice.population) + " people";
       break;
     case Reason::IDLE_BUDGET:
-      full = "The budget grew " + money(advice.budget_gain) + " in " +
+      full = "The budget grew " + CityView::money(advice.budget_gain) + " in " +
              std::to_string(advice.idle_turns) + " turns with nothing built";
       brief = "Budget idle " + std::to_string(advice.idle_turns) + " turns";
       break;

@@ -11,17 +11,13 @@ constexpr char lower(char letter) {
   return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
 }
 
-std::string signed_figure(std::int64_t figure) {
-  return (figure > 0 ? "+" : "") + std::to_string(figure);
-}
-
 }  // namespace
 
 std::vector<std::string> BestCellsList::lines(const BestCells::Table& best) {
   std::vector<std::string> lines;
   for (const BestCells::Best& kind : best) {
     std::string line = std::string(1, lower(kind.kind->map_letter)) + " " +
-                       std::string(kind.kind->name) + " $" + std::to_string(kind.kind->price);
+                       std::string(kind.kind->name) + " " + CityView::money(kind.kind->price);
     if (kind.unknown) {
       line += ": left out, it would take a pass over every building";
     } else if (!kind.found) {
@@ -29,7 +25,7 @@ std::vector<std::string> BestCellsList::lines(const BestCells::Table& best) {
     } else {
       const bool revenue = BuildGains::measure_of(*kind.kind) == BuildGains::Measure::REVENUE;
       line += " at " + CityView::position_of(kind.found->at) + ": " +
-              signed_figure(kind.found->gain) + (revenue ? " revenue" : " people");
+              CityView::signed_figure(kind.found->gain) + (revenue ? " revenue" : " people");
     }
     if (!kind.affordable) {
       line += " (budget too low)";

@@ -27,10 +27,6 @@ char digit_on_scale(std::int64_t figure, std::int64_t most) {
   return static_cast<char>('0' + (9 * figure + most - 1) / most);
 }
 
-std::string signed_figure(std::int64_t figure) {
-  return (figure > 0 ? "+" : "") + std::to_string(figure);
-}
-
 }  // namespace
 
 OverlayView::Overlay OverlayView::overlay(std::size_t index) {
@@ -83,12 +79,13 @@ OverlayView::Shown OverlayView::show(const Overlay& overlay, const MapOverlay::F
         break;
       }
       const std::string measure = revenue ? "revenue" : "people";
-      const std::string top = most > 0 ? "1-9 up to " + signed_figure(most) + ", " : "";
+      const std::string top = most > 0 ? "1-9 up to " + CityView::signed_figure(most) + ", " : "";
       const std::string loss = revenue ? "" : ", - fewer";
       shown.legends = {
           lead + ", " + measure + " next turn: " + top + ". none" + loss,
           name + " here: " + top + ". none" + loss,
-          name + " here: " + (most > 0 ? "9 = " + signed_figure(most) + " " + measure : ". none")};
+          name + " here: " +
+              (most > 0 ? "9 = " + CityView::signed_figure(most) + " " + measure : ". none")};
       break;
     }
     case Layer::HOMES:
