@@ -110,8 +110,15 @@ void terminals(benchmark::internal::Benchmark* benchmark) {
   benchmark->Unit(benchmark::kMicrosecond);
 }
 
-// A full city, one with a fifth of its cells empty, and one with none built.
-BENCHMARK(best_cells)->ArgName("empty")->Arg(0)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+// A full city, one with a fifth of its cells empty, one with half of them (where nearly every
+// empty cell has a neighbour, so that few are passed over), and one with none built.
+BENCHMARK(best_cells)
+    ->ArgName("empty")
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(tally)->ArgName("empty")->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(build_overlay)->Apply(terminals);
 BENCHMARK(advice)
