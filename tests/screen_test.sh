@@ -440,7 +440,8 @@ scenario_terminal_gone_under_nohup() {
     scenario_terminal_gone
 }
 
-# Without colour, the cursor is still in reverse video; with it, each category has a colour.
+# Without colour, the cursor is still in reverse video; with it, each category has a colour of
+# its own, and none is green: health buildings cyan (36), mines yellow (33), homes magenta (35).
 scenario_colour() {
   GAME_ENV="NO_COLOR=1" start_game "n  found a new city"
   keys n
@@ -469,12 +470,15 @@ scenario_colour() {
   keys c Right s Right e Right
   wait_for "Built a House"
   painted=$(tmux_ capture-pane -p -e -t game | sed -n 4p)
-  for colour in 32 33 36; do
+  for colour in 36 33 35; do
     case "$painted" in
     *$'\e['"$colour"m*) ;;
     *) fail "no colour $colour: $(printf '%q' "$painted")" ;;
     esac
   done
+  case "$painted" in
+  *$'\e[32m'*) fail "green on the map: $(printf '%q' "$painted")" ;;
+  esac
   keys q n
   expect_end 0
 }
