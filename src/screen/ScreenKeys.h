@@ -36,7 +36,7 @@ class ScreenKeys {
        "show the chart of the city's turns in this session: Left, Right, Home and End pick a "
        "turn, any other key goes back"},
       {'j', Action::JUMP, "jump", "jump to a cell, given as x y"},
-      {'?', Action::HELP, "keys", "show this help"},
+      {'?', Action::HELP, "keys", "show the help: the keys, the buildings and how a city grows"},
       {'q', Action::QUIT, "quit", "quit; a changed city is offered a save first"},
   }};
 
