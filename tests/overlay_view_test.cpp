@@ -92,13 +92,13 @@ TEST(OverlayViewTest, ShowsEachFigureOnTheScaleOfTheLargestInView) {
 
 // The key goes through a build of every kind of the table, then the homes, then the mines.
 TEST(OverlayViewTest, CyclesThroughEveryKindThenTheHomesAndTheMines) {
-  ASSERT_EQ(OverlayView::COUNT, BuildingKind::ALL.size() + 2);
+  ASSERT_EQ(MapOverlay::COUNT, BuildingKind::ALL.size() + 2);
   for (std::size_t i = 0; i < BuildingKind::ALL.size(); ++i) {
-    EXPECT_EQ(OverlayView::overlay(i).layer, Layer::BUILD);
-    EXPECT_EQ(OverlayView::overlay(i).kind, &BuildingKind::ALL[i]);
+    EXPECT_EQ(MapOverlay::overlay(i).layer, Layer::BUILD);
+    EXPECT_EQ(MapOverlay::overlay(i).kind, &BuildingKind::ALL[i]);
   }
-  EXPECT_EQ(OverlayView::overlay(BuildingKind::ALL.size()).layer, Layer::HOMES);
-  EXPECT_EQ(OverlayView::overlay(BuildingKind::ALL.size() + 1).layer, Layer::MINES);
+  EXPECT_EQ(MapOverlay::overlay(BuildingKind::ALL.size()).layer, Layer::HOMES);
+  EXPECT_EQ(MapOverlay::overlay(BuildingKind::ALL.size() + 1).layer, Layer::MINES);
 }
 
 }  // namespace

@@ -25,6 +25,26 @@ MapOverlay::Figures read_area(const City& city, const CityArea& area, Read read)
 
 }  // namespace
 
+MapOverlay::Overlay MapOverlay::overlay(std::size_t index) {
+  if (index < BuildingKind::ALL.size()) {
+    return {Layer::BUILD, &BuildingKind::ALL[index]};
+  }
+  return {index == BuildingKind::ALL.size() ? Layer::HOMES : Layer::MINES, nullptr};
+}
+
+MapOverlay::Figures MapOverlay::figures(const Overlay& overlay, City& city, const CityTally& tally,
+                                        const CityArea& area) {
+  switch (overlay.layer) {
+    case Layer::BUILD:
+      return build_gains(city, tally, *overlay.kind, area);
+    case Layer::HOMES:
+      return fullness(city, area);
+    case Layer::MINES:
+      break;
+  }
+  return earnings(city, area);
+}
+
 MapOverlay::Figures MapOverlay::build_gains(City& city, const CityTally& tally,
                                             const BuildingKind& kind, const CityArea& area) {
   BuildGains gains(city, tally, kind);

@@ -29,26 +29,6 @@ char digit_on_scale(std::int64_t figure, std::int64_t most) {
 
 }  // namespace
 
-OverlayView::Overlay OverlayView::overlay(std::size_t index) {
-  if (index < BuildingKind::ALL.size()) {
-    return {Layer::BUILD, &BuildingKind::ALL[index]};
-  }
-  return {index == BuildingKind::ALL.size() ? Layer::HOMES : Layer::MINES, nullptr};
-}
-
-MapOverlay::Figures OverlayView::figures(const Overlay& overlay, City& city, const CityTally& tally,
-                                         const CityArea& area) {
-  switch (overlay.layer) {
-    case Layer::BUILD:
-      return MapOverlay::build_gains(city, tally, *overlay.kind, area);
-    case Layer::HOMES:
-      return MapOverlay::fullness(city, area);
-    case Layer::MINES:
-      break;
-  }
-  return MapOverlay::earnings(city, area);
-}
-
 OverlayView::Shown OverlayView::show(const Overlay& overlay, const MapOverlay::Figures& figures) {
   Shown shown;
   shown.cells.resize(figures.cells.size(), '\0');
