@@ -91,9 +91,10 @@ std::string screen_keys() {
   text += usage_line("  arrows",
                      "move the cursor a cell, ten with Shift or Ctrl; PgUp and PgDn a "
                      "screenful, Home and End to the first or the last column");
-  text += usage_line("  " + letters, "build " + names + " at the cursor (either case)");
+  text += usage_line(std::string("  ").append(letters),
+                     std::string("build ").append(names).append(" at the cursor (either case)"));
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
-    text += usage_line("  " + std::string(1, command.key), command.help);
+    text += usage_line(std::string("  ").append(1, command.key), command.help);
   }
   return text;
 }
@@ -132,7 +133,8 @@ std::string CommandLine::usage() {
     text += usage_line(names.append("--").append(option.long_name), option.help);
   }
   text += usage_line("  --", "end of options: what follows is FILE, even if it begins with '-'");
-  text += "\n" + screen_keys();
+  text += '\n';
+  text += screen_keys();
   return text.append(USAGE_TAIL);
 }
 
