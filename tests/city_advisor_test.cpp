@@ -104,7 +104,7 @@ TEST(CityAdvisorTest, NamesTheFirstLinkOfGrowthThatNoHomeHas) {
        1,
        HOUSE,
        true,
-       "No growth: the 1 home beside health buildings are full; a House at (1,1) brings +1 people "
+       "No growth: the home beside a health building is full; a House at (1,1) brings +1 people "
        "next turn"},
       // A House of 40 eats 40 of the Clinic's 60: 20 / 10 is 2 for the House beside it, but the
       // House of 40 beside a Gold Mine loses as many. A second Clinic makes the rate 80: 16 for
@@ -156,6 +156,10 @@ TEST(CityAdvisorTest, NamesTheFirstLinkOfGrowthThatNoHomeHas) {
     const std::vector<std::string> forms = AdvisorLine::forms(advice);
     ASSERT_FALSE(forms.empty());
     EXPECT_EQ(forms.front(), c.line);
+    // From the longest form down, each shorter than the one before.
+    for (std::size_t i = 1; i < forms.size(); ++i) {
+      EXPECT_LT(forms[i].size(), forms[i - 1].size()) << forms[i];
+    }
   }
 }
 
@@ -191,11 +195,12 @@ TEST(CityAdvisorTest, SaysThatTheInhabitantsUsedUpTheGrowthRate) {
   ASSERT_EQ(list.size(), BuildingKind::ALL.size());
   EXPECT_EQ(list[Building::HOSPITAL - 1], "h Hospital $500 at (4,5): +325 people");
   const std::vector<std::string> forms = AdvisorLine::forms(advice);
-  ASSERT_EQ(forms.size(), 2u);
+  ASSERT_EQ(forms.size(), 3u);
   EXPECT_EQ(forms[0],
             "No growth: 472 inhabitants use up the growth rate, 480 - 472 = 8; a "
             "Hospital at (4,5) brings +325 people next turn");
   EXPECT_EQ(forms[1], "No growth: rate 8 used up by 472 people; Hospital (4,5) +325 people");
+  EXPECT_EQ(forms[2], "No growth: rate 8 used up; Hospital (4,5) +325");
 }
 
 // A growing city whose budget has gained three turns in a row with nothing built hears of the
