@@ -62,7 +62,8 @@ void move_cursor(benchmark::State& state) {
 }
 
 // Demolishing and building again at the cursor, one per iteration: each a change to the city,
-// after which the status is brought up to date.
+// after which the status is brought up to date. A demolition refunds nothing: where the budget
+// runs short, a turn unmeasured brings in the mines' revenue.
 void build_or_demolish(benchmark::State& state) {
   const std::unique_ptr<ScreenGame> game = full_city_game(state);
   if (!game) {
@@ -70,6 +71,11 @@ void build_or_demolish(benchmark::State& state) {
   }
   for (auto _ : state) {
     const bool empty = game->get_city()->is_empty_at(game->get_cursor());
+    if (empty && !game->get_city()->can_construct(Building::HOUSE)) {
+      state.PauseTiming();
+      game->press(ScreenKey::typed("n"));
+      state.ResumeTiming();
+    }
     press_and_compose(*game, ScreenKey::typed(empty ? "e" : "d"));
   }
   if (game->message_is_refusal()) {

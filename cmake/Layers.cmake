@@ -6,24 +6,47 @@
 #
 # city_layer_<layer>: the layer's units (a unit is NAME.h with NAME.cpp, or a header alone; only
 # those with a .cpp are listed); city_links_<layer>: the layers below it that it uses.
-set(city_layer_base FigureCheck)
+set(city_layer_base FigureCheck Utf8Text)
 set(city_links_base)
 
 set(city_layer_system AtomicFile FileAttributes FileDescriptor InputFile SaveTarget SignalBlock
-                      SignalChain StandardStreams TemporaryFile)
+                      SignalCatcher SignalChain StandardStreams TemporaryFile)
 set(city_links_system base)
 
 # The kinds of building live in a folder of their own inside the model: a building and its city
 # read one another, so the two folders are one library.
-set(city_layer_model Building BuildingArena BuildingKind City HomeChanges HomeQuotas
-                     kinds/Apartment kinds/Clinic kinds/GoldMine kinds/Health kinds/Hospital
-                     kinds/House kinds/Residential kinds/Revenue kinds/SilverMine)
+set(city_layer_model
+    Building
+    BuildingArena
+    BuildingKind
+    City
+    CityForecast
+    CityGrid
+    CityLoader
+    CityRecount
+    CityTotals
+    CityTrial
+    CityTurn
+    CityUndo
+    Coordinates
+    HomeChanges
+    HomeQuotas
+    kinds/Apartment
+    kinds/Clinic
+    kinds/GoldMine
+    kinds/Health
+    kinds/Hospital
+    kinds/House
+    kinds/Residential
+    kinds/Revenue
+    kinds/SilverMine)
 set(city_links_model base)
 
-set(city_layer_session BestCells BuildGains CityAdvisor CityHistory CitySession CityTally MapOverlay)
+set(city_layer_session BestCells BuildGains CityAdvisor CityHistory CitySession CityTally
+                       HistoryRecount MapOverlay)
 set(city_links_session model)
 
-set(city_layer_save EmergencySave SaveFile)
+set(city_layer_save EmergencySave FileIdentity SaveFile)
 set(city_links_save session system)
 
 set(city_layer_words AdvisorLine BestCellsList CityView OverlayView)
@@ -32,13 +55,15 @@ set(city_links_words save)
 set(city_layer_console ConsoleBuffer GameEngine)
 set(city_links_console words)
 
-set(city_layer_screen KeyDecoder LineEditor ScreenGame ScreenGeometry ScreenKeys ScreenLayout
-                      TurnChart)
+set(city_layer_screen AnswerLine Canvas ChartPicker HelpPager HelpText HintLine KeyDecoder
+                      LineEditor MapCursor MapLayout MapViewport MessageLine PanelLayout
+                      PreviewLines ScreenGame ScreenGeometry ScreenKeys ScreenLayout ScreenQuestion
+                      ScreenText SequenceKeys SmallTerminalNotice TurnChart)
 set(city_links_screen words)
 
 # The full-screen mode (city --screen) draws with ncurses, the wide-character library. Without it
 # the game is built all the same, and --screen says that this build has no such mode.
-set(city_layer_terminal ScreenMode)
+set(city_layer_terminal ColourChoice ScreenMode)
 if(CITY_SCREEN)
   list(APPEND city_layer_terminal CursesScreen Terminal)
 endif()

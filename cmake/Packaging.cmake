@@ -12,11 +12,37 @@
 set(CITY_PACKAGE_MAINTAINER "City packager <packager@city.invalid>"
     CACHE STRING "Maintainer of the DEB package, as: Name <address>")
 
+# The release: the newest entry of debian/changelog (`dch -v VERSION` adds one), which must be
+# for the project's version. Its date is the release's, which the AppStream metadata shows.
+set(CITY_CHANGELOG ${PROJECT_SOURCE_DIR}/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CITY_CHANGELOG})
+file(STRINGS ${CITY_CHANGELOG} entry REGEX "^(city \\(| -- )")
+list(LENGTH entry entry_lines)
+if(entry_lines LESS 2)
+  message(FATAL_ERROR "${CITY_CHANGELOG} has no entry for city")
+endif()
+list(GET entry 0 heading)
+list(GET entry 1 trailer)
+# The version as Debian writes it: [epoch:]upstream[-revision].
+string(REGEX REPLACE "^city \\(([0-9]+:)?([^)]+)\\).*" "\\2" release_version "${heading}")
+string(REGEX REPLACE "-[^-]*$" "" release_version "${release_version}")
+if(NOT release_version STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "The newest entry of ${CITY_CHANGELOG} is for version ${release_version}, "
+                      "the project is version ${PROJECT_VERSION}: the changelog needs an entry "
+                      "for it (dch -v ${PROJECT_VERSION}).")
+endif()
+if(NOT trailer MATCHES "^ -- .+>  (.+)$")
+  message(FATAL_ERROR "${CITY_CHANGELOG}: no date in '${trailer}'")
+endif()
+execute_process(COMMAND date -u -d "${CMAKE_MATCH_1}" +%s OUTPUT_VARIABLE CITY_RELEASE_EPOCH
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE date_status)
+if(NOT date_status EQUAL 0 OR NOT CITY_RELEASE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "${CITY_CHANGELOG}: '${CMAKE_MATCH_1}' is not a date that date -d reads")
+endif()
+
 # The time every file of the packages carries: the environment's SOURCE_DATE_EPOCH when set, as
 # a distribution's build sets it; else the time of the last commit; else, outside git (as in a
-# release tarball), the date version 1.0 was released, so that the result still depends on the
-# sources alone.
-set(CITY_RELEASE_EPOCH 1797206400) # 2026-12-14
+# release tarball), the release's, so that the result still depends on the sources alone.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(CITY_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 else()
@@ -27,12 +53,12 @@ else()
     set(CITY_SOURCE_DATE_EPOCH ${CITY_RELEASE_EPOCH})
   endif()
 endif()
-# string(TIMESTAMP) reads the time from SOURCE_DATE_EPOCH: first the day of the release, for the
-# AppStream metadata, then the time the packages carry, for the changelog's date.
+# string(TIMESTAMP) reads the time from SOURCE_DATE_EPOCH: the day of the release, for the
+# AppStream metadata.
+set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} ${CITY_RELEASE_EPOCH})
 string(TIMESTAMP CITY_RELEASE_DATE "%Y-%m-%d" UTC)
-set(ENV{SOURCE_DATE_EPOCH} ${CITY_SOURCE_DATE_EPOCH})
-string(TIMESTAMP CITY_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 
 set(CPACK_PACKAGE_NAME city)
 set(CPACK_PACKAGE_VENDOR "The City developers")
@@ -61,10 +87,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # What the DEB has beyond `cmake --install` (DebianLayout.cmake puts them in place): the
-# copyright in Debian's machine-readable format and the changelog.
-configure_file(${PROJECT_SOURCE_DIR}/doc/changelog.in changelog @ONLY)
-set(CPACK_CITY_DEBIAN_CHANGELOG ${PROJECT_BINARY_DIR}/changelog)
-set(CPACK_CITY_DEBIAN_COPYRIGHT ${PROJECT_SOURCE_DIR}/doc/copyright)
+# copyright in Debian's machine-readable format, the changelog and lintian's overrides, those of
+# the source package.
+set(CPACK_CITY_DEBIAN_CHANGELOG ${CITY_CHANGELOG})
+set(CPACK_CITY_DEBIAN_COPYRIGHT ${PROJECT_SOURCE_DIR}/debian/copyright)
+set(CPACK_CITY_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/debian/city.lintian-overrides)
+set(CPACK_CITY_INSTALL_GAMEDIR ${CITY_INSTALL_GAMEDIR})
 set(CPACK_CITY_STRIP ${CMAKE_STRIP})
 
 include(CPack)

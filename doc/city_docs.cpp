@@ -27,9 +27,9 @@
 #include "CityHistory.h"
 #include "CityView.h"
 #include "GameEngine.h"
+#include "HintLine.h"
 #include "ScreenGame.h"
 #include "ScreenKeys.h"
-#include "ScreenLayout.h"
 
 namespace {
 
@@ -384,7 +384,7 @@ std::string readme_example_hints(const std::string& now) {
   if (line == std::string::npos) {
     throw std::runtime_error("no hint line in this example");
   }
-  return now.substr(0, line + 1) + ScreenLayout::map_hints(80) + now.substr(fence);
+  return now.substr(0, line + 1) + HintLine::map_hints(80) + now.substr(fence);
 }
 
 // The keys in short; the manual page tells the whole of each.

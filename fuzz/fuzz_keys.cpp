@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += piece.size();
     // Byte by byte within the piece, so that each key is known with the byte that made it.
     for (const char byte : piece) {
-      const bool in_sequence = decoder.is_in_sequence();
+      const bool in_sequence = decoder.held() == KeyDecoder::Held::SEQUENCE;
       keys.clear();
       decoder.feed(std::string_view(&byte, 1), keys);
       for (const Key& key : keys) {
@@ -200,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     if ((header & 0x40) != 0) {
-      const bool in_sequence = decoder.is_in_sequence();
+      const bool in_sequence = decoder.held() == KeyDecoder::Held::SEQUENCE;
       keys.clear();
       decoder.flush(keys);
       for (const Key& key : keys) {

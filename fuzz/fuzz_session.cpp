@@ -26,6 +26,7 @@
 
 #include "BuildingKind.h"
 #include "City.h"
+#include "CityLoader.h"
 #include "FuzzSupport.h"
 #include "GameEngine.h"
 #include "SaveFile.h"
@@ -42,14 +43,14 @@ struct Cell {
 // A saved city whose cell (x, y) holds cell(x, y).
 template <typename CellAt>
 std::string saved_city(int grid_size, int budget, int turn, CellAt cell) {
-  City::Restorer restorer(grid_size, budget, turn);
+  CityLoader loader(grid_size, budget, turn);
   for (int x = 0; x < grid_size; ++x) {
     for (int y = 0; y < grid_size; ++y) {
       const auto [code, population] = cell(x, y);
-      restorer.place_next(BuildingKind::find(code), population);
+      loader.place_next(BuildingKind::find(code), population);
     }
   }
-  return SaveFile::text(*restorer.finish());
+  return SaveFile::text(*loader.finish());
 }
 
 Cell mixed_cell(int x, int y) {

@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
 # Completes command lines of the game with its bash completion and compares what it offers with
 # what is expected: options and their beginnings, file names, and nothing where the game reads no
-# more. The lines are completed in a fresh shell, once with the completion alone and once, where
-# bash-completion is installed, with bash-completion loaded first, as an interactive shell has it.
-# Last, the options it offers must be those that `city --help` lists.
-# Usage: check_completion.sh CITY COMPLETION_FILE WORK_DIR
+# more. The lines are completed in a fresh shell, with the completion alone (MODE alone), or with
+# bash-completion loaded first, as an interactive shell has it (MODE loaded). Alone, the options
+# it offers must also be those that `city --help` lists.
+# Usage: check_completion.sh alone|loaded CITY COMPLETION_FILE WORK_DIR
 set -u
-city=$(realpath "$1")
-completion=$(realpath "$2")
-work=$3
+mode=$1
+city=$(realpath "$2")
+completion=$(realpath "$3")
+work=$4
 loader=/usr/share/bash-completion/bash_completion
+case $mode in
+  alone) ;;
+  loaded)
+    [ -r "$loader" ] || {
+      echo "FAILED: no $loader to load"
+      exit 1
+    }
+    ;;
+  *)
+    echo "usage: check_completion.sh alone|loaded CITY COMPLETION_FILE WORK_DIR"
+    exit 2
+    ;;
+esac
 
 rm -rf "$work"
 mkdir -p "$work/saves" || exit 1
@@ -77,29 +91,22 @@ cases=(
   'city -h m' ''
   'city -s --help my' ''
 )
-modes=(alone)
-if [ -r "$loader" ]; then
-  modes+=(loaded)
+if [ "$mode" = loaded ]; then
   # Only bash-completion's reading of the line keeps a name with a colon whole; the shell then
   # replaces what follows the colon.
-  loaded_cases=('city a:' 'b.sav')
-else
-  echo "bash-completion is not installed: the completion was tried alone"
+  cases+=('city a:' 'b.sav')
 fi
-for mode in "${modes[@]}"; do
-  all=("${cases[@]}")
-  [ "$mode" = loaded ] && all+=("${loaded_cases[@]}")
-  lines=() expected=()
-  for ((i = 0; i < ${#all[@]}; i += 2)); do
-    lines+=("${all[i]}")
-    expected+=("${all[i + 1]}")
-  done
-  mapfile -t actual < <(complete_lines "$mode" "${lines[@]}")
-  for i in "${!lines[@]}"; do
-    [ "${actual[i]-(nothing printed)}" = "${expected[i]}" ] ||
-      fail "($mode) '${lines[i]}' offers '${actual[i]-(nothing printed)}', not '${expected[i]}'"
-  done
+lines=() expected=()
+for ((i = 0; i < ${#cases[@]}; i += 2)); do
+  lines+=("${cases[i]}")
+  expected+=("${cases[i + 1]}")
 done
+mapfile -t actual < <(complete_lines "$mode" "${lines[@]}")
+for i in "${!lines[@]}"; do
+  [ "${actual[i]-(nothing printed)}" = "${expected[i]}" ] ||
+    fail "($mode) '${lines[i]}' offers '${actual[i]-(nothing printed)}', not '${expected[i]}'"
+done
+[ "$mode" = alone ] || exit $failed
 
 # The options the game lists in its help, against those the completion offers.
 listed=$("$city" --help | grep -oE '^ +(-[a-z], )?--[a-z]*' | grep -oE -- '-[-a-z]+' | LC_ALL=C sort)

@@ -5,16 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BuildingKind.h"
 #include "City.h"
 #include "CityGenerator.h"
+#include "FigureCheck.h"
 #include "LargeText.h"
 #include "Result.h"
 #include "SaveFile.h"
@@ -168,7 +172,7 @@ TEST(CityHistoryTest, RandomChainsGiveBackEveryState) {
     Played game(CityGenerator::city(options));
     std::mt19937 random(options.seed);
     std::uniform_int_distribution<int> coordinate(0, options.grid_size - 1);
-    std::uniform_int_distribution<int> kind(Building::CLINIC, Building::APARTMENT);
+    std::uniform_int_distribution<std::size_t> kind(0, BuildingKind::ALL.size() - 1);
     std::uniform_int_distribution<int> action(0, 9);
     for (int i = 0; i < 150; ++i) {
       const int chosen = action(random);
@@ -176,7 +180,7 @@ TEST(CityHistoryTest, RandomChainsGiveBackEveryState) {
       const int y = coordinate(random);
       SCOPED_TRACE(::testing::Message() << "step " << i << " (" << chosen << ")");
       if (chosen < 3) {
-        ASSERT_NO_FATAL_FAILURE(game.build(static_cast<Building::Type>(kind(random)), x, y));
+        ASSERT_NO_FATAL_FAILURE(game.build(BuildingKind::ALL[kind(random)].type, x, y));
       } else if (chosen < 5) {
         ASSERT_NO_FATAL_FAILURE(game.demolish(x, y));
       } else if (chosen < 6) {
@@ -411,6 +415,98 @@ INSTANTIATE_TEST_SUITE_P(
         // The oldest record dropped is a build of a round: the city before it is out of reach.
         LimitCase{"RedoBranchesThenJustPastTheLimit", 5, 0, 96, CityHistory::MIN_ACTIONS,
                   CityHistory::MIN_ACTIONS, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A step of an undo or a redo that the city refuses, which it does only when the city changed
+// behind the history's back: the history never counts it as done. The checking builds stop at
+// once, naming the step; elsewhere the history gives false, forgets its records, which no
+// longer describe the city, and no longer says the city is the saved one.
+struct Refusal {
+  const char* name;
+  std::vector<SmallCity::Placed> city;
+  // The history's actions, then what changes the city behind its back.
+  void (*play)(City& city, CityHistory& history);
+  // Whether the undo is refused; otherwise the redo.
+  bool undo;
+  // The step the checking builds name.
+  const char* named;
+};
+
+void PrintTo(const Refusal& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CityHistoryRefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(CityHistoryRefusalTest, CountsNothingAsDone) {
+  const Refusal& c = GetParam();
+  const std::unique_ptr<City> city = SmallCity::make(6, c.city, 1000);
+  CityHistory history(*city);
+  history.mark();
+  ASSERT_NO_FATAL_FAILURE(c.play(*city, history));
+  const std::string before = SaveFile::text(*city);
+  if constexpr (CHECKS_FIGURES) {
+    EXPECT_DEATH((void)(c.undo ? history.undo() : history.redo()),
+                 std::string("a step that cannot fail was refused: ") + c.named);
+  } else {
+    EXPECT_FALSE(c.undo ? history.undo() : history.redo());
+    EXPECT_FALSE(history.can_undo());
+    EXPECT_FALSE(history.can_redo());
+    EXPECT_FALSE(history.at_mark());
+    EXPECT_EQ(SaveFile::text(*city), before);
+    // The history goes on from the city as it stands.
+    ASSERT_TRUE(history.construct_at(CLINIC, {5, 5}));
+    ASSERT_TRUE(history.undo());
+    EXPECT_EQ(SaveFile::text(*city), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CityHistoryRefusalTest,
+    ::testing::Values(Refusal{"UndoOfABuildWhoseBuildingIsGone",
+                              {},
+                              [](City& city, CityHistory& history) {
+                                ASSERT_TRUE(history.construct_at(HOUSE, {1, 1}));
+                                ASSERT_TRUE(city.demolish_at({1, 1}));
+                              },
+                              true,
+                              "undoing the build at \\(1,1\\)"},
+                      Refusal{"UndoOfADemolitionWhoseCellIsBuilt",
+                              {{1, 1, HOUSE, 20}},
+                              [](City& city, CityHistory& history) {
+                                ASSERT_TRUE(history.demolish_at({1, 1}));
+                                ASSERT_TRUE(city.construct_at(CLINIC, {1, 1}));
+                              },
+                              true,
+                              "undoing the demolition at \\(1,1\\)"},
+                      // The House beside the Clinic grows in the turn; then it is gone.
+                      Refusal{"UndoOfATurnWhoseHomeIsGone",
+                              {{1, 1, HOUSE, 0}, {1, 2, CLINIC}},
+                              [](City& city, CityHistory& history) {
+                                history.move_to_next_turn();
+                                ASSERT_GT(city.get_population(), 0);
+                                ASSERT_TRUE(city.demolish_at({1, 1}));
+                              },
+                              true,
+                              "undoing the turn"},
+                      Refusal{"RedoOfABuildWhoseCellIsBuilt",
+                              {},
+                              [](City& city, CityHistory& history) {
+                                ASSERT_TRUE(history.construct_at(HOUSE, {1, 1}));
+                                ASSERT_TRUE(history.undo());
+                                ASSERT_TRUE(city.construct_at(CLINIC, {1, 1}));
+                              },
+                              false,
+                              "redoing the build at \\(1,1\\)"},
+                      Refusal{"RedoOfADemolitionWhoseBuildingIsGone",
+                              {{1, 1, HOUSE, 20}},
+                              [](City& city, CityHistory& history) {
+                                ASSERT_TRUE(history.demolish_at({1, 1}));
+                                ASSERT_TRUE(history.undo());
+                                ASSERT_TRUE(city.demolish_at({1, 1}));
+                              },
+                              false,
+                              "redoing the demolition at \\(1,1\\)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <memory>
@@ -141,25 +140,32 @@ TEST(CitySessionTest, ARefusedActionChangesNothing) {
   expect_in_step(session);
 }
 
+// Whether the session holds exactly one action to take back: it takes it back, then can take
+// back no other, and does it again to the same city.
+void expect_one_action_held(CitySession& session) {
+  const std::string before = SaveFile::text(session.city());
+  ASSERT_TRUE(session.undo().has_value());
+  EXPECT_FALSE(session.can_undo());
+  ASSERT_TRUE(session.redo().has_value());
+  EXPECT_FALSE(session.can_redo());
+  EXPECT_EQ(SaveFile::text(session.city()), before);
+}
+
 // A session that keeps no undo, as the console's, holds the last action alone however long the
 // game, and still tells a saved city from a changed one.
 TEST(CitySessionTest, WithoutUndoKeepsOnlyTheLastAction) {
   CitySession session(CityHistory::Limits{0, 0});
   session.load(
       SmallCity::make(6, {{0, 0, HOUSE, 1}, {0, 1, HOUSE, 0}, {5, 5, APARTMENT, 3}}, 100'000));
-  std::size_t most_bytes = 0;
   for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
     session.next_turn();
-    most_bytes = std::max(most_bytes, session.get_history().bytes());
+    ASSERT_NO_FATAL_FAILURE(expect_one_action_held(session)) << "after a turn";
     ASSERT_TRUE(session.construct_at(Building::CLINIC, {round % 6, 3}) ||
                 session.demolish_at({round % 6, 3}));
+    ASSERT_NO_FATAL_FAILURE(expect_one_action_held(session)) << "after a build or demolition";
     expect_in_step(session);
   }
-  // A turn's record is the largest this city makes: the history never holds two of them.
-  EXPECT_LE(session.get_history().bytes(), most_bytes);
-  ASSERT_TRUE(session.undo().has_value());
-  EXPECT_FALSE(session.undo().has_value());
-  ASSERT_TRUE(session.redo().has_value());
 
   session.saved();
   EXPECT_FALSE(session.has_unsaved_changes());
@@ -171,7 +177,9 @@ TEST(CitySessionTest, WithoutUndoKeepsOnlyTheLastAction) {
 
 // Random play on cities at the limits, with a history small enough to drop its oldest records:
 // after every action, and every undo back as far as the history goes, the session is in step
-// with its city.
+// with its city. Beside it, a history of the same limits plays the same actions on a copy of the
+// city: the session answers every action as that history does and keeps the same city, and that
+// history stays within its bytes.
 TEST(CitySessionTest, StaysInStepThroughRandomPlayAtTheLimits) {
   CityGenerator::Options options;
   options.grid_size = 6;
@@ -186,35 +194,46 @@ TEST(CitySessionTest, StaysInStepThroughRandomPlayAtTheLimits) {
     options.seed = seed;
     CitySession session(limits);
     session.load(CityGenerator::city(options));
+    const std::unique_ptr<City> twin_city = CityGenerator::city(options);
+    CityHistory twin(*twin_city, limits);
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> coordinate(0, options.grid_size - 1);
-    std::uniform_int_distribution<int> kind(Building::CLINIC, Building::APARTMENT);
+    std::uniform_int_distribution<std::size_t> kind(0, BuildingKind::ALL.size() - 1);
     std::uniform_int_distribution<int> action(0, 9);
     for (int step = 0; step < 200; ++step) {
+      SCOPED_TRACE(::testing::Message() << "step " << step);
       const City::Coordinates at{coordinate(random), coordinate(random)};
       const int chosen = action(random);
       if (chosen < 4) {
-        (void)session.construct_at(static_cast<Building::Type>(kind(random)), at);
+        const Building::Type type = BuildingKind::ALL[kind(random)].type;
+        EXPECT_EQ(session.construct_at(type, at), twin.construct_at(type, at));
       } else if (chosen < 7) {
-        (void)session.demolish_at(at);
+        EXPECT_EQ(session.demolish_at(at), twin.demolish_at(at));
       } else if (chosen < 8) {
         session.next_turn();
+        twin.move_to_next_turn();
       } else if (chosen < 9) {
-        (void)session.undo();
+        EXPECT_EQ(session.undo().has_value(), twin.undo());
       } else {
-        (void)session.redo();
+        EXPECT_EQ(session.redo().has_value(), twin.redo());
       }
-      ASSERT_NO_FATAL_FAILURE(expect_in_step(session)) << "step " << step;
+      ASSERT_NO_FATAL_FAILURE(expect_in_step(session));
+      EXPECT_EQ(session.can_undo(), twin.can_undo());
+      EXPECT_EQ(session.can_redo(), twin.can_redo());
+      ASSERT_EQ(SaveFile::text(session.city()), SaveFile::text(*twin_city));
     }
     // Back as far as the history goes; the story never loses the city as it was taken.
     std::size_t undone = 0;
     while (session.undo().has_value()) {
       ++undone;
+      ASSERT_TRUE(twin.undo());
       ASSERT_NO_FATAL_FAILURE(expect_in_step(session));
     }
+    EXPECT_FALSE(twin.can_undo());
+    EXPECT_EQ(SaveFile::text(session.city()), SaveFile::text(*twin_city));
     EXPECT_GT(undone, 0u);
     EXPECT_GE(session.turns().size(), 1u);
-    EXPECT_LE(session.get_history().bytes(), limits.bytes + 1024);
+    EXPECT_LE(twin.bytes(), limits.bytes + 1024);
   }
 }
 
@@ -226,7 +245,7 @@ City::Figures figures_after(const std::string& save_text, const City::Coordinate
   City& city = *copy.value();
   const bool done = built != nullptr ? city.construct_at(built->type, at) : city.demolish_at(at);
   EXPECT_TRUE(done);
-  return city.get_figures();
+  return small_city::figures_of(city);
 }
 
 // The preview of every action on every cell is what the action really gives: the build of each
@@ -258,7 +277,7 @@ TEST(CitySessionTest, APreviewIsWhatTheActionGivesAndLeavesNoTrace) {
         const City::Coordinates at{x, y};
         SCOPED_TRACE(::testing::Message() << "at " << at);
         const CitySession::Preview preview = session.preview_at(at);
-        EXPECT_EQ(preview.now, city.get_figures());
+        EXPECT_EQ(preview.now, small_city::figures_of(city));
         EXPECT_EQ(preview.on_building, city.get_kind_at(at) != nullptr);
         if (preview.on_building) {
           EXPECT_EQ(preview.demolished, figures_after(text, at, nullptr));

@@ -15,6 +15,7 @@
 
 #include "Building.h"
 #include "City.h"
+#include "CityTrial.h"
 #include "FigureCheck.h"
 #include "SmallCity.h"
 
@@ -185,7 +186,7 @@ TEST(CityTest, CoordinatesAreWrittenInParenthesesWithoutSpaces) {
 
 namespace {
 
-// Neighbourhoods of the cell (2,2) for the preview of a building there.
+// Neighbourhoods of the cell (2,2) for a build tried there.
 const std::vector<std::vector<Placed>> PREVIEW_NEIGHBOURHOODS{
     {},
     {{small_city::L_X, small_city::L_Y, Building::CLINIC, 0},
@@ -201,57 +202,86 @@ const std::vector<std::vector<Placed>> PREVIEW_NEIGHBOURHOODS{
      {7, 7, Building::HOSPITAL, 0}},
 };
 
+// The figures that each building brings the city, as its own rules reckon them with its
+// neighbours: what a trial must leave as it found them.
+struct Yield {
+  int growth_rate_contribution;
+  int max_population;
+  int population;
+  int population_growth;
+  int revenue;
+  bool operator==(const Yield&) const = default;
+};
+
+Yield yield_of(const Building& building) {
+  return {building.get_population_growth_rate_contribution(), building.get_max_population(),
+          building.get_population(), building.get_population_growth(), building.get_revenue()};
+}
+
 }  // namespace
 
-// The preview of a building answers what really building it there gives, and leaves no trace.
-TEST(CityTest, PreviewIsWhatBuildingThereGivesAndLeavesNoTrace) {
+// A build tried at a cell gives what really building there gives, neighbours' changes and all,
+// and leaves no trace: not in the cell, the budget, any building's figures or links, nor in any
+// running figure (the recount agrees) or byte a save would write (the fingerprint).
+TEST(CityTest, ATrialBuildIsWhatBuildingThereGivesAndLeavesNoTrace) {
   const City::Coordinates at{2, 2};
   for (std::size_t n = 0; n < PREVIEW_NEIGHBOURHOODS.size(); ++n) {
     for (const Building::Type type : ALL_TYPES) {
       const BuildingKind& kind = BuildingKind::of(type);
+      SCOPED_TRACE(::testing::Message() << "neighbourhood " << n << ", " << kind.name);
       const std::unique_ptr<City> city = SmallCity::make(10, PREVIEW_NEIGHBOURHOODS[n], 100000);
       const City::Outlook outlook = city->get_outlook();
-      const City::Yield seen = city->preview(kind, at);
+      const City::Figures tried = CityTrial(*city).figures_after_construct(kind, at);
 
       EXPECT_TRUE(city->is_empty_at(at));
       EXPECT_EQ(city->get_budget(), 100000);
-      EXPECT_EQ(city->get_outlook().revenue, outlook.revenue);
-      EXPECT_EQ(city->get_outlook().population_growth, outlook.population_growth);
+      EXPECT_EQ(city->get_outlook(), outlook);
       const std::unique_ptr<City> untouched =
           SmallCity::make(10, PREVIEW_NEIGHBOURHOODS[n], 100000);
-      EXPECT_EQ(city->get_population_growth_rate(), untouched->get_population_growth_rate());
-      EXPECT_EQ(city->get_max_population(), untouched->get_max_population());
+      EXPECT_EQ(small_city::figures_of(*city), small_city::figures_of(*untouched));
+      EXPECT_EQ(city->fingerprint(), untouched->fingerprint());
+      EXPECT_FALSE(city->drift().has_value());
       for (const Placed& placed : PREVIEW_NEIGHBOURHOODS[n]) {
         const City::Coordinates there{placed.x, placed.y};
-        EXPECT_EQ(city->yield_at(there), untouched->yield_at(there)) << n << " " << kind.name;
-        // The neighbours never heard of the building that was tried beside them.
+        EXPECT_EQ(yield_of(*city->get_at(there)), yield_of(*untouched->get_at(there)));
+        // The neighbours hold no link to the building that was tried beside them.
         const auto slots = city->get_at(there)->get_neighboring_buildings();
         const auto untouched_slots = untouched->get_at(there)->get_neighboring_buildings();
         EXPECT_EQ(std::count(slots.begin(), slots.end(), nullptr),
-                  std::count(untouched_slots.begin(), untouched_slots.end(), nullptr))
-            << n << " " << kind.name;
+                  std::count(untouched_slots.begin(), untouched_slots.end(), nullptr));
         EXPECT_EQ(city->get_at(there)->number_neighboring_health_buildings(),
                   untouched->get_at(there)->number_neighboring_health_buildings());
       }
 
       ASSERT_TRUE(city->construct_at(type, at));
-      EXPECT_EQ(seen, city->yield_at(at)) << n << " " << kind.name;
+      EXPECT_EQ(tried, small_city::figures_of(*city));
     }
   }
 }
 
-// Demolishing takes away what the building brings; an empty cell brings nothing.
-TEST(CityTest, YieldOfABuildingIsItsOwnFigures) {
+// A demolition tried takes away what the building brings, and no more: a House of 50 with no
+// neighbours, a Clinic with no health neighbour. The building stands as it stood after it.
+TEST(CityTest, ATrialDemolitionTakesAwayWhatTheBuildingBrings) {
   const std::unique_ptr<City> city = SmallCity::make(10, PREVIEW_NEIGHBOURHOODS[3], 100000);
-  const City::Yield home = city->yield_at({small_city::L_X, small_city::L_Y});
-  EXPECT_EQ(home.population, 50);
-  EXPECT_EQ(home.growth_rate_contribution, -50);
-  EXPECT_EQ(home.max_population, 50);  // no home beside it
-  const City::Yield clinic = city->yield_at({small_city::U_X, small_city::U_Y});
-  EXPECT_EQ(clinic.growth_rate_contribution, 60);
-  EXPECT_EQ(clinic.revenue, 0);
-  EXPECT_EQ(city->yield_at({5, 5}), City::Yield{});
-  EXPECT_EQ(city->yield_at({-1, 5}), City::Yield{});
+  const City::Figures now = small_city::figures_of(*city);
+  const City::Coordinates home{small_city::L_X, small_city::L_Y};
+  const Yield home_yield = yield_of(*city->get_at(home));
+  const City::Figures without_home = CityTrial(*city).figures_after_demolish(home);
+  EXPECT_EQ(without_home.population, now.population - 50);
+  EXPECT_EQ(without_home.growth_rate, now.growth_rate + 50);
+  EXPECT_EQ(without_home.max_population, now.max_population - 50) << "no home beside it";
+  EXPECT_EQ(without_home.budget, now.budget) << "nothing is refunded";
+  ASSERT_NE(city->get_at(home), nullptr);
+  EXPECT_EQ(yield_of(*city->get_at(home)), home_yield);
+
+  const City::Coordinates clinic{small_city::U_X, small_city::U_Y};
+  const City::Figures without_clinic = CityTrial(*city).figures_after_demolish(clinic);
+  EXPECT_EQ(without_clinic.growth_rate, now.growth_rate - 60);
+  EXPECT_EQ(without_clinic.population, now.population);
+  EXPECT_EQ(small_city::figures_of(*city), now);
+
+  ASSERT_TRUE(city->demolish_at(clinic));
+  EXPECT_EQ(small_city::figures_of(*city), without_clinic);
 }
 
 // The first running figure that differs from its recount, in words; empty when none does.

@@ -30,6 +30,7 @@
 #include "SignalChain.h"
 #include "SmallCity.h"
 #include "TempDir.h"
+#include "Tools.h"
 
 namespace {
 
@@ -292,10 +293,11 @@ std::optional<std::string> run(const std::string& command) {
 // Owner, group, access list and attributes too, as the player's save keeps them. Only root may
 // give a file another owner; setfacl and getfacl (package acl) set and show the lists.
 TEST_F(EmergencySaveInFolder, KeepsTheOwnerGroupAndAccessListAsASaveDoes) {
+  SKIP_WITHOUT_TOOLS("acl", "setfacl", "getfacl");
   write_file("city.sav", "older\n");
   if (!run("setfacl -m u:65534:rw,g::r,m::rw,o::- city.sav") ||
       ::setxattr("city.sav", "user.note", "kept", 4, 0) != 0) {
-    GTEST_SKIP() << "no setfacl and getfacl, or no access lists and user attributes here";
+    GTEST_SKIP() << "this file system holds no access lists or no user attributes";
   }
   const bool root = ::geteuid() == 0;
   if (root) {

@@ -1,8 +1,9 @@
 // What a save does with the access control list and the other extended attributes of the file
 // it replaces: they stay, and nobody gets more access than the old file gave.
 //
-// The lists are set and read with setfacl and getfacl (package acl); a case that the system
-// cannot make, with no such tools or no lists on the folder's file system, is skipped.
+// The lists are set and read with setfacl and getfacl (package acl): where they are not
+// installed, or where the folder's file system holds no lists, the cases are skipped, saying
+// which (tests/CMakeLists.txt runs them apart, labelled acl).
 
 #include "FileAttributes.h"
 
@@ -23,6 +24,7 @@
 #include "City.h"
 #include "SaveFile.h"
 #include "TempDir.h"
+#include "Tools.h"
 
 namespace {
 
@@ -68,16 +70,18 @@ struct stat status_of(const fs::path& path) {
   return status;
 }
 
-// Skips the test where the folder cannot hold access lists or user attributes.
+// Skips the test where setfacl and getfacl are missing, or where the folder cannot hold access
+// lists or user attributes.
 #define SKIP_UNLESS_THE_SYSTEM_CAN(dir)                                                       \
   do {                                                                                        \
+    SKIP_WITHOUT_TOOLS("acl", "setfacl", "getfacl");                                          \
     const fs::path probe = (dir) / "probe";                                                   \
     write_file(probe, "");                                                                    \
     const bool can = set_access_list(probe, "u:" + std::to_string(UNPRIVILEGED_ID) + ":r") && \
                      ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;                 \
     fs::remove(probe);                                                                        \
     if (!can) {                                                                               \
-      GTEST_SKIP() << "no setfacl and getfacl, or no access lists and user attributes here";  \
+      GTEST_SKIP() << "this file system holds no access lists or no user attributes";         \
     }                                                                                         \
   } while (false)
 

@@ -436,25 +436,35 @@ TEST(KeyDecoderTest, ATerminalOutsideUtf8LeavesOutEveryHighByte) {
             Keys({Key::pasted("ab", {1, false, false})}));
 }
 
+// What the decoder holds after a piece of a key: a character begun, or a sequence under way
+// (whose next byte can be no key of its own), until the rest comes or the input goes quiet.
 TEST(KeyDecoderTest, WaitsForTheRestOfAKeyUntilFlushed) {
+  using Held = KeyDecoder::Held;
   KeyDecoder decoder(true);
-  EXPECT_FALSE(decoder.is_waiting());
-  for (const std::string piece : {"\x1b", "\x1b[", "\x1b[1;", "\xe2\x82", "\x1b[M!"}) {
+  EXPECT_EQ(decoder.held(), Held::NOTHING);
+  struct Piece {
+    std::string bytes;
+    Held held;
+  };
+  for (const Piece& piece : {Piece{"\x1b", Held::SEQUENCE}, Piece{"\x1b[", Held::SEQUENCE},
+                             Piece{"\x1b[1;", Held::SEQUENCE}, Piece{"\xe2\x82", Held::CHARACTER},
+                             Piece{"\x1b[M!", Held::SEQUENCE}, Piece{"\x1b]11;", Held::SEQUENCE}}) {
     KeyDecoder fresh(true);
-    EXPECT_TRUE(fresh.feed(piece).empty()) << piece;
-    EXPECT_TRUE(fresh.is_waiting()) << piece;
+    EXPECT_TRUE(fresh.feed(piece.bytes).empty()) << piece.bytes;
+    EXPECT_EQ(fresh.held(), piece.held) << piece.bytes;
     fresh.flush();
-    EXPECT_FALSE(fresh.is_waiting()) << piece;
+    EXPECT_EQ(fresh.held(), Held::NOTHING) << piece.bytes;
   }
   // An ESC followed soon enough by the rest is the arrow, not Escape.
   EXPECT_TRUE(decoder.feed("\x1b").empty());
   EXPECT_EQ(decoder.feed("[D"), Keys{pressed(Key::LEFT)});
-  EXPECT_FALSE(decoder.is_waiting());
+  EXPECT_EQ(decoder.held(), Held::NOTHING);
 }
 
 TEST(KeyDecoderTest, APasteOutlivesShortPausesAndIsBounded) {
   KeyDecoder decoder(true);
   EXPECT_TRUE(decoder.feed("\x1b[200~abc").empty());
+  EXPECT_EQ(decoder.held(), KeyDecoder::Held::SEQUENCE);
   // Pauses in the middle of a paste keep it going.
   for (int pause = 0; pause + 1 < KeyDecoder::PASTE_PATIENCE; ++pause) {
     EXPECT_TRUE(decoder.flush().empty());
@@ -488,7 +498,7 @@ TEST(KeyDecoderTest, APasteWithNoEndEndsAfterASecondOfQuiet) {
   EXPECT_TRUE(ended.empty()) << "not yet a second";
   decoder.flush(ended);
   EXPECT_EQ(ended, Keys{Key::pasted("dq", {0, false, true})});
-  EXPECT_FALSE(decoder.is_waiting());
+  EXPECT_EQ(decoder.held(), KeyDecoder::Held::NOTHING);
   EXPECT_EQ(decoder.feed("n"), Keys{typed("n")});
 }
 

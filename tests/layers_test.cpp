@@ -414,7 +414,9 @@ BuildLists read_build_lists(std::istream& text) {
     bool ended = match[6].length() > 0;
     while (!ended && std::getline(text, line)) {
       const std::size_t end = line.find(')');
-      words += " " + line.substr(0, end);
+      // Appended, not added to a literal: g++ 12's optimiser takes that for an overlapping copy.
+      words += ' ';
+      words += line.substr(0, end);
       ended = end != std::string::npos;
     }
     std::istringstream split(words);

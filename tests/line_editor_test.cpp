@@ -10,6 +10,7 @@
 
 #include "LineEditor.h"
 #include "Utf8Locale.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -68,10 +69,18 @@ void apply(LineEditor& editor, const Step& step) {
   }
 }
 
-// The text with a '|' where the caret stands.
-std::string with_caret(const LineEditor& editor) {
+// What a view `width` columns wide shows once the line followed its caret there, as the game
+// settles it before each frame.
+LineEditor::View shown_in(LineEditor& editor, int width) {
+  editor.follow_caret(width);
+  return editor.view(width);
+}
+
+// The text with a '|' where the caret stands, as a view wide enough for all of it shows it.
+std::string with_caret(LineEditor& editor) {
+  const int caret_column = shown_in(editor, 1000).caret_column;
   std::string shown = editor.text();
-  shown.insert(editor.caret(), "|");
+  shown.insert(Utf8Text::head(shown, caret_column).size(), "|");
   return shown;
 }
 
@@ -230,10 +239,9 @@ TEST_F(LineEditorTest, PlacesTheCaretByDisplayColumns) {
     for (int i = 0; i < column.lefts; ++i) {
       editor.left();
     }
-    const LineEditor::View view = editor.view(20);
+    const LineEditor::View view = shown_in(editor, 20);
     EXPECT_EQ(view.text, column.shown) << column.what;
     EXPECT_EQ(view.caret_column, column.caret_column) << column.what;
-    EXPECT_FALSE(view.more_before || view.more_after) << column.what;
   }
 }
 
@@ -241,37 +249,34 @@ TEST_F(LineEditorTest, ScrollsALongLineAsLittleAsItMust) {
   LineEditor editor(255);
   ASSERT_TRUE(editor.insert("abcdefghij"));
   // The caret at the end takes a column of its own.
-  LineEditor::View view = editor.view(5);
+  LineEditor::View view = shown_in(editor, 5);
   EXPECT_EQ(view.text, "ghij");
   EXPECT_EQ(view.caret_column, 4);
-  EXPECT_TRUE(view.more_before);
-  EXPECT_FALSE(view.more_after);
 
   editor.home();
-  view = editor.view(5);
+  view = shown_in(editor, 5);
   EXPECT_EQ(view.text, "abcde");
   EXPECT_EQ(view.caret_column, 0);
-  EXPECT_TRUE(view.more_after);
 
   // Moving within the view leaves it where it is; one step past its edge moves it one.
   for (int i = 0; i < 4; ++i) {
     editor.right();
   }
-  EXPECT_EQ(editor.view(5).text, "abcde");
-  EXPECT_EQ(editor.view(5).caret_column, 4);
+  EXPECT_EQ(shown_in(editor, 5).text, "abcde");
+  EXPECT_EQ(shown_in(editor, 5).caret_column, 4);
   editor.right();
-  view = editor.view(5);
+  view = shown_in(editor, 5);
   EXPECT_EQ(view.text, "bcdef");
   EXPECT_EQ(view.caret_column, 4);
   for (int i = 0; i < 3; ++i) {
     editor.left();
   }
-  view = editor.view(5);
+  view = shown_in(editor, 5);
   EXPECT_EQ(view.text, "bcdef");
   EXPECT_EQ(view.caret_column, 1);
   editor.left();
   editor.left();
-  view = editor.view(5);
+  view = shown_in(editor, 5);
   EXPECT_EQ(view.text, "abcde");
   EXPECT_EQ(view.caret_column, 0);
 }
@@ -279,33 +284,32 @@ TEST_F(LineEditorTest, ScrollsALongLineAsLittleAsItMust) {
 TEST_F(LineEditorTest, ShowsMoreOfTheLineWhenItShrinks) {
   LineEditor editor(255);
   ASSERT_TRUE(editor.insert("abcdefghij"));
-  ASSERT_EQ(editor.view(5).text, "ghij");
+  ASSERT_EQ(shown_in(editor, 5).text, "ghij");
   for (int i = 0; i < 3; ++i) {
     editor.delete_backward();
   }
-  const LineEditor::View view = editor.view(5);
+  const LineEditor::View view = shown_in(editor, 5);
   EXPECT_EQ(view.text, "defg");
   EXPECT_EQ(view.caret_column, 4);
   editor.kill_to_start();
-  EXPECT_EQ(editor.view(5).text, "");
-  EXPECT_EQ(editor.view(5).caret_column, 0);
+  EXPECT_EQ(shown_in(editor, 5).text, "");
+  EXPECT_EQ(shown_in(editor, 5).caret_column, 0);
 }
 
 TEST_F(LineEditorTest, NeverShowsHalfAWideCharacter) {
   LineEditor editor(255);
   ASSERT_TRUE(editor.set_text("ab東c"));
   editor.home();
-  LineEditor::View view = editor.view(3);
+  LineEditor::View view = shown_in(editor, 3);
   EXPECT_EQ(view.text, "ab");
-  EXPECT_TRUE(view.more_after);
   // On the wide character, the caret needs both its columns in view.
   editor.right();
   editor.right();
-  view = editor.view(3);
+  view = shown_in(editor, 3);
   EXPECT_EQ(view.text, "b東");
   EXPECT_EQ(view.caret_column, 1);
   editor.end();
-  view = editor.view(4);
+  view = shown_in(editor, 4);
   EXPECT_EQ(view.text, "東c");
   EXPECT_EQ(view.caret_column, 3);
 }
@@ -321,7 +325,7 @@ TEST_F(LineEditorTest, KeepsTheCaretInViewAtEveryWidth) {
       ASSERT_TRUE(editor.set_text(text));
       editor.home();
       for (std::size_t step = 0; step <= text.size(); ++step) {
-        const LineEditor::View view = editor.view(width);
+        const LineEditor::View view = shown_in(editor, width);
         std::wstring wide(view.text.size() + 1, L'\0');
         const std::size_t length = std::mbstowcs(wide.data(), view.text.c_str(), wide.size());
         ASSERT_NE(length, static_cast<std::size_t>(-1)) << text;
@@ -334,34 +338,6 @@ TEST_F(LineEditorTest, KeepsTheCaretInViewAtEveryWidth) {
         editor.right();
       }
     }
-  }
-}
-
-// Any text is measured and cut as the line is shown: by display columns, whole characters only,
-// a wide one never cut in two and a mark never parted from its letter.
-TEST_F(LineEditorTest, MeasuresAndCutsAnyTextByColumns) {
-  const std::string text =
-      "a\xe6\xbc\xa2"
-      "e\xcc\x81"
-      "z";  // a, a CJK of two columns, e with an accent, z: five columns
-  EXPECT_EQ(LineEditor::columns_of(text), 5);
-  EXPECT_EQ(LineEditor::columns_of(""), 0);
-  EXPECT_EQ(LineEditor::columns_of("\xe2\x80\x8b\xcc\x81"), 0) << "shows nothing";
-  struct Cut {
-    int width;
-    std::string head;
-    std::string tail;
-  };
-  for (const Cut& cut : {Cut{0, "", ""}, Cut{1, "a", "z"}, Cut{2, "a", "e\xcc\x81z"},
-                         Cut{3, "a\xe6\xbc\xa2", "e\xcc\x81z"},
-                         Cut{4,
-                             "a\xe6\xbc\xa2"
-                             "e\xcc\x81",
-                             "\xe6\xbc\xa2"
-                             "e\xcc\x81z"},
-                         Cut{9, text, text}}) {
-    EXPECT_EQ(LineEditor::head(text, cut.width), cut.head) << cut.width;
-    EXPECT_EQ(LineEditor::tail(text, cut.width), cut.tail) << cut.width;
   }
 }
 

@@ -236,7 +236,17 @@ TEST(MemoryFaultTest, ConsoleActionsAreDoneWholeOrRefused) {
   }
 }
 
-// A load that runs short of memory at any point is refused with the reason, and nothing else.
+// The descriptors the process holds open.
+std::set<std::string> open_descriptors() {
+  std::set<std::string> open;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+    open.insert(entry.path().filename().string());
+  }
+  return open;
+}
+
+// A load that runs short of memory at any point is refused with the reason, and nothing else:
+// no descriptor stays open after it.
 TEST(MemoryFaultTest, LoadIsWholeOrRefused) {
   TempDir dir;
   ASSERT_TRUE(CityGenerator::save_file(homes_and_mines(), dir.file("city.txt")));
@@ -245,7 +255,9 @@ TEST(MemoryFaultTest, LoadIsWholeOrRefused) {
   for (int nth = 1;; ++nth) {
     SCOPED_TRACE("allocation " + std::to_string(nth));
     std::optional<Result<std::unique_ptr<City>>> loaded;
+    const std::set<std::string> open_before = open_descriptors();
     const bool fired = with_failing_allocation(nth, [&] { loaded.emplace(SaveFile::load(name)); });
+    EXPECT_EQ(open_descriptors(), open_before);
     if (loaded->ok()) {
       EXPECT_EQ(first_difference(text, SaveFile::text(*loaded->value())), "");
     } else {

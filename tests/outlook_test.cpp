@@ -4,18 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BuildingKind.h"
 #include "City.h"
 #include "CityGenerator.h"
 #include "Residential.h"
 #include "Result.h"
 #include "Saturation.h"
 #include "SaveFile.h"
+#include "SmallCity.h"
 
 namespace {
 
@@ -100,13 +103,13 @@ TEST_P(OutlookTest, RunningOutlookMatchesASumAfterEveryStep) {
 
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> coordinate(0, c.grid_size - 1);
-    std::uniform_int_distribution<int> kind(Building::CLINIC, Building::APARTMENT);
+    std::uniform_int_distribution<std::size_t> kind(0, BuildingKind::ALL.size() - 1);
     std::uniform_int_distribution<int> action(0, 19);
     for (int step = 0; step < 120; ++step) {
       const int chosen = action(random);
       const City::Coordinates at{coordinate(random), coordinate(random)};
       if (chosen < 9) {
-        (void)city->construct_at(static_cast<Building::Type>(kind(random)), at);
+        (void)city->construct_at(BuildingKind::ALL[kind(random)].type, at);
       } else if (chosen < 17) {
         (void)city->demolish_at(at);
       } else if (chosen < 19) {
@@ -150,11 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The status's change may be a loss that no home can make: an empty House beside a Gold Mine
 // wants to lose people it does not have. The next turn's own figure says what really happens.
 TEST(NextTurnTest, EmptyHouseBesideAGoldMineLosesNobody) {
-  City city(4);
-  ASSERT_TRUE(city.restore_at(BuildingKind::of(Building::HOUSE), {1, 1}, 0));
-  ASSERT_TRUE(city.restore_at(BuildingKind::of(Building::GOLD_MINE), {2, 1}, 0));
   // A Clinic away from both gives the city its growth rate.
-  ASSERT_TRUE(city.restore_at(BuildingKind::of(Building::CLINIC), {3, 3}, 0));
+  const std::unique_ptr<City> loaded = SmallCity::make(
+      4, {{1, 1, Building::HOUSE, 0}, {2, 1, Building::GOLD_MINE}, {3, 3, Building::CLINIC}});
+  City& city = *loaded;
   ASSERT_LT(city.get_outlook().population_growth, 0);
   const City::NextTurn next = city.get_next_turn();
   EXPECT_EQ(next.population_change, 0);

@@ -26,6 +26,7 @@
 #include "GameEngine.h"
 #include "SaveFile.h"
 #include "TempDir.h"
+#include "Tools.h"
 
 namespace {
 
@@ -326,6 +327,9 @@ class SaveFaultTest : public testing::TestWithParam<Old> {};
 // makes fewer calls than that.
 TEST_P(SaveFaultTest, NothingIsLostWhicheverCallFails) {
   const Old old = GetParam();
+  if (old == Old::LISTED) {
+    SKIP_WITHOUT_TOOLS("acl", "setfacl");
+  }
   const bool with_old_file = old != Old::NONE;
   std::set<std::string> reached;
   bool has_attribute = false;
@@ -345,6 +349,9 @@ TEST_P(SaveFaultTest, NothingIsLostWhicheverCallFails) {
         Scene scene(old);
         has_attribute = extended_attribute(scene.real, "user.note").has_value();
         has_list = scene.before.access_list.has_value();
+        if (old == Old::LISTED && !has_list) {
+          GTEST_SKIP() << "this file system holds no access lists";
+        }
         Armed fault_to_make;
         fault_to_make.call = fault.call;
         fault_to_make.nth = nth;

@@ -14,6 +14,7 @@
 #include "BuildingKind.h"
 #include "CityGenerator.h"
 #include "CityView.h"
+#include "FreeKey.h"
 #include "GameEngine.h"
 #include "SaveFile.h"
 #include "ScreenGame.h"
@@ -21,6 +22,7 @@
 #include "SmallCity.h"
 #include "TempDir.h"
 #include "Utf8Locale.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -110,7 +112,7 @@ struct RefusalCase {
   const char* name;
   std::vector<SmallCity::Placed> placed;
   int budget;
-  const char* keys;  // pressed with the cursor at (2,3)
+  std::string keys;  // pressed with the cursor at (2,3)
   const char* message;
 };
 
@@ -161,7 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Not enough budget: an Apartment costs $300, the budget is $299"},
         RefusalCase{
             "NothingToDemolish", {}, 150, "d", "Cannot demolish at (2,3): the cell is empty"},
-        RefusalCase{"UnknownKey", {}, 150, "x", "No such key: ? shows the keys"}),
+        RefusalCase{"UnknownKey",
+                    {},
+                    150,
+                    std::string(1, free_map_letter()),
+                    "No such key: ? shows the keys"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 TEST(ScreenGameTest, DemolishesAndSaysSo) {
@@ -222,29 +228,29 @@ TEST(ScreenGameTest, ViewFollowsTheCursorOnALargeCity) {
   options.grid_size = 1000;
   ASSERT_TRUE(CityGenerator::save_file(options, folder.file("big.sav")));
   const auto game = loaded_game(folder.file("big.sav"));
-  const int columns = game->get_view_columns();
-  const int rows = game->get_view_rows();
+  const int columns = game->get_viewport().columns();
+  const int rows = game->get_viewport().rows();
   ASSERT_GT(columns, 5);
   ASSERT_GT(rows, 5);
   press(*game, Key::PAGE_DOWN);
   EXPECT_EQ(game->get_cursor().y, rows);
-  EXPECT_EQ(game->get_view_origin().y, 1);
+  EXPECT_EQ(game->get_viewport().origin().y, 1);
   press(*game, Key::PAGE_UP);
   EXPECT_EQ(game->get_cursor().y, 0);
-  EXPECT_EQ(game->get_view_origin().y, 0);
+  EXPECT_EQ(game->get_viewport().origin().y, 0);
   press(*game, Key::END);
-  EXPECT_EQ(game->get_view_origin().x, 1000 - columns);
+  EXPECT_EQ(game->get_viewport().origin().x, 1000 - columns);
   jump(*game, 999, 999);
-  EXPECT_EQ(game->get_view_origin().x, 1000 - columns);
-  EXPECT_EQ(game->get_view_origin().y, 1000 - rows);
+  EXPECT_EQ(game->get_viewport().origin().x, 1000 - columns);
+  EXPECT_EQ(game->get_viewport().origin().y, 1000 - rows);
   jump(*game, 500, 400);
-  EXPECT_EQ(game->get_view_origin().x, 500);
-  EXPECT_EQ(game->get_view_origin().y, 400);
+  EXPECT_EQ(game->get_viewport().origin().x, 500);
+  EXPECT_EQ(game->get_viewport().origin().y, 400);
   // A larger terminal shows more, and never past the map's end.
   jump(*game, 999, 999);
   game->resize(60, 200);
-  EXPECT_EQ(game->get_view_origin().y, 1000 - game->get_view_rows());
-  EXPECT_GT(game->get_view_rows(), rows);
+  EXPECT_EQ(game->get_viewport().origin().y, 1000 - game->get_viewport().rows());
+  EXPECT_GT(game->get_viewport().rows(), rows);
 }
 
 TEST(ScreenGameTest, JumpRefusesWhatIsNoCell) {
@@ -332,8 +338,9 @@ TEST_P(ScreenAnswerEditTest, EditsAtTheCaret) {
     game->press(key);
   }
   ASSERT_EQ(game->get_mode(), Mode::ASK);
+  // The caret as the message line shows it, in a view wider than the answer.
   std::string shown = game->get_answer();
-  shown.insert(game->get_answer_caret(), "|");
+  shown.insert(Utf8Text::head(shown, game->answer_view(200).caret_column).size(), "|");
   EXPECT_EQ(shown, GetParam().shown);
 }
 
@@ -453,32 +460,32 @@ TEST(ScreenGameTest, MouseReachesFarColumnsAndTheWheelScrolls) {
   const auto game = loaded_game(folder.file("wide.sav"));
   game->resize(40, 500);
   ASSERT_EQ(game->get_mode(), Mode::PLAY);
-  const auto cell = game->cell_at(10, 300);
+  const auto cell = game->get_viewport().cell_at(10, 300);
   ASSERT_TRUE(cell.has_value());
   game->press(Key::mouse_at(Key::Button::LEFT, true, 10, 300));
   EXPECT_EQ(game->get_cursor().x, cell->x);
   EXPECT_EQ(game->get_cursor().y, cell->y);
   EXPECT_GT(game->get_cursor().x, 280);
 
-  const int rows_in_view = game->get_view_rows();
+  const int rows_in_view = game->get_viewport().rows();
   const City::Coordinates before = game->get_cursor();
   for (int i = 0; i < 20; ++i) {
     game->press(Key::mouse_at(Key::Button::WHEEL_DOWN, true, 5, 5));
   }
-  EXPECT_EQ(game->get_view_origin().y, 60);
+  EXPECT_EQ(game->get_viewport().origin().y, 60);
   EXPECT_EQ(game->get_cursor().x, before.x);
   EXPECT_EQ(game->get_cursor().y, 60);  // brought along to the top row in view
   game->press(Key::mouse_at(Key::Button::WHEEL_UP, true, 5, 5));
-  EXPECT_EQ(game->get_view_origin().y, 57);
+  EXPECT_EQ(game->get_viewport().origin().y, 57);
   EXPECT_EQ(game->get_cursor().y, 60);  // still in view: it stays
   for (int i = 0; i < 400; ++i) {
     game->press(Key::mouse_at(Key::Button::WHEEL_DOWN, true, 5, 5));
   }
-  EXPECT_EQ(game->get_view_origin().y, 600 - rows_in_view);
+  EXPECT_EQ(game->get_viewport().origin().y, 600 - rows_in_view);
   for (int i = 0; i < 400; ++i) {
     game->press(Key::mouse_at(Key::Button::WHEEL_UP, true, 5, 5));
   }
-  EXPECT_EQ(game->get_view_origin().y, 0);
+  EXPECT_EQ(game->get_viewport().origin().y, 0);
   EXPECT_LT(game->get_cursor().y, rows_in_view);
 }
 
@@ -855,10 +862,7 @@ TEST(ScreenGameTest, TheChartPicksATurn) {
   EXPECT_EQ(game->get_chart_pick(), 0u);
   press(*game, Key::END);
   EXPECT_EQ(game->get_chart_pick(), 3u);
-  EXPECT_EQ(game->chart_first_within(2), 2u);
-  press(*game, Key::HOME);
-  EXPECT_EQ(game->chart_first_within(2), 0u);
-  type(*game, "x");
+  type(*game, std::string(1, free_map_letter()));
   EXPECT_EQ(game->get_mode(), Mode::PLAY);
   EXPECT_EQ(game->get_city()->get_turn(), 4) << "the key only went back";
   type(*game, "ut");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,15 +19,19 @@
 #include "BuildingKind.h"
 #include "CityGenerator.h"
 #include "CityView.h"
-#include "LineEditor.h"
+#include "FreeKey.h"
+#include "HelpText.h"
+#include "HintLine.h"
 #include "ScreenGame.h"
 #include "ScreenGeometry.h"
 #include "ScreenKeys.h"
 #include "ScreenLayout.h"
 #include "SmallCity.h"
+#include "SmallTerminalNotice.h"
 #include "TempDir.h"
 #include "TurnChart.h"
 #include "Utf8Locale.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -96,7 +101,7 @@ TEST(ScreenLayoutTest, ShowsTheWholeScreenOfASmallCity) {
       "",
       "",
       "",
-      kind_letters() + " build  d demolish  n next turn  w save  u undo  ? keys  q quit",
+      HintLine::map_hints(80),
   };
   EXPECT_EQ(frame.lines, expected);
   EXPECT_EQ(frame.caret_row, -1);
@@ -157,7 +162,7 @@ TEST(ScreenLayoutTest, LabelsTheFarCornerOfTheLargestCity) {
   }
   EXPECT_EQ(frame.paint[static_cast<std::size_t>(3 + geometry.view_rows)]
                        [static_cast<std::size_t>(3 + geometry.view_columns)],
-            ScreenLayout::PAINT_CURSOR);
+            ScreenFrame::PAINT_CURSOR);
 }
 
 TEST(ScreenLayoutTest, ClicksFindTheCellsShown) {
@@ -172,7 +177,7 @@ TEST(ScreenLayoutTest, ClicksFindTheCellsShown) {
   int found = 0;
   for (int row = 0; row < 24; ++row) {
     for (int column = 0; column < 80; ++column) {
-      const std::optional<City::Coordinates> cell = game->cell_at(row, column);
+      const std::optional<City::Coordinates> cell = game->get_viewport().cell_at(row, column);
       if (cell) {
         ++found;
         EXPECT_EQ(frame.lines[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)],
@@ -181,10 +186,10 @@ TEST(ScreenLayoutTest, ClicksFindTheCellsShown) {
     }
   }
   EXPECT_EQ(found, geometry.view_columns * geometry.view_rows);
-  const auto corner = game->cell_at(4, 4);
+  const auto corner = game->get_viewport().cell_at(4, 4);
   ASSERT_TRUE(corner.has_value());
-  EXPECT_EQ(corner->x, game->get_view_origin().x);
-  EXPECT_EQ(corner->y, game->get_view_origin().y);
+  EXPECT_EQ(corner->x, game->get_viewport().origin().x);
+  EXPECT_EQ(corner->y, game->get_viewport().origin().y);
 }
 
 TEST(ScreenLayoutTest, TellsATerminalThatIsTooSmall) {
@@ -246,7 +251,7 @@ TEST(ScreenLayoutTest, TheTooSmallNoticeIsWholeAtEverySize) {
       if (ScreenGeometry::fits(rows, columns)) {
         continue;
       }
-      const std::vector<std::string> lines = ScreenLayout::too_small_notice(rows, columns, rows);
+      const std::vector<std::string> lines = SmallTerminalNotice::lines(rows, columns, rows);
       ASSERT_FALSE(lines.empty()) << columns << " x " << rows;
       ASSERT_LE(lines.size(), static_cast<std::size_t>(rows)) << columns << " x " << rows;
       std::string text;
@@ -324,7 +329,7 @@ TEST(ScreenLayoutTest, ControlCharactersInANameShowEscaped) {
   refused.resize(24, 80);
   const ScreenFrame frame = ScreenLayout::compose(refused);
   EXPECT_EQ(frame.lines[22].rfind("Cannot load ", 0), 0u) << frame.lines[22];
-  EXPECT_EQ(frame.paint[22], std::string(frame.lines[22].size(), ScreenLayout::PAINT_REFUSAL));
+  EXPECT_EQ(frame.paint[22], std::string(frame.lines[22].size(), ScreenFrame::PAINT_REFUSAL));
   for (const std::string& line : frame.lines) {
     for (char c : line) {
       EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) << line;
@@ -342,7 +347,7 @@ TEST(ScreenLayoutTest, AsksBeforeQuitting) {
 }
 
 TEST(ScreenLayoutTest, HelpListsEveryKeyAndKind) {
-  const std::vector<std::string> lines = ScreenLayout::help_lines(80);
+  const std::vector<std::string> lines = HelpText::lines(80);
   std::string text;
   for (const std::string& line : lines) {
     EXPECT_LE(line.size(), 80u) << line;
@@ -386,7 +391,7 @@ TEST(ScreenLayoutTest, HelpListsEveryKeyAndKind) {
 // keys of a question.
 TEST(ScreenLayoutTest, HelpExplainsTheFiguresAndHowAHomeGrows) {
   std::string text;
-  for (const std::string& line : ScreenLayout::help_lines(80)) {
+  for (const std::string& line : HelpText::lines(80)) {
     text += line + "\n";
   }
   std::string homes = CityView::any_kind_of(Building::RESIDENTIAL);
@@ -408,7 +413,7 @@ TEST(ScreenLayoutTest, HelpExplainsTheFiguresAndHowAHomeGrows) {
 
 // At the smallest terminal the game takes, the help scrolls to its very last line and back.
 TEST(ScreenLayoutTest, HelpScrollsToItsEndOnTheSmallestTerminal) {
-  const std::vector<std::string> help = ScreenLayout::help_lines(60);
+  const std::vector<std::string> help = HelpText::lines(60);
   ScreenGame game(std::nullopt);
   game.resize(16, 60);
   game.press(Key::typed("?"));
@@ -431,7 +436,7 @@ TEST(ScreenLayoutTest, HelpScrollsToItsEndOnTheSmallestTerminal) {
   game.press(Key::pressed(Key::DOWN));
   EXPECT_EQ(ScreenLayout::compose(game).lines[0], help[1]);
   // Any other key goes back to where the help was opened: here the start screen.
-  game.press(Key::typed("x"));
+  game.press(Key::typed(std::string(1, free_map_letter())));
   EXPECT_EQ(game.get_mode(), ScreenGame::Mode::START);
   game.press(Key::function(1));
   EXPECT_EQ(game.get_mode(), ScreenGame::Mode::HELP);
@@ -452,12 +457,12 @@ std::vector<std::string> words_of(const std::string& text) {
 // of it is whole: the lines break between words only.
 TEST(ScreenLayoutTest, HelpLinesAreWholeAtEveryWidth) {
   std::string widest;
-  for (const std::string& line : ScreenLayout::help_lines(400)) {
+  for (const std::string& line : HelpText::lines(400)) {
     widest += line + "\n";
   }
   for (int columns = ScreenGeometry::MIN_COLUMNS; columns <= 200; ++columns) {
     std::string text;
-    for (const std::string& line : ScreenLayout::help_lines(columns)) {
+    for (const std::string& line : HelpText::lines(columns)) {
       ASSERT_LE(line.size(), static_cast<std::size_t>(columns)) << line;
       text += line + "\n";
     }
@@ -465,60 +470,107 @@ TEST(ScreenLayoutTest, HelpLinesAreWholeAtEveryWidth) {
   }
 }
 
-// The hint line: the kinds and the keys in the table's order, each hint whole or left out; "? keys"
-// and "q quit" always stay, then the kinds, then the keys as far as they fit in the table's order
-// of importance, the kinds' prices only where everything fits.
+// The map's hints in the table's order (the kinds' letters first, then each command's key and
+// word), and the places of the most important: "? keys" and "q quit", then the kinds, then the
+// other commands in the table's order.
+struct MapHints {
+  std::vector<std::string> hints;
+  std::vector<std::size_t> importance;
+
+  MapHints() {
+    hints.push_back(kind_letters() + " build");
+    std::vector<std::size_t> others;
+    for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+      const bool first =
+          command.action == ScreenKeys::Action::HELP || command.action == ScreenKeys::Action::QUIT;
+      (first ? importance : others).push_back(hints.size());
+      hints.push_back(std::string(1, command.key) + " " + std::string(command.hint));
+    }
+    importance.push_back(0);
+    importance.insert(importance.end(), others.begin(), others.end());
+  }
+  // The hints at these places, in the table's order, two spaces apart; with the kinds' prices
+  // when `priced`.
+  std::string line(const std::vector<std::size_t>& kept, bool priced = false) const {
+    std::string joined;
+    for (std::size_t place = 0; place < hints.size(); ++place) {
+      if (std::find(kept.begin(), kept.end(), place) != kept.end()) {
+        const std::string& hint =
+            place == 0 && priced ? kind_letters(true) + " build" : hints[place];
+        joined += (joined.empty() ? "" : "  ") + hint;
+      }
+    }
+    return joined;
+  }
+  // The `count` most important.
+  std::string first(std::size_t count) const {
+    return line(std::vector<std::size_t>(importance.begin(), importance.begin() + count));
+  }
+};
+
+// The hint line: each hint whole or left out; "? keys" and "q quit" always stay, then the kinds,
+// then the other commands as far as they fit in the table's order, and the kinds' prices only
+// where every hint fits with them. A hint is left out only where it does not fit beside those
+// kept. Every case comes from the tables, whatever keys and kinds they hold.
 TEST(ScreenLayoutTest, HintsFitTheWidthWholeInTheOrderOfImportance) {
-  const std::string all =
-      "  d demolish  n next turn  w save  u undo  r redo  l info  t chart  "
-      "j jump  ? keys  q quit";
+  const MapHints map;
+  const std::size_t count = map.hints.size();
+  const std::string all = map.first(count);
+  const std::string priced = map.line(map.importance, true);
+  const auto width_of = [](const std::string& line) { return Utf8Text::columns_of(line); };
   struct Case {
     int columns;
     std::string hints;
   };
-  // The widths where the prices, and then every hint, just fit follow the number of kinds.
-  const std::string priced = kind_letters(true) + " build" + all;
-  const std::string plain = kind_letters() + " build" + all;
-  const int priced_width = static_cast<int>(priced.size());
-  const int plain_width = static_cast<int>(plain.size());
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {400, priced},
-      {priced_width, priced},
-      {priced_width - 1, plain},
-      {plain_width, plain},
-      {80, kind_letters() + " build  d demolish  n next turn  w save  u undo  ? keys  q quit"},
-      {60, kind_letters() + " build  d demolish  n next turn  ? keys  q quit"},
-      {40, kind_letters() + " build  ? keys  q quit"},
-      {20, "? keys  q quit"},
-      {10, "? keys"},
+      {width_of(priced), priced},
+      {width_of(priced) - 1, all},
+      {width_of("? keys  q quit") - 1, "? keys"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ScreenLayout::map_hints(c.columns), c.hints) << c.columns;
+  // Just the room for the most important ones, however many: exactly those.
+  for (std::size_t kept = 1; kept <= count; ++kept) {
+    cases.push_back({width_of(map.first(kept)), map.first(kept)});
   }
-  // At every width, nothing but whole hints.
-  std::vector<std::string> whole{kind_letters() + " build", kind_letters(true) + " build"};
-  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
-    whole.push_back(std::string(1, command.key) + " " + std::string(command.hint));
+  for (const Case& c : cases) {
+    EXPECT_EQ(HintLine::map_hints(c.columns), c.hints) << c.columns;
   }
   for (int columns = 1; columns <= 200; ++columns) {
-    const std::string hints = ScreenLayout::map_hints(columns);
-    ASSERT_LE(hints.size(), static_cast<std::size_t>(columns)) << hints;
+    const std::string hints = HintLine::map_hints(columns);
+    ASSERT_LE(width_of(hints), columns) << hints;
+    if (hints == priced) {
+      continue;
+    }
+    // Whole hints, in the table's order; and none left out that would have fitted beside them.
+    std::vector<std::size_t> kept;
     std::size_t start = 0;
     while (start < hints.size()) {
       const std::size_t end = std::min(hints.find("  ", start), hints.size());
-      ASSERT_NE(std::find(whole.begin(), whole.end(), hints.substr(start, end - start)),
-                whole.end())
-          << columns << ": " << hints;
+      const auto found =
+          std::find(map.hints.begin(), map.hints.end(), hints.substr(start, end - start));
+      ASSERT_NE(found, map.hints.end()) << columns << ": " << hints;
+      const auto place = static_cast<std::size_t>(found - map.hints.begin());
+      ASSERT_TRUE(kept.empty() || place > kept.back()) << columns << ": " << hints;
+      kept.push_back(place);
       start = end + 2;
+    }
+    ASSERT_EQ(map.line(kept), hints);
+    for (std::size_t place = 0; place < count; ++place) {
+      if (std::find(kept.begin(), kept.end(), place) == kept.end()) {
+        std::vector<std::size_t> more = kept;
+        more.push_back(place);
+        EXPECT_GT(width_of(map.line(more)), columns)
+            << columns << ": " << map.hints[place] << " would fit beside " << hints;
+      }
     }
   }
 }
 
 // The hints and the help come from the table of keys: every command is on both, with its words.
 TEST(ScreenLayoutTest, HintsAndHelpFollowTheTableOfKeys) {
-  const std::string hints = ScreenLayout::map_hints();
+  const std::string hints = HintLine::map_hints();
   std::string help;
-  for (const std::string& line : ScreenLayout::help_lines(80)) {
+  for (const std::string& line : HelpText::lines(80)) {
     help += line + "\n";
   }
   // A description too long for its line goes on below, under its own start.
@@ -607,7 +659,7 @@ TEST(ScreenLayoutTest, RefusedAnswerStaysWithItsReason) {
   const ScreenFrame frame = ScreenLayout::compose(game);
   EXPECT_EQ(frame.lines[22], "Size of the new city (an even number from 10 to 20): 13");
   EXPECT_EQ(frame.lines[23], "The size of a new city is an even number from 10 to 20");
-  EXPECT_EQ(frame.paint[23], std::string(frame.lines[23].size(), ScreenLayout::PAINT_REFUSAL));
+  EXPECT_EQ(frame.paint[23], std::string(frame.lines[23].size(), ScreenFrame::PAINT_REFUSAL));
 }
 
 // A message never lets a name hide its reason: a name too long for the line is cut in the middle,
@@ -625,7 +677,7 @@ TEST(ScreenLayoutTest, ALongNameIsCutInTheMiddleAndTheReasonStays) {
       game->press(Key::pasted(name));
       game->press(Key::pressed(Key::ENTER));
       const std::string line = ScreenLayout::compose(*game).lines[22];
-      EXPECT_EQ(LineEditor::columns_of(line), columns) << line;
+      EXPECT_EQ(Utf8Text::columns_of(line), columns) << line;
       EXPECT_EQ(line.rfind("Cannot save to /", 0), 0u) << line;
       EXPECT_TRUE(line.ends_with("aaz.sav: no such file or directory")) << line;
       // The name's beginning, the ellipsis, and the name's end.
@@ -835,20 +887,6 @@ TEST(ScreenLayoutTest, EmptyCellReadsAsEmpty) {
       << testing::PrintToString(frame.lines);
 }
 
-TEST(ScreenLayoutTest, ColourOnlyWhenNotRefused) {
-  struct Case {
-    const char* no_color;
-    const char* term;
-    bool colour;
-  };
-  for (const Case& c :
-       {Case{nullptr, "xterm-256color", true}, Case{"", "xterm", true}, Case{"1", "xterm", false},
-        Case{nullptr, "dumb", false}, Case{nullptr, nullptr, true}}) {
-    EXPECT_EQ(ScreenLayout::wants_colour(c.no_color, c.term), c.colour)
-        << (c.no_color ? c.no_color : "unset") << " " << (c.term ? c.term : "unset");
-  }
-}
-
 }  // namespace
 
 // The panel's text beside the map, from the column where it starts, a line a row.
@@ -937,7 +975,10 @@ TEST(ScreenLayoutTest, ChartFillsTheScreen) {
     game->set_utf8(utf8);
     type(*game, "nnnt");
     const ScreenFrame frame = ScreenLayout::compose(*game);
-    const std::vector<std::string> chart = game->get_chart().lines(70, 19, utf8);
+    const TurnChart whole = game->get_chart();
+    const std::size_t count = whole.recorded().size();
+    const std::vector<std::string> chart =
+        whole.lines(70, 19, utf8, count - std::min(count, whole.room(70)), count - 1);
     ASSERT_EQ(frame.lines.size(), 20u);
     for (std::size_t row = 0; row < chart.size(); ++row) {
       EXPECT_EQ(frame.lines[row], chart[row]) << "row " << row << (utf8 ? " in UTF-8" : "");
@@ -983,6 +1024,54 @@ TEST(ScreenLayoutTest, TheChartMovesOverEveryTurn) {
   game->press(Key::pressed(Key::END));
   game->press(Key::pressed(Key::RIGHT));
   EXPECT_EQ(title(), "Turn 201, the 201st of the 201 turns of this session");
-  type(*game, "x");
+  type(*game, std::string(1, free_map_letter()));
   EXPECT_EQ(game->get_mode(), ScreenGame::Mode::PLAY);
+}
+
+// What the screen shows follows from the keys and the terminal's sizes alone, never from which
+// frames were drawn: the answer's scroll, the chart's first turn and the help's top are the
+// game's, settled after every key and resize. A game drawn after every step and one drawn only at
+// the end show the same, and drawing twice shows the same twice.
+TEST(ScreenLayoutTest, WhatIsShownDependsOnTheKeysNotOnTheFramesDrawn) {
+  const TempDir folder;
+  const std::string city = SmallCity::save_text(10, {{1, 1, CLINIC}, {1, 2, HOUSE, 4}});
+  const auto drawn = game_of(folder, city);
+  const auto keys = [](Key key, int times = 1) {
+    return [key, times](ScreenGame& game) {
+      for (int i = 0; i < times; ++i) {
+        game.press(key);
+      }
+    };
+  };
+  const auto resize = [](int rows, int columns) {
+    return [rows, columns](ScreenGame& game) { game.resize(rows, columns); };
+  };
+  const std::vector<std::function<void(ScreenGame&)>> steps{
+      // A long answer, the caret taken over it both ways, at two widths.
+      keys(Key::typed("w")), keys(Key::control('u')), keys(Key::pasted(std::string(120, 'z'))),
+      keys(Key::pressed(Key::HOME)), keys(Key::pressed(Key::RIGHT), 70), resize(24, 60),
+      keys(Key::pressed(Key::LEFT), 30), resize(24, 80), keys(Key::pressed(Key::END)),
+      keys(Key::pressed(Key::LEFT), 50), keys(Key::pressed(Key::ESCAPE)),
+      // The chart of many turns, the pick taken to its ends and the terminal widened.
+      keys(Key::typed("n"), 150), keys(Key::typed("t")), keys(Key::pressed(Key::HOME)),
+      keys(Key::pressed(Key::RIGHT), 90), resize(24, 70), keys(Key::pressed(Key::LEFT), 40),
+      resize(24, 120), keys(Key::pressed(Key::END)), keys(Key::pressed(Key::LEFT), 3),
+      keys(Key::pressed(Key::ESCAPE)),
+      // The help, paged past its end, at the smallest terminal and a tall one.
+      keys(Key::typed("?")), keys(Key::pressed(Key::PAGE_DOWN), 3), resize(16, 60),
+      keys(Key::pressed(Key::END)), keys(Key::pressed(Key::UP), 2), resize(40, 100),
+      keys(Key::pressed(Key::DOWN)), resize(16, 60), keys(Key::pressed(Key::UP))};
+  for (std::size_t step = 0; step < steps.size(); ++step) {
+    steps[step](*drawn);
+    const ScreenFrame frame = ScreenLayout::compose(*drawn);
+    EXPECT_EQ(ScreenLayout::compose(*drawn).lines, frame.lines) << "drawn again at step " << step;
+    // The same steps on a game never drawn until now.
+    const auto undrawn = game_of(folder, city);
+    for (std::size_t played = 0; played <= step; ++played) {
+      steps[played](*undrawn);
+    }
+    const ScreenFrame first_frame = ScreenLayout::compose(*undrawn);
+    EXPECT_EQ(first_frame.lines, frame.lines) << "step " << step;
+    EXPECT_EQ(first_frame.caret_column, frame.caret_column) << "step " << step;
+  }
 }

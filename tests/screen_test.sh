@@ -22,6 +22,16 @@ for argument in "${@:3}"; do
   fi
 done
 screens=$(cd "$(dirname "$0")" && pwd)/screens
+# What the game's tables of keys and kinds decide, from the program built beside the game: a
+# letter that no key of the map takes, and the map's hint line at a width.
+sentinels="$(dirname "$city")/screen_sentinels"
+free_key=$("$sentinels" free-key) || {
+  echo "cannot run screen_sentinels beside $city"
+  exit 1
+}
+hints() {
+  "$sentinels" hints "$1"
+}
 
 work=$(mktemp -d)
 # Each terminal a tmux server of its own, with its socket in the scenario's folder, so that one
@@ -92,6 +102,15 @@ expect_screen() {
       screen | diff -u "$screens/$name.screen" -
       fail "the screen is not $name.screen"
     fi
+    sleep 0.05
+  done
+}
+# Waits until the terminal's cursor stands at the column and row, counted from 0.
+expect_cursor() {
+  local place="$1 $2" start=$SECONDS
+  until [ "$(tmux_ display-message -p -t game '#{cursor_x} #{cursor_y}')" = "$place" ]; do
+    [ $((SECONDS - start)) -lt "$deadline" ] ||
+      fail "the cursor is at $(tmux_ display-message -p -t game '#{cursor_x} #{cursor_y}'), not $place"
     sleep 0.05
   done
 }
@@ -261,7 +280,7 @@ scenario_refusals() {
   wait_for "Not enough budget: a Hospital costs \$500, the budget is \$60"
   keys d
   wait_for "Cannot demolish at (4,3): the cell is empty"
-  keys x
+  keys "$free_key"
   wait_for "No such key: ? shows the keys"
   keys j
   type_text "10 3"
@@ -345,13 +364,12 @@ scenario_resize() {
   type_text 20
   keys Enter
   wait_for "A new city of 20 by 20"
-  # The hint line, each hint whole: at 120 columns every key but the prices, at 80 the most
-  # important that fit.
+  # The hint line of each width, as the layout fits it (screen_layout_test holds what it keeps).
   tmux_ resize-window -t game -x 120 -y 30
   wait_for "19|                    |"
-  expect_line 30 "c h s g e a build  d demolish  n next turn  w save  u undo  r redo  l info  t chart  j jump  ? keys  q quit"
+  expect_line 30 "$(hints 120)"
   tmux_ resize-window -t game -x 80 -y 24
-  expect_line 24 "c h s g e a build  d demolish  n next turn  w save  u undo  ? keys  q quit"
+  expect_line 24 "$(hints 80)"
   # A terminal too small hears so in the longest words that fit it whole.
   tmux_ resize-window -t game -x 50 -y 10
   expect_line 1 "The game needs a terminal of at least 60 x 16;"
@@ -1127,7 +1145,7 @@ scenario_chart() {
   local budget
   budget=$(screen | sed -n 's/^Budget as it began: \$\([0-9-]*\)$/\1/p')
   [ -n "$budget" ] || fail "the chart's budget has no figure"
-  keys x
+  keys "$free_key"
   wait_for "Budget: \$$budget"
   wait_for "Turn: 5"
   keys u t
@@ -1204,7 +1222,7 @@ scenario_help_small() {
   keys PPage PPage PPage PPage PPage PPage PPage PPage
   wait_for "1-15 of"
   wait_for "arrow keys"
-  keys x
+  keys "$free_key"
   wait_for "n  found a new city"
   keys q
   expect_end 0
@@ -1265,6 +1283,53 @@ scenario_wide_prompt() {
   keys q
   expect_end 0
   expect_no_errors
+}
+
+# A name of wide characters (two columns each) and of letters with combining accents (one column,
+# two characters) is measured alike wherever it shows, by the columns the terminal gives it: cut
+# in the middle in the panel and on the message line, each line aligned, and edited in the
+# question a whole character at a time, the view scrolled by columns.
+scenario_wide_name() {
+  export LC_ALL=C.UTF-8
+  local accented=$'e\u0301' accents="" wide="" i
+  for ((i = 0; i < 20; i++)); do accents+=$accented; done
+  for ((i = 0; i < 30; i++)); do wide+="漢"; done
+  local name="新しい町${accents}${wide}.sav"
+  # The cursor starts on the House: the panel's preview is its demolition alone.
+  city_text 10 150 1 "0 0 5 3" >"$work/$name"
+  TMUX_FLAGS=-u GAME_ENV="LANG=C.UTF-8 LC_ALL=C.UTF-8" start_game "Loaded 新しい町" "$name"
+  wait_for "File: 新しい町"
+  expect_screen wide_name_loaded
+  # The question offers the name, its end in view: Backspace takes the last wide character
+  # before ".sav", and what is typed goes in where the caret stands.
+  keys w
+  wait_for "Save to: "
+  keys Left Left Left Left BSpace
+  type_text "市"
+  keys Home Right Right
+  type_text "古"
+  expect_screen wide_name_question
+  # After "Save to: " and three wide characters.
+  expect_cursor 15 22
+  # Back from the end over ".sav", 市 and the 29 wide characters: the caret stands after the last
+  # accented letter, and two Backspaces take two of them, each with its accent.
+  keys End
+  for ((i = 0; i < 34; i++)); do keys Left; done
+  keys BSpace BSpace
+  expect_screen wide_name_scrolled
+  # After the six accented letters in view, each one column.
+  expect_cursor 15 22
+  keys Enter
+  local saved="新し古い町"
+  for ((i = 0; i < 18; i++)); do saved+=$accented; done
+  saved+="${wide:0:29}市.sav"
+  wait_for "Saved to 新し古い町"
+  expect_screen wide_name_saved
+  keys q
+  expect_end 0
+  expect_no_errors
+  expect_file "$saved" "$(city_text 10 150 1 "0 0 5 3")
+"
 }
 
 # The wheel scrolls the map by rows; a click at column 300 of a wide terminal lands on its cell.

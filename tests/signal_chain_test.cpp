@@ -2,6 +2,7 @@
 // their order, the wait status a signal leaves, crashes, ignored signals, the kernel's own
 // SIGPIPE, and signals taken as events.
 
+#include "SignalCatcher.h"
 #include "SignalChain.h"
 
 #include <fcntl.h>
@@ -129,12 +130,12 @@ TEST(SignalChainTest, KnowsEverySignalThatEndsTheProgram) {
     EXPECT_NE(std::find(ending.begin(), ending.end(), signal_number), ending.end())
         << name_of(signal_number);
   }
-  for (int signal_number : {SIGSEGV, SIGABRT, SIGCHLD, SIGWINCH, SIGCONT, SIGTSTP, SIGTTOU}) {
+  // The crashes are not among them: they end the program with no save.
+  for (int signal_number :
+       {SIGSEGV, SIGBUS, SIGABRT, SIGCHLD, SIGWINCH, SIGCONT, SIGTSTP, SIGTTOU}) {
     EXPECT_EQ(std::find(ending.begin(), ending.end(), signal_number), ending.end())
         << name_of(signal_number);
   }
-  EXPECT_TRUE(SignalChain::is_crash(SIGBUS));
-  EXPECT_FALSE(SignalChain::is_crash(SIGTERM));
 }
 
 // What a crash of the program's own does: a bad access, which would repeat were the handler to
@@ -240,7 +241,7 @@ TEST(SignalChainTest, IgnoredSignalStaysIgnored) {
     ::kill(::getpid(), SIGHUP);
     {
       const int caught[] = {SIGHUP, SIGTERM};
-      auto catcher = SignalChain::EventCatcher::start(caught);
+      auto catcher = SignalCatcher::start(caught);
       if (!catcher) {
         ::_exit(2);
       }
@@ -308,7 +309,7 @@ TEST(SignalChainTest, CaughtSignalsArriveAsEvents) {
     std::string events;
     {
       const int caught[] = {SIGTERM, SIGHUP, SIGTSTP, SIGWINCH, SIGIO, SIGRTMIN};
-      auto catcher = SignalChain::EventCatcher::start(caught);
+      auto catcher = SignalCatcher::start(caught);
       if (!catcher) {
         ::_exit(2);
       }
@@ -338,11 +339,11 @@ TEST(SignalChainTest, EndingEventsAreFoundOutOfTurn) {
   const Ended ended = in_child([] {
     SignalChain::install();
     const int caught[] = {SIGWINCH, SIGCONT, SIGUSR2};
-    auto catcher = SignalChain::EventCatcher::start(caught);
+    auto catcher = SignalCatcher::start(caught);
     if (!catcher) {
       ::_exit(2);
     }
-    SignalChain::EventCatcher& events = *catcher.value();
+    SignalCatcher& events = *catcher.value();
     std::string said = events.next_ending() ? "early " : "";
     for (int signal_number : {SIGWINCH, SIGUSR2, SIGCONT}) {
       ::kill(::getpid(), signal_number);
@@ -373,7 +374,7 @@ TEST(SignalChainTest, ACatcherWithoutItsPipeTakesNothing) {
       ::_exit(2);
     }
     const int caught[] = {SIGTERM, SIGHUP};
-    auto catcher = SignalChain::EventCatcher::start(caught);
+    auto catcher = SignalCatcher::start(caught);
     ::setrlimit(RLIMIT_NOFILE, &before);
     if (catcher || catcher.failure().error_number != EMFILE ||
         catcher.error() != "cannot make the pipe that signals come through: too many open files") {
@@ -394,7 +395,7 @@ TEST(SignalChainTest, EndAsRunsCleanupsThenTheSignal) {
     SignalChain::add_cleanup(&mark, &letters[0]);
     SignalChain::add_cleanup(&mark, &letters[1]);
     const int caught[] = {SIGHUP};
-    auto catcher = SignalChain::EventCatcher::start(caught);
+    auto catcher = SignalCatcher::start(caught);
     SignalChain::end_as(SIGHUP);
   });
   ASSERT_TRUE(WIFSIGNALED(ended.status));
@@ -417,11 +418,11 @@ TEST(SignalChainTest, SuspendStopsUntilResumed) {
     // the test program's may be): a group of its own, whose parent is outside it, may stop.
     ::setpgid(0, 0);
     const int caught[] = {SIGTSTP, SIGCONT};
-    auto started = SignalChain::EventCatcher::start(caught);
+    auto started = SignalCatcher::start(caught);
     if (!started) {
       ::_exit(2);
     }
-    SignalChain::EventCatcher& catcher = *started.value();
+    SignalCatcher& catcher = *started.value();
     const bool continued = catcher.suspend();
     ::kill(::getpid(), SIGTSTP);
     std::string events;

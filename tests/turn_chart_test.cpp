@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -12,6 +13,14 @@
 #include "TurnChart.h"
 
 namespace {
+
+// The chart's latest turns, as many as its width holds, with the last one picked: the chart as it
+// opens.
+std::vector<std::string> latest(const TurnChart& chart, int width, int height, bool utf8) {
+  const std::size_t count = chart.recorded().size();
+  const std::size_t shown = std::min(count, chart.room(width));
+  return chart.lines(width, height, utf8, count - shown, count > 0 ? count - 1 : 0);
+}
 
 // A chart of the turns given, which must outlive it.
 TurnChart chart_of(const std::vector<TurnFigures>& turns) {
@@ -53,7 +62,7 @@ TEST(TurnChartTest, DrawsAFewTurnsInAscii) {
       "           ^",
       "Turn  1   5",
   };
-  EXPECT_EQ(chart_of(SIX_TURNS).lines(60, 16, false), expected);
+  EXPECT_EQ(latest(chart_of(SIX_TURNS), 60, 16, false), expected);
 }
 
 TEST(TurnChartTest, DrawsAFewTurnsInBlockElements) {
@@ -75,7 +84,7 @@ TEST(TurnChartTest, DrawsAFewTurnsInBlockElements) {
       "           ^",
       "Turn  1   5",
   };
-  EXPECT_EQ(chart_of(SIX_TURNS).lines(60, 16, true), expected);
+  EXPECT_EQ(latest(chart_of(SIX_TURNS), 60, 16, true), expected);
 }
 
 // A picked turn heads the bands with its own figures and is marked under its column; where there
@@ -87,7 +96,7 @@ TEST(TurnChartTest, APickedTurnHeadsTheBands) {
   EXPECT_EQ(lines[6], "Budget as it began: $50");
   EXPECT_EQ(lines[10], "Revenue it brought when played: 10");
   EXPECT_EQ(lines[14], "        ^");
-  EXPECT_EQ(chart_of(SIX_TURNS).lines(80, 16, false)[10],
+  EXPECT_EQ(latest(chart_of(SIX_TURNS), 80, 16, false)[10],
             "Revenue it brought when played: none yet, it is the turn in play");
   // Shorter headings where the long ones do not fit.
   const std::vector<std::string> narrow = chart_of(SIX_TURNS).lines(24, 16, false, 0, 2);
@@ -120,7 +129,7 @@ TEST(TurnChartTest, ScalesFiguresAtTheLimitsAndBelowZero) {
       "       Turn  1",
   };
   const std::vector<TurnFigures> turns{{1, 0, HIGHEST, -5}, {2, 0, LOWEST, -10}, {3, 0, 0, -1}};
-  EXPECT_EQ(chart_of(turns).lines(60, 16, false), expected);
+  EXPECT_EQ(latest(chart_of(turns), 60, 16, false), expected);
   // A figure held at a limit is marked as the panel marks it.
   EXPECT_EQ(chart_of(turns).lines(60, 16, false, 0, 0)[6],
             "Budget as it began: $2147483647 (at the limit)");
@@ -165,7 +174,7 @@ TEST(TurnChartTest, SaysWhatOneTurnShows) {
       "      ^",
       "Turn  5",
   };
-  EXPECT_EQ(chart_of({{5, 26, 98, 52}}).lines(60, 16, false), expected);
+  EXPECT_EQ(latest(chart_of({{5, 26, 98, 52}}), 60, 16, false), expected);
 }
 
 TEST(TurnChartTest, ShowsTheTurnsInViewAroundThePick) {
@@ -176,7 +185,7 @@ TEST(TurnChartTest, ShowsTheTurnsInViewAroundThePick) {
   const TurnChart chart = chart_of(turns);
   // Four columns of labels and " |" leave 54 for the turns.
   ASSERT_EQ(chart.room(60), 54U);
-  const std::vector<std::string> lines = chart.lines(60, 16, true);
+  const std::vector<std::string> lines = latest(chart, 60, 16, true);
   EXPECT_EQ(lines[0], "Turn 100, the 100th of the 100 turns of this session");
   EXPECT_EQ(lines[1], "Population as it began: 100");
   EXPECT_EQ(lines[2].substr(0, 6), " 100 |");
@@ -200,10 +209,10 @@ TEST(TurnChartTest, ShowsTheTurnsItIsGivenOrSaysThereAreNone) {
   const std::vector<TurnFigures> five(SIX_TURNS.begin(), SIX_TURNS.end() - 1);
   const TurnChart chart = chart_of(five);
   ASSERT_EQ(chart.recorded().size(), 5U);
-  EXPECT_EQ(chart.lines(60, 16, false)[0], "Turn 5, the 5th of the 5 turns of this session");
-  EXPECT_EQ(chart.lines(60, 16, false)[1], "Population as it began: 40");
+  EXPECT_EQ(latest(chart, 60, 16, false)[0], "Turn 5, the 5th of the 5 turns of this session");
+  EXPECT_EQ(latest(chart, 60, 16, false)[1], "Population as it began: 40");
   const TurnChart empty;
-  const std::vector<std::string> lines = empty.lines(60, 16, false);
+  const std::vector<std::string> lines = latest(empty, 60, 16, false);
   ASSERT_EQ(lines.size(), 16U);
   EXPECT_EQ(lines[0], "No turn recorded yet");
 }

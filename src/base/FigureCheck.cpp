@@ -15,3 +15,13 @@ void FigureCheck::fail(std::string_view action, const FigureDrift& drift) {
   std::fflush(stderr);
   std::abort();
 }
+
+void FigureCheck::refused(std::string_view step) {
+  if constexpr (CHECKS_FIGURES) {
+    const std::string line =
+        "city: a step that cannot fail was refused: " + std::string(step) + '\n';
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    std::abort();
+  }
+}

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+// What an action that can fail gives back: its value, or why there is none.
+
 // Why something could not be done, in a few words that follow a message such as
 // "Cannot save to NAME: ", and, when the system refused it, the system's error number, so that
 // code can tell one cause from another (a name taken, EEXIST) without reading the words.

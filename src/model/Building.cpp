@@ -19,7 +19,8 @@ const Building::ArenaHeader& Building::arena() const {
 }
 
 Building* Building::at(Handle handle) const {
-  return std::launder(reinterpret_cast<Building*>(arena().slots + std::size_t{handle} * SLOT_SIZE));
+  const auto header = reinterpret_cast<std::uintptr_t>(&arena());
+  return std::launder(reinterpret_cast<Building*>(header + std::uintptr_t{handle} * SLOT_SIZE));
 }
 
 bool Building::register_neighboring_building(Building* other) {
@@ -29,7 +30,7 @@ bool Building::register_neighboring_building(Building* other) {
   }
   // A neighbour's number counts from the slots of its own arena: one of another arena has no
   // number here.
-  if (other == nullptr || slot == NEIGHBOR_SLOTS || other->arena().slots != arena().slots) {
+  if (other == nullptr || slot == NEIGHBOR_SLOTS || &other->arena() != &arena()) {
     return false;
   }
   neighbors[slot] = other->self;
@@ -38,7 +39,7 @@ bool Building::register_neighboring_building(Building* other) {
 }
 
 bool Building::deregister_neighboring_building(Building* other) {
-  if (other == nullptr || other->arena().slots != arena().slots) {
+  if (other == nullptr || &other->arena() != &arena()) {
     return false;
   }
   for (std::size_t slot = 0; slot < NEIGHBOR_SLOTS; ++slot) {

@@ -7,6 +7,9 @@
 
 #include "KindRows.h"
 
+// A building on the grid: the interface through which the city, the displays and its neighbours
+// see it, and its links to the buildings beside it.
+
 class City;
 class BuildingArena;
 
@@ -100,12 +103,10 @@ class Building {
  private:
   friend class BuildingArena;
 
-  // What the first slot of an arena holds: the city of its buildings, and where the slots begin
-  // that its buildings' handles count from. A building tried apart from the city (see
-  // BuildingArena::Trial) has an arena of its own whose handles count from the city's slots.
+  // What the first slot of an arena holds: the city of its buildings. Its buildings' handles
+  // count slots from it.
   struct ArenaHeader {
     const City* city;
-    std::byte* slots;
   };
 
   const ArenaHeader& arena() const;

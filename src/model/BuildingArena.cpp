@@ -69,7 +69,7 @@ BuildingArena::BuildingArena(std::size_t cells)
   if (!mapped) {
     std::memset(codes, 0, cells + 1);
   }
-  ::new (block) Building::ArenaHeader{nullptr, block};
+  ::new (block) Building::ArenaHeader{nullptr};
 }
 
 BuildingArena::~BuildingArena() {
@@ -104,18 +104,4 @@ Building& BuildingArena::remake(std::size_t cell, int population) {
   made.gold_mines = gold_mines;
   made.residential_slots = residential_slots;
   return made;
-}
-
-BuildingArena::Trial::Trial(const BuildingArena& arena, const BuildingKind& kind, const City& city)
-    : made(make(room, arena, kind, city)) {}
-
-Building& BuildingArena::Trial::make(std::byte* room, const BuildingArena& arena,
-                                     const BuildingKind& kind, const City& city) {
-  // Its handles count from the arena's slots, so the neighbours it is given are the arena's.
-  ::new (room) Building::ArenaHeader{&city, arena.block};
-  return kind.construct(room + SLOT_SIZE, Building::Place(1), 0);
-}
-
-BuildingArena::Trial::~Trial() {
-  made.~Building();
 }

@@ -13,10 +13,11 @@
 class City;
 
 // Where the buildings of one city live: one block of memory with a slot for every cell, in the
-// order of the grid. A pass over the grid then walks memory straight through instead of
-// visiting a million scattered allocations, and the whole city is released at once. The arena
-// also notes the kind it made in each cell, so that the city can tell what stands where
-// without asking the building.
+// order of the grid, and the kind made in each.
+//
+// A pass over the grid then walks memory straight through instead of visiting a million scattered
+// allocations, and the whole city is released at once. The kinds let the city tell what stands
+// where without asking the building.
 //
 // The slots keep the order of the grid, so a cell's slot is found by arithmetic alone and no
 // table of cells is needed: the building in cell c stands in slot c + 1, which is its handle,
@@ -112,27 +113,6 @@ class BuildingArena {
   // Makes the home in an occupied cell again, with this population taken as given, linked to
   // the same neighbours in the same slots.
   Building& remake(std::size_t cell, int population);
-
-  // A building of a kind made apart from the arena, which sees the arena's buildings as its
-  // neighbours while none of them sees it: what a building would do in a cell, tried without
-  // building it. It ends with the trial.
-  class Trial {
-   public:
-    Trial(const BuildingArena& arena, const BuildingKind& kind, const City& city);
-    Trial(const Trial&) = delete;
-    Trial& operator=(const Trial&) = delete;
-    ~Trial();
-
-    Building& building() const { return made; }
-
-   private:
-    static Building& make(std::byte* room, const BuildingArena& arena, const BuildingKind& kind,
-                          const City& city);
-
-    // An arena of one slot: its header, then the building.
-    alignas(SLOT_ALIGNMENT) std::byte room[2 * SLOT_SIZE];
-    Building& made;
-  };
 
  private:
   static_assert(SLOT_SIZE % SLOT_ALIGNMENT == 0,

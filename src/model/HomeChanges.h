@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-// The homes a turn changed, each with what it held before, packed for the history to keep: a
-// turn of a large city changes hundreds of thousands of homes, and the history keeps tens of
-// turns.
+// The homes a turn changed, each with what it held before, packed for the history to keep.
 //
+// A turn of a large city changes hundreds of thousands of homes, and the history keeps tens of
+// turns.
 // Each home is one number, written seven bits to the byte (a varint): how far its cell lies
 // from the cell of the home before it, times four, plus what it held: nobody, as many as it
 // could, or another number, whose difference from what it holds now follows as a second

@@ -9,12 +9,13 @@
 #include "Building.h"
 #include "FigureCheck.h"
 
-// The homes of a city counted by their pull (neighbouring health buildings less neighbouring
-// gold mines) and their quota (the room left below their maximum), so that the growth of every
-// home at once follows from the growth rate without visiting a single home. A home's growth is
-// the growth its pull wants at that rate, held to its quota; for homes of one pull the wanted
-// growth is the same, so their sum is the quotas below it plus the wanted growth once for each
-// of the others.
+// The homes of a city counted by their pull and their quota, so that the growth of every home at
+// once follows from the growth rate without visiting a single home.
+//
+// A home's pull is its neighbouring health buildings less its neighbouring gold mines, its quota
+// the room left below its maximum. A home's growth is the growth its pull wants at that rate, held
+// to its quota; for homes of one pull the wanted growth is the same, so their sum is the quotas
+// below it plus the wanted growth once for each of the others.
 //
 // A turn also holds each home at 0: a home cannot lose more people than it has. So the homes
 // are counted by population too, and the growth a turn really makes follows the same way.

@@ -9,6 +9,9 @@
 #include "InfoLabels.h"
 #include "KindRows.h"
 
+// Everything the game states about each kind of building, one row of facts a kind, made from
+// KindRows.h and checked at compile time.
+
 // The words of the information texts of a health building or a mine: its header, then the label
 // of the one figure it shows. The long text adds the kind's rule.
 struct FigureLabels {

@@ -1,13 +1,15 @@
 #pragma once
 
 // Every kind of building, one row each in the order of their codes: the one place for every fact
-// of a kind. A row is ROW(NAME, CLASS, CODE, facts...): the name of its code in Building::Type,
-// its class (kinds/CLASS.h), its code, then the facts in the order of KindFacts' fields after the
-// type (KindFacts.h): category, map letter, name, price, rule number, rule text, rule note and the
-// words of its information texts, written here or named in InfoLabels.h. Building::Type, the
-// count of kinds, KindFacts::ALL and the table of the kinds' classes (BuildingKind) are made from
-// these rows, and KindFacts.h checks them at compile time. Only the units that expand the rows
-// need what the facts name.
+// of a kind.
+//
+// A row is ROW(NAME, CLASS, CODE, facts...): the name of its code in Building::Type, its class
+// (kinds/CLASS.h), its code, then the facts in the order of KindFacts' fields after the type
+// (KindFacts.h): category, map letter, name, price, rule number, rule text, rule note and the words
+// of its information texts, written here or named in InfoLabels.h. Building::Type, the count of
+// kinds, KindFacts::ALL and the table of the kinds' classes (BuildingKind) are made from these
+// rows, and KindFacts.h checks them at compile time. Only the units that expand the rows need what
+// the facts name.
 #define CITY_KINDS(ROW)                                                                          \
   ROW(CLINIC, Clinic, 1, Building::HEALTH, 'C', "Clinic", 50, 60, CLINIC_2_1, "",                \
       FigureLabels{CLINIC_HEADER, CLINIC_1_1})                                                   \

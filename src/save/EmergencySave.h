@@ -6,9 +6,10 @@
 
 class City;
 
-// The last chance of a city with unsaved changes when the game ends against the player's will
-// (a hang-up, SIGTERM, a terminal that went away): it is written to a file of its own, never
-// over one that exists, where the player will look for it.
+// The last chance of a city with unsaved changes when the game ends against the player's will: a
+// file of its own, never over one that exists, where the player will look for it.
+//
+// Such an end is a hang-up, a SIGTERM, or a terminal that went away.
 //
 // The file is named after the file the city was last loaded from or saved to, with ".save"
 // added, in that file's folder: "a.sav" gives "a.sav.save". A city that never had a file, or

@@ -12,6 +12,7 @@
 #include "AtomicFile.h"
 #include "BuildingKind.h"
 #include "City.h"
+#include "CityLoader.h"
 #include "InputFile.h"
 
 namespace {
@@ -277,7 +278,7 @@ Result<std::unique_ptr<City>> SaveFile::read(std::istream& source) {
     return Failure{reason(result, "the turn")};
   }
 
-  City::Restorer restorer(grid_size, budget, turn);
+  CityLoader loader(grid_size, budget, turn);
   for (int x = 0; x < grid_size; ++x) {
     for (int y = 0; y < grid_size; ++y) {
       int code = 0;
@@ -294,10 +295,10 @@ Result<std::unique_ptr<City>> SaveFile::read(std::istream& source) {
         cell << "the cell " << City::Coordinates{x, y};
         return Failure{reason(result, cell.str())};
       }
-      restorer.place_next(kind, population);
+      loader.place_next(kind, population);
     }
   }
-  return restorer.finish();
+  return loader.finish();
 }
 
 Result<std::unique_ptr<City>> SaveFile::read_text(std::string_view text) {

@@ -12,10 +12,12 @@
 
 class City;
 
-// A saved city: the grid size, the budget and the turn, each on a line of its own, then one line
+// A saved city: its file read and written, whole or not at all.
+//
+// The file holds the grid size, the budget and the turn, each on a line of its own, then one line
 // per cell, column by column: 0 for an empty cell, otherwise the code of the building's kind,
-// followed for a residential building by a space and its population. A reader takes any
-// whitespace between the numbers.
+// followed for a residential building by a space and its population. A reader takes any whitespace
+// between the numbers.
 class SaveFile {
  public:
   // The longest name a saved city's file can have: the system's limit on a path, less the byte

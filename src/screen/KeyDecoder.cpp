@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "SequenceKeys.h"
+#include "Utf8Text.h"
+
 namespace {
 
 constexpr unsigned char ESC = 0x1b;
@@ -36,208 +39,15 @@ bool is_final(unsigned char byte) {
   return byte >= 0x40 && byte <= 0x7e;
 }
 
-// A sequence's parameters: an optional private marker ('<' '=' '>' '?') first, then numbers
-// separated by ';'. A parameter left out reads as 0.
-struct Parameters {
-  char marker = '\0';
-  std::vector<int> numbers;
-  bool plain = true;  // nothing but digits and ';'
-
-  explicit Parameters(std::string_view text) {
-    if (!text.empty() && text.front() >= '<' && text.front() <= '?') {
-      marker = text.front();
-      text.remove_prefix(1);
-    }
-    if (text.empty()) {
-      return;
-    }
-    numbers.push_back(0);
-    for (const char c : text) {
-      if (c == ';') {
-        numbers.push_back(0);
-      } else if (c >= '0' && c <= '9') {
-        numbers.back() = std::min(numbers.back() * 10 + (c - '0'), 100000);
-      } else {
-        plain = false;
-      }
-    }
-  }
-
-  int at(std::size_t index, int absent) const {
-    return index < numbers.size() && numbers[index] != 0 ? numbers[index] : absent;
-  }
-};
-
-// The modifiers the game takes for "ten cells": Shift, Ctrl or both, and nothing else. A
-// modifier parameter m stands for the bits m - 1: 1 Shift, 2 Alt, 4 Ctrl, 8 Meta.
-bool moves_far(int modifier) {
-  const int bits = modifier - 1;
-  return bits > 0 && (bits & ~(1 | 4)) == 0;
-}
-
-std::optional<Key::Code> arrow_of(char final_byte) {
-  switch (final_byte) {
-    case 'A':
-      return Key::UP;
-    case 'B':
-      return Key::DOWN;
-    case 'C':
-      return Key::RIGHT;
-    case 'D':
-      return Key::LEFT;
-    default:
-      return std::nullopt;
-  }
-}
-
-Key::Code far_arrow(Key::Code arrow) {
-  switch (arrow) {
-    case Key::UP:
-      return Key::UP_FAR;
-    case Key::DOWN:
-      return Key::DOWN_FAR;
-    case Key::RIGHT:
-      return Key::RIGHT_FAR;
-    default:
-      return Key::LEFT_FAR;
-  }
-}
-
-// An arrow with its modifier parameter (1 for none).
-Key arrow_key(Key::Code arrow, int modifier) {
-  if (modifier == 1) {
-    return Key::pressed(arrow);
-  }
-  return Key::pressed(moves_far(modifier) ? far_arrow(arrow) : Key::UNKNOWN);
-}
-
-// The keys of the "ESC [ n ~" form; rxvt sends the same numbers ending in $ ^ @ when modified.
-std::optional<Key> tilde_key(int number) {
-  switch (number) {
-    case 1:
-    case 7:
-      return Key::pressed(Key::HOME);
-    case 2:
-      return Key::pressed(Key::INSERT);
-    case 3:
-      return Key::pressed(Key::DELETE);
-    case 4:
-    case 8:
-      return Key::pressed(Key::END);
-    case 5:
-      return Key::pressed(Key::PAGE_UP);
-    case 6:
-      return Key::pressed(Key::PAGE_DOWN);
-    default:
-      break;
-  }
-  // F1 to F12 skip 16 and 22, as the first terminals' keyboards did.
-  if (number >= 11 && number <= 15) {
-    return Key::function(number - 10);
-  }
-  if (number >= 17 && number <= 21) {
-    return Key::function(number - 11);
-  }
-  if (number == 23 || number == 24) {
-    return Key::function(number - 12);
-  }
-  return std::nullopt;
-}
-
-// A mouse report's button code (the same in both forms, without the X10 form's 32) and place;
-// nothing for motion and for buttons the game has no use for.
-std::optional<Key> mouse_key(int code, bool pressed, int row, int column) {
-  if ((code & 32) != 0 || row < 0 || column < 0) {
-    return std::nullopt;
-  }
-  Key::Button button = Key::Button::ANY;
-  if ((code & 64) != 0) {
-    switch (code & 3) {
-      case 0:
-        button = Key::Button::WHEEL_UP;
-        break;
-      case 1:
-        button = Key::Button::WHEEL_DOWN;
-        break;
-      default:
-        return std::nullopt;  // the wheel tilted sideways
-    }
-  } else if ((code & 128) != 0) {
-    return std::nullopt;  // the extra buttons
-  } else {
-    switch (code & 3) {
-      case 0:
-        button = Key::Button::LEFT;
-        break;
-      case 1:
-        button = Key::Button::MIDDLE;
-        break;
-      case 2:
-        button = Key::Button::RIGHT;
-        break;
-      default:
-        pressed = false;  // the X10 form's release, of whichever button
-        break;
-    }
-  }
-  return Key::mouse_at(button, pressed, row, column);
-}
-
-// How many bytes a UTF-8 character takes that begins with this byte; 0 for a byte that cannot
-// begin one (a continuation byte, the overlong leads C0 and C1, and F5 to FF).
-std::size_t utf8_length(unsigned char lead) {
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    return 2;
-  }
-  if (lead >= 0xe0 && lead <= 0xef) {
-    return 3;
-  }
-  if (lead >= 0xf0 && lead <= 0xf4) {
-    return 4;
-  }
-  return 0;
-}
-
-// Whether the byte may follow the bytes of a character begun: the second byte's range rules out
-// the overlong forms, the surrogates and what lies past U+10FFFF.
-bool continues(std::string_view begun, unsigned char byte) {
-  if (begun.size() == 1) {
-    switch (static_cast<unsigned char>(begun[0])) {
-      case 0xe0:
-        return byte >= 0xa0 && byte <= 0xbf;
-      case 0xed:
-        return byte >= 0x80 && byte <= 0x9f;
-      case 0xf0:
-        return byte >= 0x90 && byte <= 0xbf;
-      case 0xf4:
-        return byte >= 0x80 && byte <= 0x8f;
-      default:
-        break;
-    }
-  }
-  return byte >= 0x80 && byte <= 0xbf;
-}
-
 // The text with every byte dropped that is not part of a whole character of the locale.
 std::string valid_text(std::string_view text, bool utf8) {
   std::string valid;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      valid += text[i++];
-      continue;
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Text::Unit unit = Utf8Text::decode(text, at);
+    if (unit.code < 0x80 || (utf8 && unit.valid)) {
+      valid.append(text.substr(at, unit.length));
     }
-    const std::size_t length = utf8 ? utf8_length(lead) : 0;
-    std::size_t end = i + 1;
-    while (length != 0 && end < i + length && end < text.size() &&
-           continues(text.substr(i, end - i), static_cast<unsigned char>(text[end]))) {
-      ++end;
-    }
-    if (length != 0 && end == i + length) {
-      valid.append(text.substr(i, length));
-    }
-    i = end;
+    at += unit.length;
   }
   return valid;
 }
@@ -355,14 +165,14 @@ void KeyDecoder::read_beyond_ascii(unsigned char byte, std::vector<ScreenKey>& k
     return byte <= C1_LAST ? read_8bit_control(byte, keys) : read_no_text(byte, keys);
   }
   if (character.empty()) {
-    character_length = utf8_length(byte);
+    character_length = Utf8Text::sequence_length(byte);
     if (character_length == 0) {
       return read_no_text(byte, keys);
     }
     character += static_cast<char>(byte);
     return;
   }
-  if (!continues(character, byte)) {
+  if (!Utf8Text::continues(character, byte)) {
     // The character is cut short: it is left out alone, and the byte that cut it is read where
     // the decoder stands.
     if (state == State::GROUND) {
@@ -504,8 +314,8 @@ void KeyDecoder::read_sequence(unsigned char byte, std::vector<ScreenKey>& keys)
   }
   if (state == State::LINUX_FUNCTION) {
     state = State::GROUND;
-    return keys.push_back(byte >= 'A' && byte <= 'E' ? Key::function(byte - 'A' + 1)
-                                                     : Key::pressed(Key::UNKNOWN));
+    return keys.push_back(
+        SequenceKeys::linux_function(static_cast<char>(byte)).value_or(Key::pressed(Key::UNKNOWN)));
   }
   const bool rxvt_modified =
       state == State::CSI && byte == '$' && !sequence.empty() &&
@@ -517,7 +327,7 @@ void KeyDecoder::read_sequence(unsigned char byte, std::vector<ScreenKey>& keys)
       return keys.push_back(Key::pressed(Key::UNKNOWN));
     }
     if (read_so_far == State::SS3) {
-      return finish_ss3(static_cast<char>(byte), keys);
+      return keys.push_back(SequenceKeys::ss3(sequence, static_cast<char>(byte)));
     }
     return finish_csi(static_cast<char>(byte), keys);
   }
@@ -531,164 +341,28 @@ void KeyDecoder::read_sequence(unsigned char byte, std::vector<ScreenKey>& keys)
 }
 
 void KeyDecoder::finish_csi(char final_byte, std::vector<ScreenKey>& keys) {
-  const Parameters parameters(sequence);
-  const bool has_intermediate = std::any_of(sequence.begin(), sequence.end(), [](char c) {
-    return is_intermediate(static_cast<unsigned char>(c));
-  });
-  if (parameters.marker == '<' && (final_byte == 'M' || final_byte == 'm') &&
-      parameters.numbers.size() == 3 && parameters.plain) {
-    // The SGR mouse form: button; column; row, counted from 1; M a press, m a release.
-    if (auto key = mouse_key(parameters.numbers[0], final_byte == 'M', parameters.numbers[2] - 1,
-                             parameters.numbers[1] - 1)) {
-      keys.push_back(std::move(*key));
-    }
-    return;
-  }
-  if (parameters.marker != '\0' || has_intermediate || !parameters.plain) {
-    return;  // the terminal's replies to queries, in their private forms: no key
-  }
-  if (sequence.empty()) {
-    switch (final_byte) {
-      case 'M':
-        return begin(State::MOUSE_X10);
-      case '[':
-        return begin(State::LINUX_FUNCTION);
-      case 'I':
-      case 'O':
-        return;  // the terminal gained or lost the focus
-      default:
-        break;
-    }
-  }
-  const int first = parameters.at(0, 1);
-  const int modifier = parameters.at(1, 1);
-  const bool unmodified = parameters.numbers.size() <= 1 || modifier == 1;
-  if (const auto arrow = arrow_of(final_byte)) {
-    return keys.push_back(first == 1 && parameters.numbers.size() <= 2
-                              ? arrow_key(*arrow, modifier)
-                              : Key::pressed(Key::UNKNOWN));
-  }
-  switch (final_byte) {
-    case 'a':
-    case 'b':
-    case 'c':
-    case 'd':
-      // rxvt's arrows with Shift; a device's attributes otherwise.
-      if (sequence.empty()) {
-        return keys.push_back(
-            Key::pressed(far_arrow(*arrow_of(static_cast<char>(final_byte - 'a' + 'A')))));
-      }
-      if (final_byte == 'c') {
-        return;
-      }
-      break;
-    case 'H':
-    case 'F':
-      if (first == 1 && unmodified) {
-        return keys.push_back(Key::pressed(final_byte == 'H' ? Key::HOME : Key::END));
-      }
-      break;
-    case 'E':
-    case 'G':
-      // The keypad's 5, on terminals that send it whatever mode the keypad is in.
-      if (sequence.empty()) {
-        return keys.push_back(Key::keypad('5'));
-      }
-      break;
-    case 'R':
-      // F3 with modifiers looks like a report of the cursor on the first row; any other is one.
-      if (first != 1 || parameters.numbers.size() != 2) {
-        return;
-      }
-      break;
-    case 'n':
-    case 't':
-      return;  // replies about the terminal and its window
-    case '~':
-    case '$':
-    case '^':
-    case '@':
-      if (final_byte == '~' && first == 200) {
-        paste.clear();
-        paste_cut = false;
-        paste_end_matched = 0;
-        state = State::PASTE;
-        return;
-      }
-      if (final_byte == '~' && first == 201) {
-        return;  // the end of a paste whose start was lost
-      }
-      if (const auto key = tilde_key(first);
-          key && final_byte == '~' && unmodified && parameters.numbers.size() <= 2) {
-        return keys.push_back(*key);
-      }
-      break;
-    default:
-      break;
-  }
-  keys.push_back(Key::pressed(Key::UNKNOWN));
-}
-
-void KeyDecoder::finish_ss3(char final_byte, std::vector<ScreenKey>& keys) {
-  const Parameters parameters(sequence);
-  const int modifier = parameters.at(0, 1);
-  if (parameters.marker != '\0' || !parameters.plain || parameters.numbers.size() > 1) {
-    return keys.push_back(Key::pressed(Key::UNKNOWN));
-  }
-  if (const auto arrow = arrow_of(final_byte)) {
-    return keys.push_back(arrow_key(*arrow, modifier));
-  }
-  if (modifier != 1) {
-    return keys.push_back(Key::pressed(Key::UNKNOWN));
-  }
-  if (final_byte >= 'p' && final_byte <= 'y') {
-    return keys.push_back(Key::keypad(static_cast<char>('0' + final_byte - 'p')));
-  }
-  if (final_byte >= 'a' && final_byte <= 'd') {
-    // rxvt's arrows with Ctrl.
-    return keys.push_back(
-        Key::pressed(far_arrow(*arrow_of(static_cast<char>(final_byte - 'a' + 'A')))));
-  }
-  switch (final_byte) {
-    case 'H':
-      return keys.push_back(Key::pressed(Key::HOME));
-    case 'F':
-      return keys.push_back(Key::pressed(Key::END));
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return keys.push_back(Key::function(final_byte - 'P' + 1));
-    case 'E':
-      return keys.push_back(Key::keypad('5'));
-    case 'M':
-      return keys.push_back(Key::keypad('\r'));
-    case 'n':
-      return keys.push_back(Key::keypad('.'));
-    case 'l':
-      return keys.push_back(Key::keypad(','));
-    case 'k':
-      return keys.push_back(Key::keypad('+'));
-    case 'm':
-      return keys.push_back(Key::keypad('-'));
-    case 'j':
-      return keys.push_back(Key::keypad('*'));
-    case 'o':
-      return keys.push_back(Key::keypad('/'));
-    case 'X':
-      return keys.push_back(Key::keypad('='));
-    default:
-      return keys.push_back(Key::pressed(Key::UNKNOWN));
+  SequenceKeys::Meaning meaning = SequenceKeys::csi(sequence, final_byte);
+  switch (meaning.kind) {
+    case SequenceKeys::KEY:
+      return keys.push_back(std::move(meaning.key));
+    case SequenceKeys::NO_KEY:
+      return;
+    case SequenceKeys::X10_MOUSE:
+      return begin(State::MOUSE_X10);
+    case SequenceKeys::LINUX_FUNCTION:
+      return begin(State::LINUX_FUNCTION);
+    case SequenceKeys::PASTE:
+      paste.clear();
+      paste_cut = false;
+      paste_end_matched = 0;
+      state = State::PASTE;
+      return;
   }
 }
 
 void KeyDecoder::finish_x10_mouse(std::vector<ScreenKey>& keys) {
-  const auto value = [this](std::size_t index) {
-    return static_cast<int>(static_cast<unsigned char>(sequence[index])) - 32;
-  };
   state = State::GROUND;
-  // The place is counted from 1.
-  if (auto key = mouse_key(value(0), true, value(2) - 1, value(1) - 1)) {
+  if (std::optional<ScreenKey> key = SequenceKeys::x10_mouse(sequence)) {
     keys.push_back(std::move(*key));
   }
 }

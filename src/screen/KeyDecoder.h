@@ -11,14 +11,15 @@
 // between two reads is kept until its rest comes. Escape sequences are read by their grammar
 // (ECMA-48: a CSI's parameters and intermediates up to one final byte, SS3 and one byte, a
 // control string up to its terminator), so every sequence is read to its end, known or not, and
-// none of its bytes is ever taken for a key of its own. A sequence the game does not know is one
-// UNKNOWN key; the terminal's replies to queries (device attributes, the cursor's position,
-// focus, control strings) are no keys at all and give nothing.
+// none of its bytes is ever taken for a key of its own; what a whole sequence means is
+// SequenceKeys' to say. A sequence the game does not know is one UNKNOWN key; the terminal's
+// replies to queries (device attributes, the cursor's position, focus, control strings) are no
+// keys at all and give nothing.
 //
-// A lone ESC cannot be told from the start of a sequence until the input goes quiet: while
-// is_waiting(), the reader waits QUIET_MILLISECONDS for more bytes, and if none come calls
-// flush(), which gives Escape for a lone ESC and drops a cut sequence whole. A paste whose end
-// marker never comes is ended by the flushes of a second of quiet, and says so; what is typed
+// A lone ESC cannot be told from the start of a sequence until the input goes quiet: while it
+// holds anything (held()), the reader waits QUIET_MILLISECONDS for more bytes, and if none come
+// calls flush(), which gives Escape for a lone ESC and drops a cut sequence whole. A paste whose
+// end marker never comes is ended by the flushes of a second of quiet, and says so; what is typed
 // after that is read as keys again.
 //
 // Text is read in the locale's encoding: in UTF-8, a byte that cannot stand where it is (0xFF, a
@@ -54,11 +55,15 @@ class KeyDecoder {
     feed(bytes, keys);
     return keys;
   }
-  // Whether bytes are held that the next ones may complete.
-  bool is_waiting() const { return state != State::GROUND || !character.empty(); }
-  // Whether an escape sequence or a paste is being read: the next byte belongs to it, and can
-  // be no key of its own.
-  bool is_in_sequence() const { return state != State::GROUND; }
+  // What the decoder holds that the next bytes may complete: nothing, a character begun, or an
+  // escape sequence or a paste under way, to which the next byte belongs (it can be no key of its
+  // own). The reader waits for more while it holds anything.
+  enum class Held { NOTHING, CHARACTER, SEQUENCE };
+  Held held() const {
+    return state != State::GROUND ? Held::SEQUENCE
+           : character.empty()    ? Held::NOTHING
+                                  : Held::CHARACTER;
+  }
   // The input went quiet: decides what is held (see above).
   void flush(std::vector<ScreenKey>& keys);
   std::vector<ScreenKey> flush() {
@@ -91,8 +96,8 @@ class KeyDecoder {
   void read_escape(unsigned char byte, std::vector<ScreenKey>& keys);
   void read_sequence(unsigned char byte, std::vector<ScreenKey>& keys);
   void read_paste(unsigned char byte, std::vector<ScreenKey>& keys);
+  // What a whole CSI sequence is (SequenceKeys): a key, nothing, or the start of a longer form.
   void finish_csi(char final_byte, std::vector<ScreenKey>& keys);
-  void finish_ss3(char final_byte, std::vector<ScreenKey>& keys);
   void finish_x10_mouse(std::vector<ScreenKey>& keys);
   // `unended` when no end marker came.
   void finish_paste(std::vector<ScreenKey>& keys, bool unended);

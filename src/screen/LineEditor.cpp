@@ -1,96 +1,22 @@
 #include "LineEditor.h"
 
 #include <algorithm>
-#include <cwchar>
+
+#include "Utf8Text.h"
 
 namespace {
 
-// One code point of the line as read from its bytes, or one byte that is not valid UTF-8.
-struct Unit {
-  std::size_t length;
-  char32_t code;
-  bool valid;
-};
-
-bool is_continuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
-
-Unit decode(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) {
-    return {1, lead, true};
-  }
-  std::size_t length = 0;
-  char32_t code = 0;
-  char32_t smallest = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, smallest = 0x10000;
-  } else {
-    return {1, lead, false};
-  }
-  if (text.size() - at < length) {
-    return {1, lead, false};
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[at + i]);
-    if (!is_continuation(byte)) {
-      return {1, lead, false};
-    }
-    code = (code << 6) | (byte & 0x3F);
-  }
-  // Overlong forms, UTF-16's surrogates and what lies past Unicode's last code point would let
-  // one character be spelled in several ways: they are bytes, not characters.
-  if (code < smallest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
-    return {1, lead, false};
-  }
-  return {length, code, true};
-}
-
-bool is_control(const Unit& unit) {
-  return unit.valid && (unit.code < 0x20 || (unit.code >= 0x7F && unit.code < 0xA0));
-}
-
-// Display columns, as the terminal will give them. A character the locale cannot show (wcwidth
-// says -1) still takes a column, as a stray byte does: the caret must never stand on nothing.
-int columns_of(const Unit& unit) {
-  if (!unit.valid) {
-    return 1;
-  }
-  const int width = ::wcwidth(static_cast<wchar_t>(unit.code));
-  return width < 0 ? 1 : width;
-}
-
-// A combining mark, a variation selector and the like: shown on the character before it.
-bool joins_previous(const Unit& unit) {
-  return unit.valid && columns_of(unit) == 0;
-}
-
 std::vector<std::size_t> boundaries_of(std::string_view text) {
   std::vector<std::size_t> starts;
-  for (std::size_t at = 0; at < text.size();) {
-    const Unit unit = decode(text, at);
-    if (at == 0 || !joins_previous(unit)) {
-      starts.push_back(at);
-    }
-    at += unit.length;
+  for (std::size_t at = 0; at < text.size(); at = Utf8Text::character_end(text, at)) {
+    starts.push_back(at);
   }
   starts.push_back(text.size());
   return starts;
 }
 
 int columns_in(std::string_view text, std::size_t from, std::size_t to) {
-  int columns = 0;
-  for (std::size_t at = from; at < to;) {
-    const Unit unit = decode(text, at);
-    columns += columns_of(unit);
-    at += unit.length;
-  }
-  return columns;
+  return Utf8Text::columns_of(text.substr(from, to - from));
 }
 
 }  // namespace
@@ -99,8 +25,8 @@ bool LineEditor::insert(std::string_view typed) {
   std::string accepted;
   accepted.reserve(typed.size());
   for (std::size_t at = 0; at < typed.size();) {
-    const Unit unit = decode(typed, at);
-    if (!is_control(unit)) {
+    const Utf8Text::Unit unit = Utf8Text::decode(typed, at);
+    if (!Utf8Text::is_control(unit)) {
       accepted.append(typed.substr(at, unit.length));
     }
     at += unit.length;
@@ -120,8 +46,8 @@ bool LineEditor::insert(std::string_view typed) {
 bool LineEditor::insert_whole(std::string_view typed) {
   std::size_t kept = 0;
   for (std::size_t at = 0; at < typed.size();) {
-    const Unit unit = decode(typed, at);
-    kept += is_control(unit) ? 0 : unit.length;
+    const Utf8Text::Unit unit = Utf8Text::decode(typed, at);
+    kept += Utf8Text::is_control(unit) ? 0 : unit.length;
     at += unit.length;
   }
   return kept <= room() && insert(typed);
@@ -197,12 +123,10 @@ void LineEditor::kill_word_before() {
   erase(*from, caret_at);
 }
 
-LineEditor::View LineEditor::view(int width) {
+void LineEditor::follow_caret(int width) {
   settle();
-  View shown;
   if (width <= 0) {
-    shown.more_before = !line.empty();
-    return shown;
+    return;
   }
   const std::vector<std::size_t> starts = boundaries();
   const auto index_of = [&](std::size_t at) {
@@ -225,16 +149,23 @@ LineEditor::View LineEditor::view(int width) {
     --first;
   }
   view_start = starts[first];
+}
 
+LineEditor::View LineEditor::view(int width) const {
+  View shown;
+  if (width <= 0) {
+    return shown;
+  }
   int used = 0;
-  std::size_t index = first;
-  for (; index + 1 < starts.size(); ++index) {
-    const int columns = columns_in(line, starts[index], starts[index + 1]);
+  std::size_t at = view_start;
+  while (at < line.size()) {
+    const std::size_t end = Utf8Text::character_end(line, at);
+    const int columns = columns_in(line, at, end);
     if (used + columns > width) {
       break;
     }
-    for (std::size_t at = starts[index]; at < starts[index + 1];) {
-      const Unit unit = decode(line, at);
+    while (at < end) {
+      const Utf8Text::Unit unit = Utf8Text::decode(line, at);
       if (unit.valid) {
         shown.text.append(line, at, unit.length);
       } else {
@@ -245,48 +176,14 @@ LineEditor::View LineEditor::view(int width) {
     used += columns;
   }
   shown.caret_column = columns_in(line, view_start, caret_at);
-  shown.more_before = first > 0;
-  shown.more_after = index + 1 < starts.size();
   return shown;
-}
-
-int LineEditor::columns_of(std::string_view text) {
-  return columns_in(text, 0, text.size());
-}
-
-std::string_view LineEditor::head(std::string_view text, int width) {
-  const std::vector<std::size_t> starts = boundaries_of(text);
-  std::size_t end = 0;
-  int used = 0;
-  for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
-    used += columns_in(text, starts[i], starts[i + 1]);
-    if (used > width) {
-      break;
-    }
-    end = starts[i + 1];
-  }
-  return text.substr(0, end);
-}
-
-std::string_view LineEditor::tail(std::string_view text, int width) {
-  const std::vector<std::size_t> starts = boundaries_of(text);
-  std::size_t begin = text.size();
-  int used = 0;
-  for (std::size_t i = starts.size() - 1; i > 0; --i) {
-    used += columns_in(text, starts[i - 1], starts[i]);
-    if (used > width) {
-      break;
-    }
-    begin = starts[i - 1];
-  }
-  return text.substr(begin);
 }
 
 std::size_t LineEditor::controls_in(std::string_view text) {
   std::size_t controls = 0;
   for (std::size_t at = 0; at < text.size();) {
-    const Unit unit = decode(text, at);
-    controls += is_control(unit) ? 1 : 0;
+    const Utf8Text::Unit unit = Utf8Text::decode(text, at);
+    controls += Utf8Text::is_control(unit) ? 1 : 0;
     at += unit.length;
   }
   return controls;

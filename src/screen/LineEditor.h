@@ -10,7 +10,7 @@
 // character with the combining marks that follow it, a wide CJK character, an emoji. The caret
 // always stands between two such characters.
 //
-// What is shown goes by display columns, as wcwidth() counts them in the current locale: a
+// What is shown goes by display columns, as Utf8Text counts them in the current locale: a
 // combining mark takes none, a wide character two. The line keeps where its view begins, and
 // moves it as little as it must for the caret to stay in view.
 //
@@ -46,29 +46,21 @@ class LineEditor {
   void kill_word_before();
 
   const std::string& text() const { return line; }
-  // Where the caret stands, as an offset in bytes into text().
-  std::size_t caret() const { return caret_at; }
   std::size_t limit() const { return byte_limit; }
 
   // The part of the line in a view `width` columns wide, and the column of the caret in it.
   struct View {
     std::string text;
     int caret_column = 0;
-    // Whether some of the line is out of view on either side, for the view to say so.
-    bool more_before = false;
-    bool more_after = false;
   };
-  // Scrolls the line, if need be, so that the caret and the character under it are in view,
-  // and gives what is then shown. Text out of view at the right fills the view whole: no
-  // wide character is shown cut in two. Bytes that are not UTF-8 are shown as '?'.
-  View view(int width);
+  // Scrolls the line, if need be, so that the caret and the character under it are in a view
+  // `width` columns wide, as little as it must since the line was last followed.
+  void follow_caret(int width);
+  // What a view `width` columns wide shows, from where the line was last followed. Text out of
+  // view at the right fills the view whole: no wide character is shown cut in two. Bytes that
+  // are not UTF-8 are shown as '?'.
+  View view(int width) const;
 
-  // Measures and cuts any text as the line is shown: by display columns, a character at a time
-  // (a base character with its marks). The columns the text takes; the longest beginning and
-  // the longest end of it, in whole characters, that take at most `width` columns.
-  static int columns_of(std::string_view text);
-  static std::string_view head(std::string_view text, int width);
-  static std::string_view tail(std::string_view text, int width);
   // How many control characters the text holds, which insert leaves out.
   static std::size_t controls_in(std::string_view text);
   // The bytes the line has room for.
@@ -84,6 +76,6 @@ class LineEditor {
   std::size_t byte_limit;
   std::string line;
   std::size_t caret_at = 0;
-  // Where the view begins, in bytes; kept from one view to the next.
+  // Where the view begins, in bytes; kept from one follow_caret to the next.
   std::size_t view_start = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,19 +9,29 @@
 #include <string_view>
 #include <utility>
 
+#include "AnswerLine.h"
+#include "ChartPicker.h"
 #include "City.h"
 #include "CityHistory.h"
 #include "CitySession.h"
 #include "CityView.h"
+#include "HelpPager.h"
 #include "LineEditor.h"
+#include "MapCursor.h"
+#include "MapViewport.h"
 #include "SaveFile.h"
 #include "ScreenKey.h"
+#include "ScreenQuestion.h"
 #include "TurnChart.h"
 
 // The full-screen game without the screen: the city, the cursor, the part of the map in view,
 // the question being asked and the message line, and what each key does to them. The layout
 // composes the screen from these, and the terminal layer only draws that and reads keys, so
 // all of this is played and tested as plain text.
+//
+// What the screen shows of it is the game's too, settled after every key and every resize: where
+// the map, the answer, the chart and the help are scrolled to. Drawing reads it and changes
+// nothing, so the game is the same whatever was drawn last, and at whichever size.
 class ScreenGame {
  public:
   enum class Mode {
@@ -33,7 +44,6 @@ class ScreenGame {
     CHART,          // the city's turns in this session, one of them picked
     DONE,           // the game is over
   };
-  enum class Question { GRID_SIZE, LOAD, SAVE, JUMP };
 
   // The longest answer kept: one byte past the longest file name, which is refused as too long.
   // Typing past it, or pasting what does not fit, is refused with the limit in words.
@@ -57,26 +67,21 @@ class ScreenGame {
   int get_rows() const { return rows; }
   int get_columns() const { return columns; }
   bool fits() const;
-  // The cell that the map shows at a place of the terminal, if it shows one there.
-  std::optional<City::Coordinates> cell_at(int row, int column) const;
 
   // The city; null at the start screen.
   const City* get_city() const { return session.has_city() ? &session.city() : nullptr; }
-  const City::Coordinates& get_cursor() const { return cursor; }
-  // The cell at the top left of the map's view, and how many columns and rows are in view.
-  const City::Coordinates& get_view_origin() const { return view_origin; }
-  int get_view_columns() const;
-  int get_view_rows() const;
+  const City::Coordinates& get_cursor() const { return map.at(); }
+  // The part of the map in view.
+  const MapViewport& get_viewport() const { return map.view(); }
   // What the next turn will really do to the population and the budget, read with the outlook.
   const City::NextTurn& get_next_turn() const { return session.next_turn_figures(); }
   // The chart of the city's figures turn by turn since it was founded or loaded, and the turn
   // picked on it (an index into its records; the last when the chart opens).
   TurnChart get_chart() const { return TurnChart(session.turns()); }
-  std::size_t get_chart_pick() const { return chart_pick; }
-  // The first of the chart's records in view, for a chart that shows `shown` of them at a time:
-  // scrolled as little as keeps the picked one in view, which only the layout can tell the room
-  // for. Mutable for that alone.
-  std::size_t chart_first_within(std::size_t shown) const;
+  std::size_t get_chart_pick() const { return chart.pick(); }
+  // The first of the chart's records in view: scrolled as little as keeps the picked one in view,
+  // as many as the terminal's width holds (TurnChart::room).
+  std::size_t get_chart_first() const { return chart.first(); }
   // Whether the terminal takes UTF-8, so that the chart may use block elements.
   void set_utf8(bool takes_utf8) { utf8 = takes_utf8; }
   bool is_utf8() const { return utf8; }
@@ -114,19 +119,16 @@ class ScreenGame {
   static std::string shown_file_name(std::string_view name);
   // The question asked before a save replaces another file, which names it.
   CityView::Named get_replace_question() const;
-  // The question being asked (in Mode::ASK), its words, and the answer typed so far.
-  Question get_question() const { return question; }
+  // The words of the question being asked (in Mode::ASK), and the answer typed so far.
   std::string get_prompt() const;
   const std::string& get_answer() const { return answer.text(); }
-  // Where the caret stands in the answer, in bytes.
-  std::size_t get_answer_caret() const { return answer.caret(); }
-  // The answer as a view `width` columns wide shows it, scrolled as little as the caret needs
-  // since the last time it was shown.
+  // The answer as the message line shows it beside the question (ScreenGeometry::prompt), in a
+  // view `width` columns wide, scrolled as little as the caret needed since the question opened.
   LineEditor::View answer_view(int width) const { return answer.view(width); }
-  // The first line of the help in view, for a help of `line_count` lines shown `room` lines at a
-  // time: scrolled no further than its last page, which the game cannot know before the help
-  // is laid out at the terminal's width. Mutable for that alone.
-  int help_top_within(int line_count, int room) const;
+  // The first line of the help in view, no further than its last page (HelpText at the
+  // terminal's width), and how many of its lines a terminal of `rows` shows at a time.
+  int get_help_top() const { return help.top(); }
+  static int help_room(int rows) { return std::max(rows - 1, 1); }
 
   // The name the city was last loaded from or saved to, offered for the next save.
   const std::string& get_file_name() const { return file_name; }
@@ -136,25 +138,16 @@ class ScreenGame {
   void press_at_start(const ScreenKey& key);
   void press_in_play(const ScreenKey& key);
   void press_in_answer(const ScreenKey& key);
-  // The keys that edit the answer as a shell edits its line; false for any other key.
-  bool edit_answer(const ScreenKey& key);
   void press_at_quit_question(const ScreenKey& key);
   void press_at_replace_question(const ScreenKey& key);
-  // Text typed or pasted into the answer: whole or not at all, with a word for what is left out.
-  void type_into_answer(const ScreenKey& key);
   void press_in_chart(const ScreenKey& key);
-  void press_on_mouse(const ScreenKey::Mouse& mouse);
-  // The wheel: the map scrolls by rows, and the cursor comes along only as far as it must to
-  // stay in view.
-  static constexpr int WHEEL_ROWS = 3;
-  void scroll_map(int dy);
   void open_help();
   // Scrolls the help, or goes back to where it was opened from.
   void press_in_help(const ScreenKey& key);
   // Quits at once, or asks first when the city changed since it was last saved.
   void ask_to_quit();
 
-  void ask(Question asked, std::string offered);
+  void ask(ScreenQuestion::Kind asked, std::string offered);
   void answer_question();
   // Keeps the question open with what was typed, and says why it was refused.
   void ask_again(std::string reason);
@@ -172,13 +165,11 @@ class ScreenGame {
   // A city founded or loaded: the game plays it with the cursor at its corner.
   void start_playing();
 
-  void move_cursor(int dx, int dy);
-  void place_cursor(const City::Coordinates& at);
-  // Scrolls the least that brings the cursor into view, and no further than the map's end.
-  void follow_cursor();
-
   // The preview of the cell under the cursor, worked out again if it is out of date.
   void refresh_preview();
+  // Brings what the screen shows into view after a key or a resize: the answer's caret, the
+  // chart's pick and the help's last page, each only where the screen shows it.
+  void settle();
 
   void tell(std::string words);
   void refuse(std::string words);
@@ -191,17 +182,15 @@ class ScreenGame {
   int columns = 80;
   // The city, its history, its outlook and its story: every action goes through it.
   CitySession session;
-  City::Coordinates cursor{0, 0};
-  City::Coordinates view_origin{0, 0};
+  // The cursor, and the part of the map in view.
+  MapCursor map;
   bool utf8 = false;
   bool long_information = false;
   std::string message;
   bool refusal = false;
   std::optional<NameSpan> message_name;
-  Question question = Question::GRID_SIZE;
-  // Mutable for its view alone: where the shown part of a long answer begins is kept from one
-  // frame to the next, so that it scrolls no more than the caret needs.
-  mutable LineEditor answer{ANSWER_LIMIT};
+  ScreenQuestion::Kind question = ScreenQuestion::GRID_SIZE;
+  AnswerLine answer{ANSWER_LIMIT};
   // Where an answered or cancelled question goes back to, and whether a save ends the game.
   Mode asked_from = Mode::START;
   bool quit_after_save = false;
@@ -210,9 +199,8 @@ class ScreenGame {
   // The session's count of changes when the preview was worked out; none yet at first.
   std::optional<std::uint64_t> preview_changes;
   // The turn picked on the chart, and the first in view.
-  std::size_t chart_pick = 0;
-  mutable std::size_t chart_first = 0;
+  ChartPicker chart;
   // Where the help goes back to, and its first line in view.
   Mode help_from = Mode::PLAY;
-  mutable int help_top = 0;
+  HelpPager help;
 };

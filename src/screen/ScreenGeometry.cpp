@@ -26,3 +26,9 @@ ScreenGeometry::Map ScreenGeometry::map(int grid_size, int rows, int columns) {
   geometry.view_rows = std::clamp(room_down, 0, grid_size);
   return geometry;
 }
+
+ScreenGeometry::Prompt ScreenGeometry::prompt(int question_columns, int columns) {
+  const int room = std::max(columns - 1, 1);
+  const int question = std::min(question_columns, std::max(room - LEAST_ANSWER_COLUMNS, 0));
+  return {question, std::max(room - question, 1)};
+}

@@ -1,8 +1,9 @@
 #pragma once
 
 // Where the parts of the full-screen game stand on a terminal of a given size: whether the game
-// fits at all, and how much of the map is in view. Both the game (which scrolls the map and
-// finds the cell a click lands on) and the layout (which draws it) read it here.
+// fits at all, how much of the map is in view, and how the message line shares its columns
+// between a question and its answer. Both the game (which scrolls the map and the answer, and
+// finds the cell a click lands on) and the layout (which draws them) read it here.
 class ScreenGeometry {
  public:
   // The smallest terminal the game is played on; a smaller one is told so.
@@ -19,5 +20,16 @@ class ScreenGeometry {
     int view_rows;
   };
   static Map map(int grid_size, int rows, int columns);
+
+  // The message line while a question is asked: the columns the question takes (its end, where
+  // it is too long to leave the answer room), and those of the view of the answer beside it,
+  // which keeps at least LEAST_ANSWER_COLUMNS where the terminal has them. The last column is
+  // left for the caret.
+  static constexpr int LEAST_ANSWER_COLUMNS = 20;
+  struct Prompt {
+    int question_columns;
+    int answer_columns;
+  };
+  static Prompt prompt(int question_columns, int columns);
   static bool fits(int rows, int columns) { return rows >= MIN_ROWS && columns >= MIN_COLUMNS; }
 };

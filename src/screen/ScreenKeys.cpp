@@ -1,5 +1,6 @@
 #include "ScreenKeys.h"
 
+#include "BuildingKind.h"
 #include "KindFacts.h"
 
 // A kind's letter builds in either case: a command on it would never be reached, or would take
@@ -25,6 +26,29 @@ const ScreenKeys::Command* ScreenKeys::command_of(const ScreenKey& key) {
     }
   }
   return nullptr;
+}
+
+const BuildingKind* ScreenKeys::kind_of(const ScreenKey& key) {
+  if (key.code != ScreenKey::TEXT || key.text.size() != 1) {
+    return nullptr;
+  }
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    if (lower(kind.map_letter) == lower(key.text[0])) {
+      return &kind;
+    }
+  }
+  return nullptr;
+}
+
+std::string ScreenKeys::building_keys() {
+  std::string keys;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    if (!keys.empty()) {
+      keys += ' ';
+    }
+    keys += lower(kind.map_letter);
+  }
+  return keys;
 }
 
 std::optional<ScreenKeys::Move> ScreenKeys::move_of(const ScreenKey& key) {

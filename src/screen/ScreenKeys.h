@@ -2,9 +2,12 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "ScreenKey.h"
+
+struct BuildingKind;
 
 // The keys of the map, one row each: what the key does, its word on the hint line and its line
 // in the help. The game dispatches on these rows, and the hints and the help are drawn from
@@ -24,8 +27,9 @@ class ScreenKeys {
 
   // In the order of their importance, which is the order of the help and of the hint line: a
   // terminal too narrow for every hint leaves out the last first, but for "? keys" and "q quit",
-  // which a newcomer needs most and which always stay.
-  static constexpr std::array<Command, 10> COMMANDS{{
+  // which a newcomer needs most and which always stay. The compiler counts them: a new key is its
+  // row alone.
+  static constexpr auto COMMANDS = std::to_array<Command>({
       {'d', Action::DEMOLISH, "demolish", "demolish the building under the cursor"},
       {'n', Action::NEXT_TURN, "next turn", "play the next turn"},
       {'w', Action::SAVE, "save", "save: Enter accepts the name, Esc cancels"},
@@ -38,7 +42,7 @@ class ScreenKeys {
       {'j', Action::JUMP, "jump", "jump to a cell, given as x y"},
       {'?', Action::HELP, "keys", "show the help: the keys, the buildings and how a city grows"},
       {'q', Action::QUIT, "quit", "quit; a changed city is offered a save first"},
-  }};
+  });
 
   // A move of the cursor by a fixed number of cells.
   struct Move {
@@ -64,6 +68,10 @@ class ScreenKeys {
 
   // The command of a key, in either case; null for none.
   static const Command* command_of(const ScreenKey& key);
+  // The kind whose map letter the key is, in either case; null for none.
+  static const BuildingKind* kind_of(const ScreenKey& key);
+  // The kinds' letters in lower case, in the kinds' order, a space between two: "c h s g e a".
+  static std::string building_keys();
   // The move of a key: the arrows and their kin, and the keypad's digits on the map (8 2 4 6 as
   // arrows, 7 9 1 3 as the corners); nothing for any other key.
   static std::optional<Move> move_of(const ScreenKey& key);

@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "Utf8Text.h"
+
 namespace {
 
 constexpr std::int64_t HIGHEST = std::numeric_limits<int>::max();
@@ -49,23 +51,9 @@ constexpr std::array<std::string_view, 2> ASCII_STEPS{".", "#"};
 constexpr std::string_view AXIS_WORD = "Turn";
 constexpr std::string_view AT_THE_LIMIT = " (at the limit)";
 
-std::size_t columns_of(std::string_view line) {
-  return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-  }));
-}
-
-// Each line is cut to the width; every character of the chart is one column, so counting
-// characters is counting columns.
+// Each line is cut to the width, and loses the blanks that end it.
 std::string fitted(std::string line, int width) {
-  std::size_t characters = 0;
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    if ((static_cast<unsigned char>(line[at]) & 0xC0) != 0x80 &&
-        characters++ == static_cast<std::size_t>(std::max(width, 0))) {
-      line.resize(at);
-      break;
-    }
-  }
+  line.resize(Utf8Text::head(line, std::max(width, 0)).size());
   line.erase(line.find_last_not_of(' ') + 1);
   return line;
 }
@@ -73,7 +61,7 @@ std::string fitted(std::string line, int width) {
 // The first of the forms that fits the width whole; the last, cut, when none does.
 std::string first_fitting(std::initializer_list<std::string> forms, int width) {
   for (const std::string& form : forms) {
-    if (columns_of(form) <= static_cast<std::size_t>(std::max(width, 0))) {
+    if (Utf8Text::columns_of(form) <= std::max(width, 0)) {
       return form;
     }
   }
@@ -243,12 +231,6 @@ std::size_t TurnChart::label_width() const {
 
 std::size_t TurnChart::room(int width) const {
   return static_cast<std::size_t>(std::max(1, width - static_cast<int>(label_width()) - 2));
-}
-
-std::vector<std::string> TurnChart::lines(int width, int height, bool utf8) const {
-  const std::size_t last = turns.empty() ? 0 : turns.size() - 1;
-  const std::size_t shown = std::min(turns.size(), room(width));
-  return lines(width, height, utf8, turns.size() - shown, last);
 }
 
 std::vector<std::string> TurnChart::lines(int width, int height, bool utf8, std::size_t first,

@@ -37,8 +37,6 @@ class TurnChart {
   // counts as the last.
   std::vector<std::string> lines(int width, int height, bool utf8, std::size_t first,
                                  std::size_t picked) const;
-  // The latest turns that fit, with the last one picked.
-  std::vector<std::string> lines(int width, int height, bool utf8) const;
 
  private:
   // The widest number of the chart, the width of its labels.

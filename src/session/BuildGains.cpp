@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CityTrial.h"
 #include "KindFacts.h"
 #include "Residential.h"
 #include "Saturation.h"
@@ -72,7 +73,7 @@ bool BuildGains::knows(const Coordinates& at) {
     // The outlook is left out alike for every cell: whether the city can keep it without a
     // pass over every building depends on its homes and on its mines of each kind, and a build
     // changes neither the ones nor, but for its own kind, the others.
-    const City::Figures after = city.figures_after_construct(kind_, at);
+    const City::Figures after = CityTrial(city).figures_after_construct(kind_, at);
     known = after.outlook.has_value();
     unknown = !known;
   }

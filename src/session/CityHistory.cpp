@@ -1,7 +1,14 @@
 #include "CityHistory.h"
 
 #include <algorithm>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <utility>
+
+#include "CityUndo.h"
+#include "FigureCheck.h"
+#include "HistoryRecount.h"
 
 CityHistory::CityHistory(City& city, Limits limits)
     : city(city),
@@ -68,7 +75,9 @@ bool CityHistory::construct_at(Building::Type type, const City::Coordinates& at)
   record.kind = &BuildingKind::of(type);
   record.budget = city.get_budget();
   record.turn = city.get_turn();
-  (void)city.construct_at(type, at);
+  if (!city.construct_at(type, at)) {
+    return refused_action(record.step);
+  }
   commit();
   return true;
 }
@@ -81,7 +90,9 @@ bool CityHistory::demolish_at(const City::Coordinates& at) {
   Record& record = begin({Action::DEMOLITION, at});
   record.kind = city.get_kind_at(at);
   record.population = doomed->get_population();
-  (void)city.demolish_at(at);
+  if (!city.demolish_at(at)) {
+    return refused_action(record.step);
+  }
   commit();
   return true;
 }
@@ -106,18 +117,24 @@ bool CityHistory::undo() {
     return false;
   }
   const Record& record = steps[done - 1];
+  CityUndo taking_back(city);
+  bool taken_back = false;
   switch (record.step.action) {
     case Action::CONSTRUCTION:
-      (void)city.demolish_at(record.step.at);
-      city.restore_budget_and_turn(record.budget, record.turn);
+      taken_back = city.demolish_at(record.step.at);
       break;
     case Action::DEMOLITION:
-      (void)city.restore_at(*record.kind, record.step.at, record.population);
+      taken_back = taking_back.restore_at(*record.kind, record.step.at, record.population);
       break;
     case Action::TURN:
-      city.restore_populations(record.homes);
-      city.restore_budget_and_turn(record.budget, record.turn);
+      taken_back = taking_back.restore_populations(record.homes);
       break;
+  }
+  if (!taken_back) {
+    return refused_step("undoing", record.step);
+  }
+  if (record.step.action != Action::DEMOLITION) {
+    taking_back.restore_budget_and_turn(record.budget, record.turn);
   }
   --done;
   checked("an undo");
@@ -131,10 +148,14 @@ bool CityHistory::redo() {
   Record& record = steps[done];
   switch (record.step.action) {
     case Action::CONSTRUCTION:
-      (void)city.construct_at(record.kind->type, record.step.at);
+      if (!city.construct_at(record.kind->type, record.step.at)) {
+        return refused_step("redoing", record.step);
+      }
       break;
     case Action::DEMOLITION:
-      (void)city.demolish_at(record.step.at);
+      if (!city.demolish_at(record.step.at)) {
+        return refused_step("redoing", record.step);
+      }
       break;
     case Action::TURN: {
       // The same turn from the same city changes the same homes.
@@ -152,43 +173,64 @@ bool CityHistory::redo() {
   return true;
 }
 
+namespace {
+
+// What a step is, in words: "the build at (3,4)", "the turn".
+std::string words_for(const CityHistory::Step& step) {
+  std::ostringstream words;
+  switch (step.action) {
+    case CityHistory::Action::CONSTRUCTION:
+      words << "the build at " << step.at;
+      break;
+    case CityHistory::Action::DEMOLITION:
+      words << "the demolition at " << step.at;
+      break;
+    case CityHistory::Action::TURN:
+      words << "the turn";
+      break;
+  }
+  return words.str();
+}
+
+}  // namespace
+
+bool CityHistory::refused_action(Step step) {
+  // Nothing is remembered of what the city did not do; what could have been redone is gone
+  // already, and what can be undone still describes the city.
+  steps.pop_back();
+  if constexpr (CHECKS_FIGURES) {
+    FigureCheck::refused("doing " + words_for(step));
+  }
+  return false;
+}
+
+bool CityHistory::refused_step(const char* doing, const Step& step) {
+  const Step refused = step;
+  // The city does not stand where the records say: none of them can be trusted to take it
+  // anywhere, and the city is no longer the one marked.
+  steps.clear();
+  done = 0;
+  turns = 0;
+  used = 0;
+  first = ++last;
+  first_fingerprint = fingerprint_now();
+  if constexpr (CHECKS_FIGURES) {
+    FigureCheck::refused(std::string(doing) + " " + words_for(refused));
+  }
+  return false;
+}
+
 void CityHistory::checked(const char* action) const {
   if constexpr (CHECKS_FIGURES) {
-    if (const std::optional<FigureDrift> drifted = drift()) {
+    std::optional<HistoryRecount::Fingerprints> cities;
+    if (fingerprints) {
+      cities = HistoryRecount::Fingerprints{
+          city.fingerprint(), done > 0 ? steps[done - 1].fingerprint : first_fingerprint,
+          at_mark() ? std::optional(marked_fingerprint) : std::nullopt};
+    }
+    const HistoryRecount recount(steps, {turns, used}, cities);
+    if (const std::optional<FigureDrift> drifted = recount.drift()) {
       FigureCheck::fail(action, *drifted);
     }
   }
-}
-
-std::optional<FigureDrift> CityHistory::drift() const {
-  std::int64_t turns_held = 0;
-  std::int64_t bytes_held = 0;
-  for (const Record& record : steps) {
-    turns_held += record.step.action == Action::TURN ? 1 : 0;
-    bytes_held += static_cast<std::int64_t>(record.bytes());
-  }
-  if (static_cast<std::int64_t>(turns) != turns_held) {
-    return FigureDrift{"the turns the history holds", static_cast<std::int64_t>(turns), turns_held};
-  }
-  if (static_cast<std::int64_t>(used) != bytes_held) {
-    return FigureDrift{"the memory the history takes", static_cast<std::int64_t>(used), bytes_held};
-  }
-  if (!fingerprints) {
-    return std::nullopt;
-  }
-  // Fingerprints are told apart, not ordered: a difference shows them as signed numbers.
-  const auto shown = [](std::uint64_t fingerprint) {
-    return static_cast<std::int64_t>(fingerprint);
-  };
-  const std::uint64_t now = city.fingerprint();
-  const std::uint64_t expected = done > 0 ? steps[done - 1].fingerprint : first_fingerprint;
-  if (now != expected) {
-    return FigureDrift{"the fingerprint of the city the history stands at", shown(expected),
-                       shown(now)};
-  }
-  if (at_mark() && now != marked_fingerprint) {
-    return FigureDrift{"the fingerprint of the city at the save mark", shown(marked_fingerprint),
-                       shown(now)};
-  }
-  return std::nullopt;
 }

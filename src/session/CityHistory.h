@@ -3,16 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <optional>
 
 #include "City.h"
-#include "FigureCheck.h"
+#include "HistoryRecord.h"
 #include "HomeChanges.h"
 
-// The actions done to one city, so that they can be taken back and done again. Every build,
-// demolition and turn goes through the history; undoing one puts the city back exactly as it
-// was before it, budget and turn included, and redoing it does it again. A new action after an
-// undo forgets what could have been redone.
+// The actions done to one city, so that they can be taken back and done again.
+//
+// Every build, demolition and turn goes through the history; undoing one puts the city back exactly
+// as it was before it, budget and turn included, and redoing it does it again. A new action after
+// an undo forgets what could have been redone.
 //
 // The history keeps at least MIN_ACTIONS actions and MIN_TURNS turns, and drops the oldest first
 // once it holds more than its limit of actions or of bytes. Past the limit of actions, the last
@@ -41,18 +41,17 @@ class CityHistory {
   [[nodiscard]] bool demolish_at(const City::Coordinates& at);
   void move_to_next_turn();
 
-  enum class Action { CONSTRUCTION, DEMOLITION, TURN };
-  struct Step {
-    Action action;
-    City::Coordinates at;  // for a construction or a demolition
-  };
+  using Action = HistoryRecord::Action;
+  using Step = HistoryRecord::Step;
 
   bool can_undo() const { return done > 0; }
   bool can_redo() const { return done < steps.size(); }
   // What the next undo or redo would take back or do again; only when there is one.
   Step next_undo() const { return steps[done - 1].step; }
   Step next_redo() const { return steps[done].step; }
-  // False when there is nothing to take back, or to do again.
+  // False when there is nothing to take back, or to do again, or when the city refused a step
+  // of it, which it cannot while the history describes it (then nothing is done, and the
+  // history forgets its records).
   bool undo();
   bool redo();
 
@@ -62,34 +61,11 @@ class CityHistory {
   bool at_mark() const { return state() == marked; }
 
   std::size_t undo_count() const { return done; }
-  std::size_t redo_count() const { return steps.size() - done; }
   // The memory the history takes: its records and the homes each turn keeps.
   std::size_t bytes() const { return used; }
 
-  // The judge of the history's own running figures: the turns it holds and the memory it
-  // takes, recounted from its records, and, in a city of at most City::CHECKED_CELLS cells in
-  // the checking builds, the city it stands at against the one it first came to there (by
-  // City::fingerprint), and the marked one where it says the city is at the mark. Nothing when
-  // all agree. The checking builds run it after every action and stop at a difference.
-  std::optional<FigureDrift> drift() const;
-
  private:
-  struct Record {
-    Step step;
-    // The state this record leads to, as a number no other state of the history shares.
-    std::uint64_t state;
-    // The kind built or demolished, and a demolished building's population.
-    const BuildingKind* kind = nullptr;
-    int population = 0;
-    // The budget and turn before a construction or a turn, and the homes it changed, as they were.
-    int budget = 0;
-    int turn = 0;
-    HomeChanges homes;
-    // In the checking builds, the fingerprint of the city this record leads to.
-    std::uint64_t fingerprint = 0;
-
-    std::size_t bytes() const { return sizeof(Record) + homes.capacity(); }
-  };
+  using Record = HistoryRecord;
 
   std::uint64_t state() const { return done > 0 ? steps[done - 1].state : first; }
   // Room for a new record, after dropping what could have been redone; the city has not
@@ -100,8 +76,16 @@ class CityHistory {
   void drop_oldest();
   // The city's fingerprint when the checking builds keep them; 0 otherwise.
   std::uint64_t fingerprint_now() const;
-  // In the checking builds, after an action: stops the game if the history drifted.
+  // In the checking builds, after an action: stops the game if the history drifted, as its
+  // judge (HistoryRecount) finds.
   void checked(const char* action) const;
+  // What the city refused though it cannot, while the history describes it: the checking
+  // builds stop, naming it (FigureCheck::refused); elsewhere nothing is counted as done, and
+  // each gives false. A new action that the city allowed and then refused is not remembered.
+  // After an undo or a redo (`doing` the step) that it refused, the records no longer describe
+  // the city: the history forgets them all, and stands at a state that no mark shares.
+  bool refused_action(Step step);
+  bool refused_step(const char* doing, const Step& step);
 
   City& city;
   Limits limits;

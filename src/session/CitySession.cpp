@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "CityTrial.h"
+
 void CitySession::found(int grid_size) {
   load(std::make_unique<City>(grid_size));
 }
@@ -57,6 +59,8 @@ std::optional<CitySession::Change> CitySession::undo() {
   // demolition is.
   const BuildingKind* built = city_->get_kind_at(step.at);
   if (!history->undo()) {
+    // A refused step may still have changed the city: its figures are read again.
+    changed("a refused undo");
     return std::nullopt;
   }
   Change undone{step.action, step.at, built};
@@ -86,6 +90,7 @@ std::optional<CitySession::Change> CitySession::redo() {
   const BuildingKind* demolished = city_->get_kind_at(step.at);
   room_for_a_turn();
   if (!history->redo()) {
+    changed("a refused redo");
     return std::nullopt;
   }
   Change redone{step.action, step.at, demolished};
@@ -125,12 +130,13 @@ CitySession::Preview CitySession::preview_at(const Coordinates& at) {
   preview.now = {city.get_budget(), city.get_population(), city.get_max_population(),
                  city.get_population_growth_rate(), outlook_};
   preview.on_building = city.get_kind_at(at) != nullptr;
+  CityTrial trial(*city_);
   if (preview.on_building) {
-    preview.demolished = city_->figures_after_demolish(at);
+    preview.demolished = trial.figures_after_demolish(at);
     return preview;
   }
   for (std::size_t i = 0; i < BuildingKind::ALL.size(); ++i) {
-    preview.built[i] = city_->figures_after_construct(BuildingKind::ALL[i], at);
+    preview.built[i] = trial.figures_after_construct(BuildingKind::ALL[i], at);
   }
   return preview;
 }

@@ -13,13 +13,15 @@
 #include "FigureCheck.h"
 #include "TurnFigures.h"
 
-// One city in play and its story in this session: the city, what its next turn will bring, the
-// history of its actions to undo and redo, its figures turn by turn for the chart, and the mark
-// of the city as it was last loaded or saved. A front end makes one call for each action and
-// reads the rest; the session keeps all of them in step, so that no front end has to: the story
-// follows the history (an undone turn leaves it, a redone one comes back), and every action
-// leaves the outlook current. The session knows no files: a front end loads a city and hands it
-// over, and says when it saved one.
+// One city in play and its story in this session, kept in step with every action a front end
+// makes.
+//
+// The session holds the city, what its next turn will bring, the history of its actions to undo and
+// redo, its figures turn by turn for the chart, and the mark of the city as it was last loaded or
+// saved. A front end makes one call for each action and reads the rest; the session keeps all of
+// them in step, so that no front end has to: the story follows the history (an undone turn leaves
+// it, a redone one comes back), and every action leaves the outlook current. The session knows no
+// files: a front end loads a city and hands it over, and says when it saved one.
 //
 // Every action either gets all the memory it needs before it changes the city, or changes
 // nothing and lets std::bad_alloc through.
@@ -51,7 +53,8 @@ class CitySession {
     Coordinates at;
     const BuildingKind* kind;
   };
-  // Nothing when there is nothing to take back, or to do again.
+  // Nothing when there is nothing to take back, or to do again, or when the city refused it
+  // (CityHistory::undo).
   std::optional<Change> undo();
   std::optional<Change> redo();
   bool can_undo() const { return history != nullptr && history->can_undo(); }
@@ -68,12 +71,10 @@ class CitySession {
   const City::NextTurn& next_turn_figures() const { return next_; }
   // The city's figures as founded or loaded, then after every turn in play.
   const std::vector<TurnFigures>& turns() const { return turns_; }
-  // The actions that can be taken back and done again; only once there is a city.
-  const CityHistory& get_history() const { return *history; }
 
   // What the city's figures would be after each action the cell allows: a build of each kind on
   // an empty cell, the demolition of a building. The city tries each and takes it back
-  // (City::figures_after_construct): the city is as it was, and the history, the story and the
+  // (CityTrial): the city is as it was, and the history, the story and the
   // mark never see a trial, which goes round them all. No check runs either: a trial costs what
   // the cell's neighbourhood and the running figures cost, however large the city.
   struct Preview {

@@ -154,10 +154,10 @@ Result<void> AtomicFile::commit() {
   temporary_.reset();
   // Makes the rename itself durable. A failure here leaves the new file in place, so it is not
   // reported as a failed save.
-  const int folder = ::openat(target_.folder_fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
+  const FileDescriptor folder(
+      ::openat(target_.folder_fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.is_open()) {
+    ::fsync(folder.get());
   }
   return {};
 }

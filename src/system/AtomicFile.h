@@ -12,9 +12,11 @@
 #include "SaveTarget.h"
 #include "TemporaryFile.h"
 
-// Replaces a file's content all at once: the new content goes to a temporary file beside the
-// target, reaches the disk, and is then renamed over the target. Whoever reads the target sees
-// the old content or the new, never a mixture, even if the writer dies half-way.
+// Replaces a file's content all at once: whoever reads it sees the old content or the new,
+// never a mixture, even if the writer dies half-way.
+//
+// The new content goes to a temporary file beside the target, reaches the disk, and is then
+// renamed over the target.
 //
 // Which file is replaced, and which names are refused, is SaveTarget's to say. The new file
 // keeps the old one's permissions (without set-user-ID, set-group-ID and sticky), its access

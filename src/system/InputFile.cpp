@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
+#include <utility>
 
 #include "FileKind.h"
 
@@ -17,8 +17,9 @@ constexpr std::size_t PIECE_SIZE = 1 << 16;
 }  // namespace
 
 Result<std::unique_ptr<InputFile>> InputFile::open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
+  // Owned from the start: a refusal, or a lack of memory for the file below, closes it.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.is_open()) {
     const int error_number = errno;
     // A socket cannot be opened at all; it is named for what it is, like the other kinds.
     struct stat status {};
@@ -29,27 +30,19 @@ Result<std::unique_ptr<InputFile>> InputFile::open(const std::string& path) {
     return system_failure(error_number);
   }
   struct stat status {};
-  std::optional<Failure> refusal;
-  if (::fstat(fd, &status) != 0) {
-    refusal = system_failure(errno);
-  } else if (!S_ISREG(status.st_mode)) {
-    refusal = Failure{not_a_regular_file(status.st_mode)};
+  if (::fstat(fd.get(), &status) != 0) {
+    return system_failure(errno);
   }
-  if (refusal) {
-    ::close(fd);
-    return *refusal;
+  if (!S_ISREG(status.st_mode)) {
+    return Failure{not_a_regular_file(status.st_mode)};
   }
   // The descriptor stays non-blocking: some files pass for regular ones and still make a read
   // wait, /proc/kmsg among them, and a load must never wait.
-  return std::unique_ptr<InputFile>(new InputFile(fd));
+  return std::unique_ptr<InputFile>(new InputFile(std::move(fd)));
 }
 
-InputFile::InputFile(int fd) : fd_(fd), stream_(&buffer_), buffer_(stream_) {
-  buffer_.attach(fd_);
-}
-
-InputFile::~InputFile() {
-  ::close(fd_);
+InputFile::InputFile(FileDescriptor fd) : fd_(std::move(fd)), stream_(&buffer_), buffer_(stream_) {
+  buffer_.attach(fd_.get());
 }
 
 InputFile::Buffer::int_type InputFile::Buffer::underflow() {

@@ -6,20 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "FileDescriptor.h"
 #include "Result.h"
 
-// A file opened for reading only once it is known to be a regular file. The name is opened
-// without waiting (a named pipe with no writer would otherwise hold the game forever), and what
-// the open gave is looked at before anything is read from it; a named pipe, a device, a
-// directory or a socket is refused. Nothing read from it ever waits: a read that would is a
-// failed read.
+// A file opened for reading only once it is known to be a regular file, which nothing read
+// from it can make the game wait on.
+//
+// The name is opened without waiting (a named pipe with no writer would otherwise hold the game
+// forever), and what the open gave is looked at before anything is read from it; a named pipe,
+// a device, a directory or a socket is refused. A read that would wait is a failed read.
 class InputFile {
  public:
   // Opens the file at `path`, or says in a few words why it cannot be read.
   static Result<std::unique_ptr<InputFile>> open(const std::string& path);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
-  ~InputFile();
 
   // Why the last read failed, once the stream is bad: the system's words, or that the read
   // would have had to wait.
@@ -30,7 +31,7 @@ class InputFile {
 
  private:
   // Takes over the open descriptor of a regular file.
-  explicit InputFile(int fd);
+  explicit InputFile(FileDescriptor fd);
 
   // Reads the descriptor a piece at a time.
   class Buffer : public std::streambuf {
@@ -54,7 +55,7 @@ class InputFile {
     std::vector<char> piece;
   };
 
-  int fd_;
+  FileDescriptor fd_;
   // The stream comes first: the buffer keeps a reference to it to report a failed read.
   std::istream stream_;
   Buffer buffer_;

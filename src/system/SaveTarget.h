@@ -7,11 +7,13 @@
 #include "FileDescriptor.h"
 #include "Result.h"
 
-// Where a save puts its file: the folder, open, and the name the file takes in it. The name the
-// player gave is followed a part at a time, as the kernel would follow it, and symlinks on the
-// way are followed too, under the kernel's rule for shared folders (fs.protected_symlinks): in
-// a sticky folder that everyone may write, only a link of the player's own or of the folder's
-// owner is followed. The rule holds whether or not the system enforces it.
+// Where a save puts its file: the folder, open, and the name the file takes in it, found as the
+// kernel would follow the name the player gave.
+//
+// The name is followed a part at a time, and symlinks on the way are followed too, under the
+// kernel's rule for shared folders (fs.protected_symlinks): in a sticky folder that everyone may
+// write, only a link of the player's own or of the folder's owner is followed. The rule holds
+// whether or not the system enforces it.
 //
 // What is found there is checked before anything is written. Refused, and left as they are:
 // the game's own standard input, output or error (those open when it started), and its own

@@ -4,9 +4,10 @@
 
 #include <span>
 
-// Holds off some signals on this thread for as long as it lives; one that arrives meanwhile
-// waits, and is delivered when the block ends. State that a signal handler reads is changed
-// under one, so that the handler never sees it half-way.
+// Holds off some signals on this thread for as long as it lives.
+//
+// One that arrives meanwhile waits, and is delivered when the block ends. State that a signal
+// handler reads is changed under one, so that the handler never sees it half-way.
 class SignalBlock {
  public:
   explicit SignalBlock(std::span<const int> signals);

@@ -1,13 +1,9 @@
 #include "SignalChain.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <string>
 
 #include "SignalBlock.h"
 
@@ -15,9 +11,8 @@ namespace {
 
 // More parts with something to undo than the game ever has at once.
 constexpr std::size_t CLEANUP_COUNT = 16;
-// Signal numbers as the event pipe carries them: one byte each.
-constexpr int SIGNAL_LIMIT = 128;
-static_assert(NSIG <= SIGNAL_LIMIT, "a signal's number fits in a byte of the event pipe");
+constexpr int SIGNAL_LIMIT = SignalChain::SIGNAL_LIMIT;
+static_assert(NSIG <= SIGNAL_LIMIT, "a signal's number fits in a byte of an event pipe");
 // The stack the handler runs on for a crash, where the program's own may be used up. Larger than
 // the system's minimum with room for a sanitizer's report, where the handler passes a crash on.
 constexpr std::size_t CRASH_STACK_SIZE = 64 * 1024;
@@ -39,7 +34,7 @@ std::atomic<std::size_t> top{0};
 // Set by the first signal that ends the program, so that a second one runs nothing twice.
 std::atomic<bool> cleaned_up{false};
 
-// While an event catcher is on: which signals it takes, and the end of its pipe they go to.
+// While signals are taken as events: which ones, and the end of the pipe they go to.
 std::array<volatile sig_atomic_t, SIGNAL_LIMIT> catching{};
 std::atomic<int> event_pipe{-1};
 
@@ -137,11 +132,6 @@ void give_crashes_a_stack() {
   ::sigaltstack(&ours, nullptr);
 }
 
-// What each signal that the catcher took over did before, to be given back when it ends.
-std::array<struct sigaction, SIGNAL_LIMIT> before_catching{};
-std::array<bool, SIGNAL_LIMIT> taken_over{};
-std::array<int, 2> pipe_ends{-1, -1};
-
 }  // namespace
 
 std::vector<int> SignalChain::ending_signals() {
@@ -169,10 +159,6 @@ bool SignalChain::is_ending(int signal_number) {
   return role_of(signal_number) == Role::ENDING;
 }
 
-bool SignalChain::is_crash(int signal_number) {
-  return role_of(signal_number) == Role::CRASH;
-}
-
 void SignalChain::install() {
   const struct sigaction ours = action_of(&SignalChain::on_signal);
   for (int signal_number = 1; signal_number < SIGNAL_LIMIT; ++signal_number) {
@@ -191,7 +177,7 @@ void SignalChain::install() {
   for (int signal_number : CRASH_SIGNALS) {
     struct sigaction current {};
     if (::sigaction(signal_number, nullptr, &current) != 0 || is_ignored(current) ||
-        ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == &on_signal)) {
+        is_handler(current)) {
       continue;
     }
     before_install[static_cast<std::size_t>(signal_number)] = current;
@@ -274,121 +260,20 @@ void SignalChain::on_signal(int signal_number, siginfo_t* info, void* context) {
   errno = saved_errno;
 }
 
-Result<std::unique_ptr<SignalChain::EventCatcher>> SignalChain::EventCatcher::start(
-    std::span<const int> signals) {
-  if (::pipe2(pipe_ends.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
-    const int error_number = errno;
-    pipe_ends = {-1, -1};
-    std::string reason = std::strerror(error_number);
-    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') {
-      reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-    }
-    return Failure{"cannot make the pipe that signals come through: " + reason, error_number};
-  }
-  std::unique_ptr<EventCatcher> catcher(new EventCatcher());
-  event_pipe.store(pipe_ends[1]);
-  const struct sigaction ours = action_of(&SignalChain::on_signal);
-  for (int signal_number : signals) {
-    if (signal_number <= 0 || signal_number >= SIGNAL_LIMIT) {
-      continue;
-    }
-    const auto index = static_cast<std::size_t>(signal_number);
-    struct sigaction current {};
-    if (::sigaction(signal_number, nullptr, &current) != 0 || is_ignored(current)) {
-      continue;
-    }
-    catching[index] = 1;
-    taken_over[index] =
-        (current.sa_flags & SA_SIGINFO) == 0 || current.sa_sigaction != &SignalChain::on_signal;
-    if (taken_over[index]) {
-      before_catching[index] = current;
-      ::sigaction(signal_number, &ours, nullptr);
-    }
-  }
-  return catcher;
+void SignalChain::divert_to(int pipe_fd) {
+  event_pipe.store(pipe_fd);
 }
 
-SignalChain::EventCatcher::~EventCatcher() {
-  for (int signal_number = 1; signal_number < SIGNAL_LIMIT; ++signal_number) {
-    const auto index = static_cast<std::size_t>(signal_number);
-    if (taken_over[index]) {
-      ::sigaction(signal_number, &before_catching[index], nullptr);
-      taken_over[index] = false;
-    }
-    catching[index] = 0;
-  }
-  event_pipe.store(-1);
-  drain();
-  for (int fd : pipe_ends) {
-    if (fd >= 0) {
-      ::close(fd);
-    }
-  }
-  pipe_ends = {-1, -1};
-  std::array<bool, SIGNAL_LIMIT> pending{};
-  for (const int signal_number : waiting_) {
-    pending[static_cast<std::size_t>(signal_number)] = is_ending(signal_number);
-  }
-  for (int signal_number = 1; signal_number < SIGNAL_LIMIT; ++signal_number) {
-    if (pending[static_cast<std::size_t>(signal_number)]) {
-      ::raise(signal_number);
-    }
+void SignalChain::divert(int signal_number, bool diverted) {
+  if (signal_number > 0 && signal_number < SIGNAL_LIMIT) {
+    catching[static_cast<std::size_t>(signal_number)] = diverted ? 1 : 0;
   }
 }
 
-int SignalChain::EventCatcher::fd() const {
-  return pipe_ends[0];
+struct sigaction SignalChain::handler_action() {
+  return action_of(&SignalChain::on_signal);
 }
 
-void SignalChain::EventCatcher::drain() {
-  unsigned char byte = 0;
-  while (pipe_ends[0] >= 0 && ::read(pipe_ends[0], &byte, 1) == 1) {
-    waiting_.push_back(static_cast<int>(byte));
-  }
-}
-
-std::optional<int> SignalChain::EventCatcher::next() {
-  if (waiting_.empty()) {
-    unsigned char byte = 0;
-    if (pipe_ends[0] < 0 || ::read(pipe_ends[0], &byte, 1) != 1) {
-      return std::nullopt;
-    }
-    return static_cast<int>(byte);
-  }
-  const int signal_number = waiting_.front();
-  waiting_.pop_front();
-  return signal_number;
-}
-
-std::optional<int> SignalChain::EventCatcher::next_ending() {
-  drain();
-  const auto ending = std::find_if(waiting_.begin(), waiting_.end(), &SignalChain::is_ending);
-  if (ending == waiting_.end()) {
-    return std::nullopt;
-  }
-  const int signal_number = *ending;
-  waiting_.erase(ending);
-  return signal_number;
-}
-
-bool SignalChain::EventCatcher::suspend(int stop_signal) {
-  struct sigaction before {};
-  if (::sigaction(stop_signal, nullptr, &before) != 0 || is_ignored(before)) {
-    return false;
-  }
-  drain();
-  const auto continued = std::count(waiting_.begin(), waiting_.end(), SIGCONT);
-  set_default(stop_signal);
-  sigset_t this_one;
-  sigemptyset(&this_one);
-  sigaddset(&this_one, stop_signal);
-  sigset_t mask;
-  pthread_sigmask(SIG_UNBLOCK, &this_one, &mask);
-  // The program stops inside raise, and carries on from here once it is resumed; its SIGCONT
-  // has been noted by then, as every signal is handled before raise returns.
-  ::raise(stop_signal);
-  pthread_sigmask(SIG_SETMASK, &mask, nullptr);
-  ::sigaction(stop_signal, &before, nullptr);
-  drain();
-  return std::count(waiting_.begin(), waiting_.end(), SIGCONT) > continued;
+bool SignalChain::is_handler(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) != 0 && action.sa_sigaction == &SignalChain::on_signal;
 }

@@ -4,13 +4,8 @@
 
 #include <array>
 #include <cstddef>
-#include <deque>
-#include <memory>
 #include <optional>
-#include <span>
 #include <vector>
-
-#include "Result.h"
 
 // The one place where the program's signal handlers are installed. Every signal whose default
 // action ends the program goes through one handler: it runs the cleanups that parts of the game
@@ -24,7 +19,7 @@
 //   the terminal back; then the crash goes on to the handler that was there before (a
 //   sanitizer's, which reports it) or to its default action. Nothing else is done: no save.
 // - every other (ENDING_SIGNALS and the real-time signals), sent by another process, by the
-//   terminal, a timer or a limit. A loop may take them as events (EventCatcher) and end the game
+//   terminal, a timer or a limit. A loop may take them as events (SignalCatcher) and end the game
 //   itself, after a save.
 //
 // SIGPIPE and SIGXFSZ that the kernel sends on the program's own behalf (a write to a pipe whose
@@ -52,7 +47,6 @@ class SignalChain {
   // The same as a set, to hold them off while something changes that a cleanup reads.
   static sigset_t ending_set();
   static bool is_ending(int signal_number);
-  static bool is_crash(int signal_number);
 
   // Runs in a signal handler, in the middle of anything: it may only call what is safe there.
   using Cleanup = void (*)(void* context);
@@ -70,40 +64,16 @@ class SignalChain {
   // action. For a loop that took the signal as an event.
   [[noreturn]] static void end_as(int signal_number);
 
-  // While it lives, the signals given arrive as events on a pipe instead of acting. A signal
-  // that was ignored when it began stays ignored. One at a time.
-  class EventCatcher {
-   public:
-    // Fails, taking no signal over, when the pipe cannot be made (too many open files, ...):
-    // a signal marked as an event with no way to deliver it would be lost.
-    static Result<std::unique_ptr<EventCatcher>> start(std::span<const int> signals);
-    // An ending signal that arrived and was not taken is raised again, so that it still acts.
-    ~EventCatcher();
-    EventCatcher(const EventCatcher&) = delete;
-    EventCatcher& operator=(const EventCatcher&) = delete;
-
-    // Readable while an event waits: for poll. Events taken out of turn (next_ending) are
-    // waiting too: has_waiting() says so.
-    int fd() const;
-    bool has_waiting() const { return !waiting_.empty(); }
-    // The next signal that arrived, or nullopt when none waits.
-    std::optional<int> next();
-    // The first signal that ends the program among those that arrived, taken out of turn; the
-    // others wait in their order.
-    std::optional<int> next_ending();
-    // Stops the program as `stop_signal` would (SIGTSTP: the shell's Ctrl-Z), and returns once
-    // it is resumed, with that signal as it was. Gives whether it was stopped and continued
-    // (a SIGCONT arrived); a stop signal that was ignored at the start, or one that the kernel
-    // drops (a process group that no shell watches), stops nothing.
-    bool suspend(int stop_signal = SIGTSTP);
-
-   private:
-    EventCatcher() = default;
-    // Reads every event that the pipe holds into `waiting_`.
-    void drain();
-
-    std::deque<int> waiting_;
-  };
+  // Signal numbers as the chain knows them, and as an event pipe carries them: one byte each.
+  static constexpr int SIGNAL_LIMIT = 128;
+  // For a loop that takes signals as events (SignalCatcher): while a pipe is set, each signal
+  // diverted to it arrives there as a byte holding its number instead of acting, written by the
+  // chain's own handler; -1 sets none.
+  static void divert_to(int pipe_fd);
+  static void divert(int signal_number, bool diverted);
+  // The chain's handler, as sigaction takes it, and whether an action is it.
+  static struct sigaction handler_action();
+  static bool is_handler(const struct sigaction& action);
 
  private:
   static void on_signal(int signal_number, siginfo_t* info, void* context);

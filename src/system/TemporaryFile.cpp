@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "FileKind.h"
 #include "SignalBlock.h"
@@ -98,10 +99,10 @@ Result<std::unique_ptr<TemporaryFile>> TemporaryFile::create(int folder_fd, mode
   }
   for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
     random_letters(slot->name + PREFIX.size());
-    const int fd =
-        ::openat(folder_fd, slot->name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      file->fd_ = FileDescriptor(fd);
+    FileDescriptor fd(
+        ::openat(folder_fd, slot->name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
+    if (fd.is_open()) {
+      file->fd_ = std::move(fd);
       file->exists_ = true;
       if (existing++ == 0) {
         cleanup = SignalChain::add_cleanup(&TemporaryFile::remove_all, nullptr);

@@ -21,6 +21,7 @@
 #include "ScreenGame.h"
 #include "ScreenLayout.h"
 #include "SignalBlock.h"
+#include "SignalCatcher.h"
 #include "SignalChain.h"
 #include "Terminal.h"
 
@@ -85,8 +86,7 @@ struct Ending {
 // with its SIGCONT) ends it before it touches the terminal, which is then the shell's. Otherwise
 // it takes the terminal again, once it is its own: continued in the background (`bg`), it stops
 // until it is brought back, as the kernel would stop it for setting the terminal's modes.
-std::optional<Ending> come_back(Terminal& terminal, SignalChain::EventCatcher& events,
-                                ScreenGame& game) {
+std::optional<Ending> come_back(Terminal& terminal, SignalCatcher& events, ScreenGame& game) {
   while (true) {
     if (const std::optional<int> ending = events.next_ending()) {
       return Ending{Ending::SIGNAL, *ending};
@@ -101,8 +101,8 @@ std::optional<Ending> come_back(Terminal& terminal, SignalChain::EventCatcher& e
 }
 
 // Acts on a signal taken as an event; gives the ending when it is one that ends the game.
-std::optional<Ending> act_on_signal(int signal_number, Terminal& terminal,
-                                    SignalChain::EventCatcher& events, ScreenGame& game) {
+std::optional<Ending> act_on_signal(int signal_number, Terminal& terminal, SignalCatcher& events,
+                                    ScreenGame& game) {
   switch (signal_number) {
     case SIGWINCH:
       terminal.resize();
@@ -127,7 +127,7 @@ std::optional<Ending> act_on_signal(int signal_number, Terminal& terminal,
 // Reads keys and signals and draws until the game is over, the terminal goes away or a signal
 // ends the game. The terminal's bytes are cut into keys by the game's own decoder, so that every
 // sequence is read whole, whatever the terminal's description lists.
-Ending play_on(Terminal& terminal, SignalChain::EventCatcher& events, ScreenGame& game) {
+Ending play_on(Terminal& terminal, SignalCatcher& events, ScreenGame& game) {
   KeyDecoder decoder(terminal.is_utf8());
   game.set_utf8(terminal.is_utf8());
   std::vector<ScreenKey> keys;
@@ -140,7 +140,9 @@ Ending play_on(Terminal& terminal, SignalChain::EventCatcher& events, ScreenGame
       // The screen stays as it was drawn last; the keys still work, and q still quits.
     }
     std::array<pollfd, 2> ready{pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{events.fd(), POLLIN, 0}};
-    const int quiet = events.has_waiting() ? 0 : decoder.is_waiting() ? QUIET_MILLISECONDS : -1;
+    const int quiet = events.has_waiting()                          ? 0
+                      : decoder.held() != KeyDecoder::Held::NOTHING ? QUIET_MILLISECONDS
+                                                                    : -1;
     const int waited = ::poll(ready.data(), ready.size(), quiet);
     if (waited < 0) {
       if (errno == EINTR) {
@@ -209,8 +211,7 @@ int CursesScreen::play(const std::optional<std::string>& city_file, std::ostream
     Ending ending;
     {
       // Before curses starts, which then leaves these signals to the game.
-      Result<std::unique_ptr<SignalChain::EventCatcher>> events =
-          SignalChain::EventCatcher::start(event_signals());
+      Result<std::unique_ptr<SignalCatcher>> events = SignalCatcher::start(event_signals());
       if (!events) {
         errors << "city: cannot start the full screen: " << events.error() << std::endl;
         return ExitStatus::REFUSED;

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "ColourChoice.h"
 #include "SignalBlock.h"
 #include "SignalChain.h"
 
@@ -166,8 +167,7 @@ Terminal::Terminal() {
     refresh();
     ask_for_reports(true);
   }
-  colour_ = ScreenLayout::wants_colour(std::getenv("NO_COLOR"), std::getenv("TERM")) &&
-            has_colors() && start_color() == OK;
+  colour_ = ColourChoice::wanted() && has_colors() && start_color() == OK;
   if (colour_) {
     const short background = use_default_colors() == OK ? -1 : COLOR_BLACK;
     // The terminal's own colours, told apart without red and green, which the commonest colour
@@ -272,15 +272,15 @@ namespace {
 void draw_line(const std::string& line, const std::string& paint, bool colour) {
   const auto attributes_of = [colour](char kind) -> attr_t {
     switch (kind) {
-      case ScreenLayout::PAINT_CURSOR:
+      case ScreenFrame::PAINT_CURSOR:
         return A_REVERSE;
-      case ScreenLayout::PAINT_HEALTH:
+      case ScreenFrame::PAINT_HEALTH:
         return colour ? COLOR_PAIR(HEALTH_PAIR) | A_BOLD : A_NORMAL;
-      case ScreenLayout::PAINT_REVENUE:
+      case ScreenFrame::PAINT_REVENUE:
         return colour ? COLOR_PAIR(REVENUE_PAIR) | A_BOLD : A_NORMAL;
-      case ScreenLayout::PAINT_HOMES:
+      case ScreenFrame::PAINT_HOMES:
         return colour ? COLOR_PAIR(HOMES_PAIR) | A_BOLD : A_NORMAL;
-      case ScreenLayout::PAINT_REFUSAL:
+      case ScreenFrame::PAINT_REFUSAL:
         return colour ? COLOR_PAIR(REFUSAL_PAIR) | A_BOLD : A_BOLD;
       default:
         return A_NORMAL;

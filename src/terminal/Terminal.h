@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "ScreenLayout.h"
+#include "ScreenFrame.h"
 
 struct screen;
 

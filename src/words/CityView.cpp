@@ -3,8 +3,10 @@
 #include <sstream>
 #include <string_view>
 
+#include "BuildingKind.h"
 #include "City.h"
 #include "SaveFile.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -16,45 +18,12 @@ char units_of(int index) {
   return static_cast<char>('0' + index % 10);
 }
 
-// The length of the printable character that `text` begins with: an ASCII character other than a
-// control character, or a well-formed UTF-8 sequence of a character other than a C1 control
-// (U+0080 to U+009F, which some terminals obey like escape sequences). 0 for anything else.
+// The length of the printable character that `text` begins with: a well-formed character other
+// than a control character, C1 included (U+0080 to U+009F, which some terminals obey like escape
+// sequences). 0 for anything else.
 std::size_t printable_length(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) {
-    return lead >= 0x20 && lead != 0x7f ? 1 : 0;
-  }
-  // The length the lead byte announces, and the range its first continuation byte must lie in
-  // so that the sequence is the shortest form of a character that exists.
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xbf;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-    if (lead == 0xc2) {
-      low = 0xa0;  // U+0080 to U+009F are the C1 controls
-    }
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    low = lead == 0xe0 ? 0xa0 : 0x80;
-    high = lead == 0xed ? 0x9f : 0xbf;  // no surrogates
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    low = lead == 0xf0 ? 0x90 : 0x80;
-    high = lead == 0xf4 ? 0x8f : 0xbf;  // nothing past U+10FFFF
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high) {
-    return 0;
-  }
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xbf) {
-      return 0;
-    }
-  }
-  return length;
+  const Utf8Text::Unit unit = Utf8Text::decode(text, 0);
+  return unit.valid && !Utf8Text::is_control(unit) ? unit.length : 0;
 }
 
 // The text with every character that printable_length does not take escaped: \n and \t by name,
@@ -230,6 +199,32 @@ std::string CityView::demolished(const BuildingKind& kind, const City::Coordinat
 std::string CityView::turn_begun(int turn, int revenue) {
   return "Turn " + std::to_string(turn) + " begins; the last one brought $" +
          std::to_string(revenue);
+}
+
+std::string CityView::undone(const CitySession::Change& change, int turn) {
+  const std::string where = position_of(change.at);
+  switch (change.action) {
+    case CityHistory::Action::CONSTRUCTION:
+      return "Undid the " + std::string(change.kind->name) + " built at " + where;
+    case CityHistory::Action::DEMOLITION:
+      return "Undid the demolition of the " + std::string(change.kind->name) + " at " + where;
+    case CityHistory::Action::TURN:
+      return "Undid the turn: back to turn " + std::to_string(turn);
+  }
+  return {};
+}
+
+std::string CityView::redone(const CitySession::Change& change, int turn) {
+  const std::string where = position_of(change.at);
+  switch (change.action) {
+    case CityHistory::Action::CONSTRUCTION:
+      return "Redid the " + std::string(change.kind->name) + " built at " + where;
+    case CityHistory::Action::DEMOLITION:
+      return "Redid the demolition of the " + std::string(change.kind->name) + " at " + where;
+    case CityHistory::Action::TURN:
+      return "Redid the turn: now turn " + std::to_string(turn);
+  }
+  return {};
 }
 
 CityView::Named CityView::saved_named(std::string_view name) {

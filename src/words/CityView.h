@@ -9,6 +9,7 @@
 
 #include "Building.h"
 #include "CityOutlook.h"
+#include "CitySession.h"
 #include "Coordinates.h"
 
 struct BuildingKind;
@@ -90,6 +91,10 @@ class CityView {
   static std::string demolished(const BuildingKind& kind, const Coordinates& at);
   // The turn that has just begun, and the revenue that the one before it brought.
   static std::string turn_begun(int turn, int revenue);
+  // What an undo or a redo did, for a front end that has them: "Undid the House built at (0,0)",
+  // "Redid the turn: now turn 4", the turn being the city's once it was done.
+  static std::string undone(const CitySession::Change& change, int turn);
+  static std::string redone(const CitySession::Change& change, int turn);
   static std::string saved(const std::string& name) { return saved_named(name).text(); }
   static Named saved_named(std::string_view name);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BuildingKind.h"
+#include "CityLoader.h"
 #include "SaveFile.h"
 
 namespace {
@@ -13,11 +14,11 @@ namespace {
 // A city with the given kind code (0 for none) and population in each cell, column by column.
 std::unique_ptr<City> restore(const CityGenerator::Options& options, const std::vector<int>& codes,
                               const std::vector<int>& populations) {
-  City::Restorer restorer(options.grid_size, options.budget, options.turn);
+  CityLoader loader(options.grid_size, options.budget, options.turn);
   for (std::size_t i = 0; i < codes.size(); ++i) {
-    restorer.place_next(BuildingKind::find(codes[i]), populations[i]);
+    loader.place_next(BuildingKind::find(codes[i]), populations[i]);
   }
-  return restorer.finish();
+  return loader.finish();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "BuildingKind.h"
+#include "CityLoader.h"
 #include "SaveFile.h"
 
 std::unique_ptr<City> SmallCity::make(int size, const std::vector<Placed>& placed, int budget,
@@ -13,12 +14,12 @@ std::unique_ptr<City> SmallCity::make(int size, const std::vector<Placed>& place
     at[static_cast<std::size_t>(p.x) * static_cast<std::size_t>(size) +
        static_cast<std::size_t>(p.y)] = &p;
   }
-  City::Restorer restorer(size, budget, turn);
+  CityLoader loader(size, budget, turn);
   for (const Placed* p : at) {
-    restorer.place_next(p != nullptr ? BuildingKind::find(p->type) : nullptr,
-                        p != nullptr ? p->population : 0);
+    loader.place_next(p != nullptr ? BuildingKind::find(p->type) : nullptr,
+                      p != nullptr ? p->population : 0);
   }
-  return restorer.finish();
+  return loader.finish();
 }
 
 std::string SmallCity::save_text(int size, const std::vector<Placed>& placed, int budget,

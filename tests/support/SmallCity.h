@@ -46,6 +46,13 @@ inline constexpr std::array<Building::Type, Building::TYPE_COUNT> ALL_TYPES = []
   return all;
 }();
 
+// The figures the status shows, read from the city as it stands: what a trial gives, for the
+// city after the action.
+inline City::Figures figures_of(const City& city) {
+  return {city.get_budget(), city.get_population(), city.get_max_population(),
+          city.get_population_growth_rate(), city.get_outlook()};
+}
+
 // The cells around the centre (2,2) of a 5 by 5 grid; none of the four touches another, and
 // the corners touch none of them.
 inline constexpr int L_X = 1, L_Y = 2;  // left

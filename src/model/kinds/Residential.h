@@ -8,9 +8,10 @@
 #include "KindFacts.h"
 
 // A building that holds inhabitants: up to its kind's rule number, and as many more for each
-// residential neighbour. Its population grows each turn with the city's growth rate, pushed up
-// by neighbouring health buildings and down by neighbouring gold mines, within the quota left
-// by its maximum.
+// residential neighbour.
+//
+// Its population grows each turn with the city's growth rate, pushed up by neighbouring health
+// buildings and down by neighbouring gold mines, within the quota left by its maximum.
 class Residential : public Building {
  public:
   // A kind of home: every fact and number of it comes from its row. The kind's own class

@@ -1,0 +1,5 @@
+#include "Coordinates.h"
+
+std::ostream& operator<<(std::ostream& out, const Coordinates& at) {
+  return out << '(' << at.x << ',' << at.y << ')';
+}
