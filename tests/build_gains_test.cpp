@@ -109,8 +109,24 @@ TEST_P(BuildGainsTest, OverlaysAndBestCellsGiveThePreviewsFigures) {
   const CityArea view = view_of(random_city, *city);
   const std::uint64_t before = city->fingerprint();
 
-  // The sums behind the outlook, held at the limits as the outlook holds them, are the outlook.
+  // The sums behind the outlook, held at the limits as the outlook holds them, are the outlook;
+  // read from the running figures, they are what a pass over the buildings counts.
   const CityTally tally = CityTally::count(*city);
+  const CityTally recounted = CityTally::recount(*city);
+  EXPECT_EQ(tally.population_growth(), recounted.population_growth());
+  EXPECT_EQ(tally.revenue(), recounted.revenue());
+  EXPECT_EQ(tally.growth_rate(), recounted.growth_rate());
+  EXPECT_EQ(tally.population(), recounted.population());
+  EXPECT_EQ(tally.health(), recounted.health());
+  EXPECT_EQ(tally.homes(), recounted.homes());
+  EXPECT_EQ(tally.homes_beside_health(), recounted.homes_beside_health());
+  for (int pull = -CityTally::PULL_RANGE; pull <= CityTally::PULL_RANGE; ++pull) {
+    EXPECT_EQ(tally.homes_of_pull(pull).count, recounted.homes_of_pull(pull).count) << pull;
+    EXPECT_EQ(tally.homes_of_pull(pull).with_room, recounted.homes_of_pull(pull).with_room) << pull;
+  }
+  for (const int rate : {-100000, -11, -1, 0, 9, 10, 360, 123456}) {
+    EXPECT_EQ(tally.growth_at(rate), recounted.growth_at(rate)) << rate;
+  }
   EXPECT_EQ(saturate(tally.population_growth()), session.outlook().population_growth);
   EXPECT_EQ(saturate(tally.revenue()), session.outlook().revenue);
   EXPECT_EQ(saturate(tally.growth_rate()), city->get_population_growth_rate());

@@ -55,6 +55,15 @@ std::int64_t HomeQuotas::Group::held_growth(std::int64_t wanted) const {
   return -populations_below.sum + wanted * (homes - populations_below.homes);
 }
 
+std::int64_t HomeQuotas::homes_with_room(int pull) const {
+  const Group& group = group_of(pull);
+  std::int64_t with_room = 0;
+  for (std::size_t quota = QUOTA_RANGE + 1; quota < group.count.size(); ++quota) {
+    with_room += group.count[quota];
+  }
+  return with_room;
+}
+
 std::optional<FigureDrift> HomeQuotas::drift_from(const HomeQuotas& recounted) const {
   if (overfull != recounted.overfull) {
     return FigureDrift{"the homes above their maximum", overfull, recounted.overfull};

@@ -72,6 +72,10 @@ class HomeQuotas {
     return sum;
   }
 
+  // The homes of a pull counted, and those of them with room left below their maximum.
+  std::int64_t homes(int pull) const { return group_of(pull).homes; }
+  std::int64_t homes_with_room(int pull) const;
+
   // The first count in which these differ from `recounted`, the same homes counted afresh;
   // nothing when every count agrees.
   std::optional<FigureDrift> drift_from(const HomeQuotas& recounted) const;
@@ -90,6 +94,10 @@ class HomeQuotas {
     std::int64_t growth(std::int64_t wanted) const;
     std::int64_t held_growth(std::int64_t wanted) const;
   };
+
+  const Group& group_of(int pull) const {
+    return groups[static_cast<std::size_t>(pull + PULL_RANGE)];
+  }
 
   std::array<Group, 2 * PULL_RANGE + 1> groups;
   // Homes that hold more than their maximum.

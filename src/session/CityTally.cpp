@@ -1,13 +1,39 @@
 #include "CityTally.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "BuildingKind.h"
 #include "Residential.h"
 #include "Saturation.h"
 
 CityTally CityTally::count(const City& city) {
+  const std::optional<CityRunningSums> sums = city.running_sums();
+  if (!sums) {
+    return recount(city);
+  }
   CityTally tally;
+  tally.population_growth_ = sums->population_growth;
+  tally.revenue_ = sums->revenue;
+  tally.growth_rate_ = sums->growth_rate;
+  tally.population_ = sums->population;
+  // Every home holds from 0 to its maximum: its part of the rate is its people taken away.
+  tally.health_ = sums->growth_rate + sums->population;
+  tally.beside_health = sums->homes_beside_health;
+  tally.quotas = sums->quotas;
+  for (int pull = -PULL_RANGE; pull <= PULL_RANGE; ++pull) {
+    Homes& homes = tally.by_pull[static_cast<std::size_t>(pull + PULL_RANGE)];
+    homes.count = tally.quotas->homes(pull);
+    homes.with_room = tally.quotas->homes_with_room(pull);
+    tally.homes_ += homes.count;
+  }
+  return tally;
+}
+
+CityTally CityTally::recount(const City& city) {
+  CityTally tally;
+  tally.counted = std::make_unique<HomeQuotas>();
+  tally.quotas = tally.counted.get();
   const int size = city.get_grid_size();
   for (int x = 0; x < size; ++x) {
     for (int y = 0; y < size; ++y) {
@@ -38,7 +64,7 @@ CityTally CityTally::count(const City& city) {
           homes.with_room += quota > 0 ? 1 : 0;
           if (population >= 0 && population <= HomeQuotas::QUOTA_RANGE &&
               HomeQuotas::counts(quota)) {
-            tally.quotas.note(pull, population, quota, 1);
+            tally.counted->note(pull, population, quota, 1);
           } else {
             tally.odd.push_back({pull, quota});
           }
@@ -53,7 +79,7 @@ CityTally CityTally::count(const City& city) {
 std::int64_t CityTally::growth_at(int rate) const {
   // As a home works its growth out: what its pull wants at the rate, held to its quota.
   const auto wanted = [rate](int pull) { return Residential::wanted_growth(pull, rate); };
-  std::int64_t growth = quotas.growth(wanted);
+  std::int64_t growth = quotas->growth(wanted);
   for (const OddHome& home : odd) {
     growth += saturate(std::min(wanted(home.pull), home.quota));
   }

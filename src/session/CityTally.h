@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Building.h"
@@ -9,12 +10,19 @@
 #include "HomeQuotas.h"
 
 // The sums behind a city's outlook before they are held at the 32-bit limits, and its homes
-// counted by what decides their growth, read in one pass over the buildings. With them, what a
-// change of the growth rate, or of a few homes, does to the outlook follows exactly even where
-// the outlook itself sits at a limit: a large city's Population Change and Revenue often do.
+// counted by what decides their growth. With them, what a change of the growth rate, or of a few
+// homes, does to the outlook follows exactly even where the outlook itself sits at a limit: a
+// large city's Population Change and Revenue often do.
+//
+// A tally reads them from the city's running figures where it keeps them (City::running_sums),
+// in the time a few histograms take, and only otherwise (a home outside what play makes, mines
+// at a limit) in one pass over the buildings. It is the city's as it stands: valid until the
+// city changes.
 class CityTally {
  public:
   static CityTally count(const City& city);
+  // Always in a pass over the buildings: the judge of the other way.
+  static CityTally recount(const City& city);
 
   // The totals the outlook and the growth rate are the limited forms of: the growth of every home
   // and the revenue of every mine, each as its building gives it, and every building's part of
@@ -55,9 +63,11 @@ class CityTally {
   std::int64_t homes_ = 0;
   std::int64_t beside_health = 0;
   std::array<Homes, 2 * PULL_RANGE + 1> by_pull{};
-  // The homes whose population and quota lie within what play makes, by pull and quota; the
-  // others (from a hand-edited save) one by one.
-  HomeQuotas quotas;
+  // The homes whose population and quota lie within what play makes, by pull and quota: the
+  // city's own, or those counted in the pass (`counted`); the others (from a hand-edited save)
+  // one by one.
+  std::unique_ptr<HomeQuotas> counted;
+  const HomeQuotas* quotas = nullptr;
   struct OddHome {
     int pull;
     std::int64_t quota;
