@@ -55,10 +55,11 @@ set(city_links_words save)
 set(city_layer_console ConsoleBuffer GameEngine)
 set(city_links_console words)
 
-set(city_layer_screen AnswerLine Canvas ChartPicker HelpPager HelpText HintLine KeyDecoder
-                      LineEditor MapCursor MapLayout MapViewport MessageLine PanelLayout
-                      PreviewLines ScreenGame ScreenGeometry ScreenKeys ScreenLayout ScreenQuestion
-                      ScreenText SequenceKeys SmallTerminalNotice TurnChart)
+set(city_layer_screen AnswerLine BestCellsPicker Canvas ChartPicker HelpPager HelpText HintLine
+                      KeyDecoder LineEditor MapCursor MapLayout MapViewport MessageLine
+                      OverlayPicker PanelLayout PreviewLines ScreenGame ScreenGeometry ScreenKeys
+                      ScreenLayout ScreenQuestion ScreenText SequenceKeys SmallTerminalNotice
+                      TurnChart)
 set(city_links_screen words)
 
 # The full-screen mode (city --screen) draws with ncurses, the wide-character library. Without it

@@ -191,7 +191,7 @@ TEST(CommandLineArgvTest, LeavesOutTheProgramName) {
 
 // The usage lists every key of the full screen from its tables, a line each, in their order:
 // the moves, the kinds' letters with their names, then each command of the table of keys with
-// its line of the help; and no key but those.
+// its line of the help, and Tab, which shows the rest of the hint line; and no key but those.
 TEST(CommandLineUsageTest, ListsEveryKeyOfTheScreenFromItsTables) {
   std::istringstream in;
   std::ostringstream out;
@@ -230,12 +230,14 @@ TEST(CommandLineUsageTest, ListsEveryKeyOfTheScreenFromItsTables) {
   for (const std::string& name : names) {
     EXPECT_NE(listed[1].second.find(name), std::string::npos) << name;
   }
-  ASSERT_EQ(listed.size(), 2 + ScreenKeys::COMMANDS.size());
+  // Then Tab, which pages the hint line.
+  ASSERT_EQ(listed.size(), 2 + ScreenKeys::COMMANDS.size() + 1);
   for (std::size_t i = 0; i < ScreenKeys::COMMANDS.size(); ++i) {
     const ScreenKeys::Command& command = ScreenKeys::COMMANDS[i];
     EXPECT_EQ(listed[2 + i].first, std::string(1, command.key));
     EXPECT_EQ(listed[2 + i].second, command.help);
   }
+  EXPECT_EQ(listed.back().first, "Tab");
 }
 
 }  // namespace

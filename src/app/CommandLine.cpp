@@ -96,6 +96,8 @@ std::string screen_keys() {
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
     text += usage_line(std::string("  ").append(1, command.key), command.help);
   }
+  text +=
+      usage_line("  Tab", "show the other keys on the hint line, where it cannot hold them all");
   return text;
 }
 

@@ -48,6 +48,7 @@ ScreenGame::ScreenGame(const std::optional<std::string>& city_file, CityHistory:
     load_city(*city_file);
   }
   refresh_preview();
+  refresh_overlay_and_advice();
   settle();
 }
 
@@ -58,6 +59,7 @@ void ScreenGame::resize(int new_rows, int new_columns) {
     map.fit(session.city().get_grid_size(), rows, columns);
   }
   refresh_preview();
+  refresh_overlay_and_advice();
   settle();
 }
 
@@ -82,6 +84,7 @@ void ScreenGame::press(const ScreenKey& key) {
   // Whatever the key did, even one that ran out of memory: the preview needs none, and neither
   // does the view.
   refresh_preview();
+  refresh_overlay_and_advice();
   settle();
 }
 
@@ -121,6 +124,9 @@ void ScreenGame::press_key(const ScreenKey& key) {
       break;
     case Mode::CHART:
       press_in_chart(key);
+      break;
+    case Mode::BEST_CELLS:
+      press_in_best_cells(key);
       break;
     case Mode::DONE:
       break;
@@ -170,6 +176,9 @@ void ScreenGame::press_in_play(const ScreenKey& key) {
     case ScreenKey::ENTER:
     case ScreenKey::ESCAPE:
       return;
+    case ScreenKey::TAB:
+      ++hint_page;
+      return;
     case ScreenKey::FUNCTION:
       if (key.number == 1) {
         return open_help();
@@ -218,6 +227,29 @@ void ScreenGame::press_in_play(const ScreenKey& key) {
     case ScreenKeys::Action::CHART:
       mode = Mode::CHART;
       return chart.open(session.turns().size());
+    case ScreenKeys::Action::OVERLAY:
+      return overlay.next();
+    case ScreenKeys::Action::BEST_CELLS:
+      return open_best_cells();
+  }
+}
+
+void ScreenGame::open_best_cells() {
+  best_cells.open(session.best_cells(CityArea::whole(session.city())));
+  mode = Mode::BEST_CELLS;
+}
+
+void ScreenGame::press_in_best_cells(const ScreenKey& key) {
+  if (best_cells.press(key)) {
+    return;
+  }
+  mode = Mode::PLAY;
+  if (key.code == ScreenKey::ENTER) {
+    if (const std::optional<Coordinates> cell = best_cells.cell()) {
+      map.place(*cell);
+    }
+  } else if (key.code == ScreenKey::INTERRUPT) {
+    ask_to_quit();
   }
 }
 
@@ -456,6 +488,7 @@ void ScreenGame::redo() {
 
 void ScreenGame::start_playing() {
   mode = Mode::PLAY;
+  overlay.off();
   map.reset();
   map.fit(session.city().get_grid_size(), rows, columns);
 }
@@ -473,6 +506,32 @@ void ScreenGame::refresh_preview() {
       // A city's trial takes no memory; were it ever short, the panel would show no preview
       // until the next key, rather than one of another cell.
     }
+  }
+}
+
+void ScreenGame::refresh_overlay_and_advice() {
+  if (!session.has_city()) {
+    return;
+  }
+  const MapViewport& view = map.view();
+  overlay.refresh(session, {view.origin(), view.columns(), view.rows()});
+  if (advice_changes == session.changes()) {
+    return;
+  }
+  const City& city = session.city();
+  // A large city is searched where the player looks: the whole of it would cost a key tens of
+  // milliseconds.
+  const std::size_t cells = static_cast<std::size_t>(city.get_grid_size()) *
+                            static_cast<std::size_t>(city.get_grid_size());
+  const CityArea area = cells <= City::CHECKED_CELLS
+                            ? CityArea::whole(city)
+                            : CityArea{view.origin(), view.columns(), view.rows()};
+  advice_changes.reset();
+  try {
+    advice = session.advice(area);
+    advice_changes = session.changes();
+  } catch (const std::bad_alloc&) {
+    // No advice until a key finds the memory.
   }
 }
 
