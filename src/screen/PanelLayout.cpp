@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "AdvisorLine.h"
@@ -96,19 +97,23 @@ void PanelLayout::draw(Canvas& canvas, const ScreenGame& game, int left, int bot
   const std::string text = city.get_kind_at(game.get_cursor()) == nullptr
                                ? empty.str()
                                : view.information(game.get_cursor(), game.shows_long_information());
+  // The long information of a home quotes its quota, a word it explains nowhere else: the
+  // panel says what it is on the line after.
+  const BuildingKind* kind = city.get_kind_at(game.get_cursor());
+  const bool explains_quota =
+      game.shows_long_information() && kind != nullptr && kind->category == Building::RESIDENTIAL;
   std::string_view information = text;
   while (true) {
     const std::size_t end = information.find('\n');
     lines.emplace_back(information.substr(0, end));
+    if (explains_quota &&
+        lines.back().find(std::get<HomeLabels>(kind->labels).quota_open) != std::string::npos) {
+      lines.emplace_back("(Quota: the room left, Max Population - Population)");
+    }
     if (end == std::string_view::npos) {
       break;
     }
     information.remove_prefix(end + 1);
-  }
-  // The long information of a home quotes its quota, a word it explains nowhere else.
-  const BuildingKind* kind = city.get_kind_at(game.get_cursor());
-  if (game.shows_long_information() && kind != nullptr && kind->category == Building::RESIDENTIAL) {
-    lines.emplace_back("(Quota: what the home still has room for, Max Population - Population)");
   }
   lines.emplace_back();
   if (game.has_preview()) {
