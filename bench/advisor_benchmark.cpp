@@ -92,10 +92,13 @@ void mines_overlay(benchmark::State& state) {
 // for the rule that makes the advisor look hardest: its budget lies idle, so every kind is
 // looked for.
 void advice(benchmark::State& state) {
-  const std::unique_ptr<City> city = city_with_empty_cells(20);
+  CityGenerator::Options options = full_city(SIDE);
+  options.empty_percent = 20;
+  options.budget = 1000003;
+  options.turn = 4;
+  const std::unique_ptr<City> city = CityGenerator::city(options);
   const std::vector<TurnFigures> idle{
       {1, 0, 1000000, 0}, {2, 0, 1000001, 1}, {3, 0, 1000002, 1}, {4, 0, 1000003, 1}};
-  city->restore_budget_and_turn(1000003, 4);
   const City::NextTurn next{1, 1};
   const CityArea area = state.range(0) == 0 ? CityArea::whole(*city) : view_of(state);
   for (auto _ : state) {
