@@ -55,15 +55,6 @@ std::int64_t HomeQuotas::Group::held_growth(std::int64_t wanted) const {
   return -populations_below.sum + wanted * (homes - populations_below.homes);
 }
 
-std::int64_t HomeQuotas::homes_with_room(int pull) const {
-  const Group& group = group_of(pull);
-  std::int64_t with_room = 0;
-  for (std::size_t quota = QUOTA_RANGE + 1; quota < group.count.size(); ++quota) {
-    with_room += group.count[quota];
-  }
-  return with_room;
-}
-
 std::optional<FigureDrift> HomeQuotas::drift_from(const HomeQuotas& recounted) const {
   if (overfull != recounted.overfull) {
     return FigureDrift{"the homes above their maximum", overfull, recounted.overfull};
@@ -72,15 +63,18 @@ std::optional<FigureDrift> HomeQuotas::drift_from(const HomeQuotas& recounted) c
     const Group& kept = groups[i];
     const Group& fresh = recounted.groups[i];
     // Most often all agree: the histograms are compared whole first, each in one go.
-    if (kept.homes == fresh.homes && kept.quotas == fresh.quotas &&
-        kept.populations == fresh.populations && kept.count == fresh.count &&
-        kept.count_by_population == fresh.count_by_population) {
+    if (kept.homes == fresh.homes && kept.with_room == fresh.with_room &&
+        kept.quotas == fresh.quotas && kept.populations == fresh.populations &&
+        kept.count == fresh.count && kept.count_by_population == fresh.count_by_population) {
       continue;
     }
     const std::string group =
         " of the homes of pull " + std::to_string(static_cast<int>(i) - PULL_RANGE);
     if (kept.homes != fresh.homes) {
       return FigureDrift{"the number" + group, kept.homes, fresh.homes};
+    }
+    if (kept.with_room != fresh.with_room) {
+      return FigureDrift{"the number" + group + " with room", kept.with_room, fresh.with_room};
     }
     if (kept.quotas != fresh.quotas) {
       return FigureDrift{"the sum of the quotas" + group, kept.quotas, fresh.quotas};
