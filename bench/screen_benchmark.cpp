@@ -53,40 +53,44 @@ void press_and_compose(ScreenGame& game, const ScreenKey& key) {
 
 // Across the map and back to its first column, a row further down each time: the view scrolls
 // with every move once the cursor reaches its edge.
-void move_cursor(benchmark::State& state) {
-  const std::unique_ptr<ScreenGame> game = full_city_game(state);
-  if (!game) {
-    return;
-  }
+void move_across(benchmark::State& state, ScreenGame& game) {
   for (auto _ : state) {
-    if (game->get_cursor().x == SIDE - 1) {
-      press_and_compose(*game, ScreenKey::pressed(ScreenKey::HOME));
-      press_and_compose(*game, ScreenKey::pressed(ScreenKey::DOWN));
+    if (game.get_cursor().x == SIDE - 1) {
+      press_and_compose(game, ScreenKey::pressed(ScreenKey::HOME));
+      press_and_compose(game, ScreenKey::pressed(ScreenKey::DOWN));
     } else {
-      press_and_compose(*game, ScreenKey::pressed(ScreenKey::RIGHT));
+      press_and_compose(game, ScreenKey::pressed(ScreenKey::RIGHT));
     }
+  }
+}
+
+void move_cursor(benchmark::State& state) {
+  if (const std::unique_ptr<ScreenGame> game = full_city_game(state)) {
+    move_across(state, *game);
   }
 }
 
 // Demolishing and building again at the cursor, one per iteration: each a change to the city,
 // after which the status is brought up to date. A demolition refunds nothing: where the budget
 // runs short, a turn unmeasured brings in the mines' revenue.
-void build_or_demolish(benchmark::State& state) {
-  const std::unique_ptr<ScreenGame> game = full_city_game(state);
-  if (!game) {
-    return;
-  }
+void build_and_demolish(benchmark::State& state, ScreenGame& game) {
   for (auto _ : state) {
-    const bool empty = game->get_city()->is_empty_at(game->get_cursor());
-    if (empty && !game->get_city()->can_construct(Building::HOUSE)) {
+    const bool empty = game.get_city()->is_empty_at(game.get_cursor());
+    if (empty && !game.get_city()->can_construct(Building::HOUSE)) {
       state.PauseTiming();
-      game->press(ScreenKey::typed("n"));
+      game.press(ScreenKey::typed("n"));
       state.ResumeTiming();
     }
-    press_and_compose(*game, ScreenKey::typed(empty ? "e" : "d"));
+    press_and_compose(game, ScreenKey::typed(empty ? "e" : "d"));
   }
-  if (game->message_is_refusal()) {
-    state.SkipWithError(game->get_message().c_str());
+  if (game.message_is_refusal()) {
+    state.SkipWithError(game.get_message().c_str());
+  }
+}
+
+void build_or_demolish(benchmark::State& state) {
+  if (const std::unique_ptr<ScreenGame> game = full_city_game(state)) {
+    build_and_demolish(state, *game);
   }
 }
 
@@ -198,36 +202,14 @@ std::unique_ptr<ScreenGame> overlaid_game(benchmark::State& state) {
 // The keys of the benchmarks above, with an overlay on or off: moving the cursor (the view
 // scrolling as it goes), a build or a demolition, and a turn.
 void overlaid_move(benchmark::State& state) {
-  const std::unique_ptr<ScreenGame> game = overlaid_game(state);
-  if (!game) {
-    return;
-  }
-  for (auto _ : state) {
-    if (game->get_cursor().x == SIDE - 1) {
-      press_and_compose(*game, ScreenKey::pressed(ScreenKey::HOME));
-      press_and_compose(*game, ScreenKey::pressed(ScreenKey::DOWN));
-    } else {
-      press_and_compose(*game, ScreenKey::pressed(ScreenKey::RIGHT));
-    }
+  if (const std::unique_ptr<ScreenGame> game = overlaid_game(state)) {
+    move_across(state, *game);
   }
 }
 
 void overlaid_build_or_demolish(benchmark::State& state) {
-  const std::unique_ptr<ScreenGame> game = overlaid_game(state);
-  if (!game) {
-    return;
-  }
-  for (auto _ : state) {
-    const bool empty = game->get_city()->is_empty_at(game->get_cursor());
-    if (empty && !game->get_city()->can_construct(Building::HOUSE)) {
-      state.PauseTiming();
-      game->press(ScreenKey::typed("n"));
-      state.ResumeTiming();
-    }
-    press_and_compose(*game, ScreenKey::typed(empty ? "e" : "d"));
-  }
-  if (game->message_is_refusal()) {
-    state.SkipWithError(game->get_message().c_str());
+  if (const std::unique_ptr<ScreenGame> game = overlaid_game(state)) {
+    build_and_demolish(state, *game);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "CitySession.h"
 #include "CityTally.h"
 #include "MapOverlay.h"
+#include "PreviewGain.h"
 #include "Saturation.h"
 #include "SmallCity.h"
 
@@ -81,19 +82,6 @@ const RandomCity CITIES[] = {
 };
 
 class BuildGainsTest : public ::testing::TestWithParam<RandomCity> {};
-
-// The figure the preview gives at an empty cell for a build of the kind: the change it makes to
-// the Population Change, or to the Revenue for a mine; nothing where it leaves the figure out.
-std::optional<std::int64_t> previewed(const CitySession::Preview& preview, std::size_t kind) {
-  const City::Figures& after = preview.built[kind];
-  if (!after.outlook || !preview.now.outlook) {
-    return std::nullopt;
-  }
-  if (BuildGains::measure_of(BuildingKind::ALL[kind]) == BuildGains::Measure::REVENUE) {
-    return std::int64_t{after.outlook->revenue} - preview.now.outlook->revenue;
-  }
-  return std::int64_t{after.outlook->population_growth} - preview.now.outlook->population_growth;
-}
 
 CityArea view_of(const RandomCity& random_city, const City& city) {
   return random_city.view.columns > 0 ? random_city.view : CityArea::whole(city);
@@ -156,7 +144,7 @@ TEST_P(BuildGainsTest, OverlaysAndBestCellsGiveThePreviewsFigures) {
       ++empty_cells;
       const CitySession::Preview preview = session.preview_at({x, y});
       for (std::size_t k = 0; k < overlays.size(); ++k) {
-        const std::optional<std::int64_t> expected = previewed(preview, k);
+        const std::optional<std::int64_t> expected = previewed_gain(preview, BuildingKind::ALL[k]);
         ASSERT_EQ(overlays[k].at({x, y}), expected)
             << BuildingKind::ALL[k].name << " at " << x << "," << y;
         if (!expected) {

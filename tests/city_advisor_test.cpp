@@ -18,6 +18,7 @@
 #include "CityArea.h"
 #include "CitySession.h"
 #include "CityTally.h"
+#include "PreviewGain.h"
 #include "SaveFile.h"
 #include "SmallCity.h"
 #include "TurnFigures.h"
@@ -38,16 +39,11 @@ CityAdvisor::Advice advice_for(City& city, const std::vector<TurnFigures>& story
 }
 
 // The figure the preview gives for a build of the kind at the cell, on the same city.
-std::int64_t previewed(std::unique_ptr<City> same_city, const BuildingKind& kind,
-                       const Coordinates& at) {
+std::optional<std::int64_t> previewed(std::unique_ptr<City> same_city, const BuildingKind& kind,
+                                      const Coordinates& at) {
   CitySession session;
   session.load(std::move(same_city));
-  const CitySession::Preview preview = session.preview_at(at);
-  const City::Figures& after = preview.built[static_cast<std::size_t>(kind.type - 1)];
-  if (BuildGains::measure_of(kind) == BuildGains::Measure::REVENUE) {
-    return std::int64_t{after.outlook->revenue} - preview.now.outlook->revenue;
-  }
-  return std::int64_t{after.outlook->population_growth} - preview.now.outlook->population_growth;
+  return previewed_gain(session.preview_at(at), kind);
 }
 
 struct Case {

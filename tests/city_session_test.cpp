@@ -20,6 +20,7 @@
 #include "CityArea.h"
 #include "CityGenerator.h"
 #include "MapOverlay.h"
+#include "PreviewGain.h"
 #include "SaveFile.h"
 #include "SmallCity.h"
 
@@ -242,19 +243,6 @@ TEST(CitySessionTest, StaysInStepThroughRandomPlayAtTheLimits) {
   }
 }
 
-// The gain the preview gives at an empty cell for a build of the kind, or nothing where it
-// leaves the figure out: the change to the Revenue for a mine, to the Population Change else.
-std::optional<std::int64_t> previewed_gain(const CitySession::Preview& preview, std::size_t kind) {
-  const City::Figures& after = preview.built[kind];
-  if (!after.outlook || !preview.now.outlook) {
-    return std::nullopt;
-  }
-  if (BuildGains::measure_of(BuildingKind::ALL[kind]) == BuildGains::Measure::REVENUE) {
-    return std::int64_t{after.outlook->revenue} - preview.now.outlook->revenue;
-  }
-  return std::int64_t{after.outlook->population_growth} - preview.now.outlook->population_growth;
-}
-
 // Through random play, what the session knows beyond one cell is its preview's: every overlay's
 // figure at every cell, the best cell of each kind and the build the advisor names; and asking
 // leaves no trace in the city, its history, its story or its mark.
@@ -297,22 +285,21 @@ TEST(CitySessionTest, WhatTheCityKnowsBeyondACellIsItsPreview) {
     for (int x = 0; x < options.grid_size; ++x) {
       for (int y = 0; y < options.grid_size; ++y) {
         if (shown.layer == MapOverlay::Layer::BUILD && session.city().is_empty_at(x, y)) {
-          const std::size_t k = static_cast<std::size_t>(shown.kind->type - 1);
-          ASSERT_EQ(figures.at({x, y}), previewed_gain(session.preview_at({x, y}), k))
+          ASSERT_EQ(figures.at({x, y}), previewed_gain(session.preview_at({x, y}), *shown.kind))
               << shown.kind->name << " at " << x << "," << y;
         }
       }
     }
     for (std::size_t k = 0; k < best.size(); ++k) {
       if (best[k].found) {
-        EXPECT_EQ(best[k].found->gain, previewed_gain(session.preview_at(best[k].found->at), k))
+        EXPECT_EQ(best[k].found->gain,
+                  previewed_gain(session.preview_at(best[k].found->at), *best[k].kind))
             << best[k].kind->name;
       }
     }
     if (advice.help) {
-      const std::size_t k = static_cast<std::size_t>(advice.help->kind->type - 1);
       EXPECT_EQ(advice.help->found->gain,
-                previewed_gain(session.preview_at(advice.help->found->at), k));
+                previewed_gain(session.preview_at(advice.help->found->at), *advice.help->kind));
     }
     ASSERT_EQ(SaveFile::text(session.city()), text);
     ASSERT_FALSE(session.city().drift().has_value());

@@ -19,6 +19,7 @@
 #include "HintLine.h"
 #include "MapOverlay.h"
 #include "OverlayView.h"
+#include "PreviewGain.h"
 #include "SaveFile.h"
 #include "ScreenGame.h"
 #include "ScreenGeometry.h"
@@ -63,15 +64,7 @@ std::unique_ptr<ScreenGame> game_of(const TempDir& folder, const std::string& sa
 
 // The preview's gain at the cursor for a build of the kind, as the overlay should show it.
 std::optional<std::int64_t> previewed_gain(const ScreenGame& game, const BuildingKind& kind) {
-  const CitySession::Preview& preview = game.get_preview();
-  const City::Figures& after = preview.built[static_cast<std::size_t>(kind.type - 1)];
-  if (!after.outlook || !preview.now.outlook) {
-    return std::nullopt;
-  }
-  if (BuildGains::measure_of(kind) == BuildGains::Measure::REVENUE) {
-    return std::int64_t{after.outlook->revenue} - preview.now.outlook->revenue;
-  }
-  return std::int64_t{after.outlook->population_growth} - preview.now.outlook->population_growth;
+  return previewed_gain(game.get_preview(), kind);
 }
 
 // o goes through every overlay of the list and back to the map alone; each figure in view is
