@@ -9,16 +9,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "BenchCities.h"
 #include "CityAdvisor.h"
-#include "CityArea.h"
 #include "CityHistory.h"
 #include "CitySession.h"
 #include "ScreenGame.h"
-#include "ScreenGeometry.h"
 #include "ScreenLayout.h"
 
 namespace {
@@ -240,21 +239,18 @@ void best_cells_key(benchmark::State& state) {
   }
 }
 
-// The advisor's work after a change to the city, as the screen does it once for each: the sums
-// from the running totals, why growth stopped, and the build in view that would help. The full
-// city's growth has stopped (its inhabitants use up far more than its health buildings add), so
-// the advisor speaks and looks.
+// The advisor's work after a change to the city, as the screen does it once for each on a city
+// this large: the sums from the running totals, and why growth stopped; the build that would
+// help is left to the list of best cells. The full city's growth has stopped (its inhabitants
+// use up far more than its health buildings add), so the advisor speaks.
 void advice_after_a_change(benchmark::State& state) {
   CitySession session;
   session.load(CityGenerator::city(full_city(SIDE)));
-  const ScreenGeometry::Map map =
-      ScreenGeometry::map(SIDE, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const CityArea view{{0, 0}, map.view_columns, map.view_rows};
   for (auto _ : state) {
-    const CityAdvisor::Advice advice = session.advice(view);
+    const CityAdvisor::Advice advice = session.advice(std::nullopt);
     benchmark::DoNotOptimize(advice.reason);
   }
-  if (session.advice(view).reason == CityAdvisor::Reason::NONE) {
+  if (session.advice(std::nullopt).reason == CityAdvisor::Reason::NONE) {
     state.SkipWithError("the advisor has nothing to say on this city");
   }
 }
@@ -289,7 +285,7 @@ BENCHMARK(best_cells_key)
     ->Args({24, 80, 20})
     ->Args({60, 240, 20})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(advice_after_a_change)->Apply(terminals);
+BENCHMARK(advice_after_a_change)->Unit(benchmark::kMicrosecond);
 BENCHMARK(preview)->ArgName("x")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(history_turn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(undone_turn)->Unit(benchmark::kMicrosecond);

@@ -185,6 +185,17 @@ TEST(CityAdvisorTest, SaysThatTheInhabitantsUsedUpTheGrowthRate) {
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(advice.help->found->gain,
             previewed(std::move(again.value()), *advice.help->kind, advice.help->found->at));
+  EXPECT_TRUE(advice.looked_for_help);
+  // Asked for the reason alone, the advisor gives it with the same figures, and looks for no
+  // build.
+  const CityAdvisor::Advice reason = CityAdvisor::advise(
+      city, CityTally::count(city), city.get_next_turn(), just_taken(city), std::nullopt);
+  EXPECT_EQ(reason.reason, Reason::RATE_USED_UP);
+  EXPECT_EQ(reason.population, 472);
+  EXPECT_EQ(reason.growth_rate, 8);
+  EXPECT_FALSE(reason.help.has_value());
+  EXPECT_FALSE(reason.looked_for_help);
+  EXPECT_EQ(AdvisorLine::forms(reason).back(), "No growth: rate 8 used up");
   // The list of the best cells says the same of the Hospital, and of every other kind.
   auto third = SaveFile::load(file);
   ASSERT_TRUE(third.ok());

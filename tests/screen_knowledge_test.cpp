@@ -182,6 +182,39 @@ TEST(ScreenKnowledgeTest, TheAdvisorSaysWhyGrowthStoppedUntilItStartsAgain) {
   EXPECT_EQ(advice->reason, CityAdvisor::Reason::NONE);
 }
 
+// On a city of more than City::CHECKED_CELLS cells, the advisor gives the reason from the running
+// figures after every change, and points to the list of best cells rather than search the city
+// each time; where the city's figures are read building by building, it says nothing.
+TEST(ScreenKnowledgeTest, OnALargeCityTheAdvisorPointsToTheBestCells) {
+  // The city of turn 36, on a grid of 210 cells a side.
+  auto loaded = SaveFile::load(GROWTH_STOPPED);
+  ASSERT_TRUE(loaded.ok());
+  const City& small = *loaded.value();
+  std::vector<SmallCity::Placed> placed;
+  for (int x = 0; x < small.get_grid_size(); ++x) {
+    for (int y = 0; y < small.get_grid_size(); ++y) {
+      if (const BuildingKind* kind = small.get_kind_at(x, y)) {
+        placed.push_back({x, y, kind->type, small.get_at(x, y)->get_population()});
+      }
+    }
+  }
+  const TempDir folder;
+  const auto game = game_of(folder, SmallCity::save_text(210, placed, 21862, 36));
+  ASSERT_GT(210u * 210u, City::CHECKED_CELLS);
+  ASSERT_NE(game->get_advice(), nullptr);
+  EXPECT_EQ(game->get_advice()->reason, CityAdvisor::Reason::RATE_USED_UP);
+  EXPECT_FALSE(game->get_advice()->help.has_value());
+  ASSERT_FALSE(game->get_advice_line().empty());
+  EXPECT_EQ(game->get_advice_line().back(), "No growth: rate 8 used up; b best cells");
+  // The list finds the Hospital the small city's advisor names.
+  type(*game, "b");
+  EXPECT_EQ(game->get_best_cells().table()[HOSPITAL - 1].found->gain, 325);
+
+  const TempDir odd;
+  const auto odd_game = game_of(odd, SmallCity::save_text(210, {{5, 5, HOUSE, -3000}}));
+  EXPECT_TRUE(odd_game->get_advice_line().empty());
+}
+
 // The map's frame says where the map goes on beyond the view; a 20 x 20 city, the largest a new
 // game offers, fits 80 x 24 whole.
 TEST(ScreenKnowledgeTest, TheFrameSaysWhereTheMapGoesOn) {

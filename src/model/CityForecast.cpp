@@ -35,14 +35,8 @@ std::optional<CityRunningSums> CityForecast::running_sums() const {
   if (!revenue) {
     return std::nullopt;
   }
-  const int rate = saturate(totals.sums.population_growth_rate);
-  return CityRunningSums{
-      totals.sums.population,
-      totals.sums.population_growth_rate,
-      *revenue,
-      totals.quotas.growth([rate](int pull) { return Residential::wanted_growth(pull, rate); }),
-      totals.homes_beside_health,
-      &totals.quotas};
+  return CityRunningSums{totals.sums.population, totals.sums.population_growth_rate, *revenue,
+                         totals.homes_beside_health, &totals.quotas};
 }
 
 std::optional<CityNextTurn> CityForecast::running_next_turn() const {

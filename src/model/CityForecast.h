@@ -10,12 +10,12 @@
 // The sums behind the status's figures before the 32-bit limits hold them, with the homes
 // counted by pull and quota and those beside a health building, from the running totals: what a
 // front end reads to work out, without a pass over the buildings, what a change would make of
-// the figures. The quotas are the city's own, valid until it changes.
+// the figures. The quotas are the city's own, valid until it changes, and give the growth of
+// every home at any growth rate.
 struct CityRunningSums {
   std::int64_t population;
   std::int64_t growth_rate;
   std::int64_t revenue;
-  std::int64_t population_growth;
   std::int64_t homes_beside_health;
   const HomeQuotas* quotas;
 };

@@ -21,17 +21,43 @@ std::string joined(const std::vector<std::string>& hints, const std::vector<bool
   return line;
 }
 
-std::vector<bool> kept_hints(const std::vector<std::string>& hints,
-                             const std::vector<std::size_t>& importance, int width) {
-  std::vector<bool> kept(hints.size(), false);
+// The columns each hint takes, read once: a line's width is theirs and two for each gap.
+std::vector<int> widths_of(const std::vector<std::string>& hints) {
+  std::vector<int> widths;
+  widths.reserve(hints.size());
+  for (const std::string& hint : hints) {
+    widths.push_back(Utf8Text::columns_of(hint));
+  }
+  return widths;
+}
+
+// The hints kept in `kept` so far, those tried by `importance` that fit the width beside them;
+// `used` the columns the kept ones take, gaps included.
+void keep_fitting(const std::vector<int>& widths, const std::vector<std::size_t>& importance,
+                  int width, std::vector<bool>& kept, int used,
+                  const std::vector<bool>& skipped = {}) {
   for (const std::size_t place : importance) {
-    std::vector<bool> tried = kept;
-    tried[place] = true;
-    if (Utf8Text::columns_of(joined(hints, tried)) <= width) {
-      kept = std::move(tried);
+    if (kept[place] || (!skipped.empty() && skipped[place])) {
+      continue;
+    }
+    const int wider = used + (used > 0 ? 2 : 0) + widths[place];
+    if (wider <= width) {
+      kept[place] = true;
+      used = wider;
     }
   }
+}
+
+std::vector<bool> kept_hints(const std::vector<int>& widths,
+                             const std::vector<std::size_t>& importance, int width) {
+  std::vector<bool> kept(widths.size(), false);
+  keep_fitting(widths, importance, width, kept, 0);
   return kept;
+}
+
+std::vector<bool> kept_hints(const std::vector<std::string>& hints,
+                             const std::vector<std::size_t>& importance, int width) {
+  return kept_hints(widths_of(hints), importance, width);
 }
 
 }  // namespace
@@ -112,25 +138,23 @@ bool all_kept(const std::vector<bool>& kept) {
 // The pages of the map's hints where the line cannot hold them all, each with room for MORE at
 // its end: "? keys", "q quit" and as many of the hints not shown before as fit, in their order
 // of importance. A page that could show nothing new ends them.
-std::vector<std::vector<bool>> hint_pages(const MapHints& list, int columns) {
-  const int room = columns - Utf8Text::columns_of(std::string("  ") + HintLine::MORE);
-  std::vector<bool> shown(list.hints.size(), false);
+std::vector<std::vector<bool>> hint_pages(const MapHints& list, const std::vector<int>& widths,
+                                          int columns) {
+  const int room = columns - 2 - Utf8Text::columns_of(HintLine::MORE);
+  std::vector<bool> shown(widths.size(), false);
   std::vector<std::vector<bool>> pages;
   while (!all_kept(shown)) {
-    std::vector<bool> kept(list.hints.size(), false);
+    // The hints every page keeps, then those not shown yet.
+    std::vector<bool> kept(widths.size(), false);
+    keep_fitting(widths, list.always, room, kept, 0);
+    int used = 0;
+    for (std::size_t place = 0; place < kept.size(); ++place) {
+      used += kept[place] ? widths[place] + (used > 0 ? 2 : 0) : 0;
+    }
+    keep_fitting(widths, list.importance, room, kept, used, shown);
     bool news = false;
-    for (const std::size_t place : list.importance) {
-      const bool always =
-          std::find(list.always.begin(), list.always.end(), place) != list.always.end();
-      if (shown[place] && !always) {
-        continue;
-      }
-      std::vector<bool> tried = kept;
-      tried[place] = true;
-      if (Utf8Text::columns_of(joined(list.hints, tried)) <= room) {
-        kept = std::move(tried);
-        news = news || !shown[place];
-      }
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      news = news || (kept[i] && !shown[i]);
     }
     if (!news) {
       break;
@@ -147,15 +171,17 @@ std::vector<std::vector<bool>> hint_pages(const MapHints& list, int columns) {
 
 std::size_t HintLine::map_hint_pages(int columns) {
   const MapHints list = map_hint_list();
-  if (all_kept(kept_hints(list.hints, list.importance, columns))) {
+  const std::vector<int> widths = widths_of(list.hints);
+  if (all_kept(kept_hints(widths, list.importance, columns))) {
     return 1;
   }
-  return std::max<std::size_t>(hint_pages(list, columns).size(), 1);
+  return std::max<std::size_t>(hint_pages(list, widths, columns).size(), 1);
 }
 
 std::string HintLine::map_hints(int columns, std::size_t page) {
   const MapHints list = map_hint_list();
-  const std::vector<bool> plain = kept_hints(list.hints, list.importance, columns);
+  std::vector<int> widths = widths_of(list.hints);
+  const std::vector<bool> plain = kept_hints(widths, list.importance, columns);
   if (all_kept(plain)) {
     // The prices come last: only where everything else has room too.
     std::vector<std::string> priced = list.hints;
@@ -165,12 +191,13 @@ std::string HintLine::map_hints(int columns, std::size_t page) {
                    std::to_string(kind.price) + " ";
     }
     priced[0] += "build";
-    if (all_kept(kept_hints(priced, list.importance, columns))) {
+    widths[0] = Utf8Text::columns_of(priced[0]);
+    if (all_kept(kept_hints(widths, list.importance, columns))) {
       return joined(priced, plain);
     }
     return joined(list.hints, plain);
   }
-  const std::vector<std::vector<bool>> pages = hint_pages(list, columns);
+  const std::vector<std::vector<bool>> pages = hint_pages(list, widths, columns);
   if (pages.empty()) {
     return joined(list.hints, plain);
   }

@@ -8,7 +8,6 @@
 #include <variant>
 #include <vector>
 
-#include "AdvisorLine.h"
 #include "BestCellsList.h"
 #include "BuildingKind.h"
 #include "Canvas.h"
@@ -80,11 +79,8 @@ void PanelLayout::draw(Canvas& canvas, const ScreenGame& game, int left, int bot
   for (std::string& line : session_lines(game, room)) {
     lines.push_back(std::move(line));
   }
-  if (const CityAdvisor::Advice* advice = game.get_advice()) {
-    const std::vector<std::string> forms = AdvisorLine::forms(*advice);
-    if (!forms.empty()) {
-      lines.push_back(fitting(forms, room));
-    }
+  if (!game.get_advice_line().empty()) {
+    lines.push_back(fitting(game.get_advice_line(), room));
   }
   lines.emplace_back();
   std::ostringstream cell;

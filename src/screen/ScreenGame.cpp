@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "AdvisorLine.h"
 #include "BuildingKind.h"
 #include "CityView.h"
 #include "FileIdentity.h"
@@ -519,18 +520,37 @@ void ScreenGame::refresh_overlay_and_advice() {
     return;
   }
   const City& city = session.city();
-  // A large city is searched where the player looks: the whole of it would cost a key tens of
-  // milliseconds.
+  // On a large city the advisor gives the reason alone, from the running figures, and points to
+  // the list of best cells, which looks over the whole city when asked: a search after every
+  // change would cost every key that changes the city tens of microseconds, and more.
   const std::size_t cells = static_cast<std::size_t>(city.get_grid_size()) *
                             static_cast<std::size_t>(city.get_grid_size());
-  const CityArea area = cells <= City::CHECKED_CELLS
-                            ? CityArea::whole(city)
-                            : CityArea{view.origin(), view.columns(), view.rows()};
+  const std::optional<CityArea> area =
+      cells <= City::CHECKED_CELLS ? std::optional(CityArea::whole(city)) : std::nullopt;
   advice_changes.reset();
+  advice_line.clear();
+  if (!area && !city.running_sums()) {
+    // Nor, there, where the city's figures are read building by building (populations no play
+    // makes): the advisor would read them all again.
+    advice = CityAdvisor::Advice{};
+    advice_changes = session.changes();
+    return;
+  }
   try {
     advice = session.advice(area);
+    advice_line = AdvisorLine::forms(advice);
+    if (!advice_line.empty() && !advice.looked_for_help) {
+      for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+        if (command.action == ScreenKeys::Action::BEST_CELLS) {
+          for (std::string& form : advice_line) {
+            form.append("; ").append(1, command.key).append(" ").append(command.hint);
+          }
+        }
+      }
+    }
     advice_changes = session.changes();
   } catch (const std::bad_alloc&) {
+    advice_line.clear();
     // No advice until a key finds the memory.
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "AnswerLine.h"
 #include "BestCellsPicker.h"
@@ -105,12 +106,16 @@ class ScreenGame {
   // The best cell of each kind, found when the list opened, and the kind picked on it.
   const BestCellsPicker& get_best_cells() const { return best_cells; }
   // Why growth stopped or the budget lies idle, and the build that would help most: worked out
-  // once after every change to the city, over the whole city where it has at most
-  // City::CHECKED_CELLS cells and over the view of the time on a larger one, so that a key that
-  // changes nothing costs nothing. Null until it could be worked out.
+  // once after every change to the city, so that a key that changes nothing costs nothing; the
+  // build is looked for over the whole city where it has at most City::CHECKED_CELLS cells, and
+  // on a larger one the line points to the list of best cells instead. Null until it could be
+  // worked out.
   const CityAdvisor::Advice* get_advice() const {
     return session.has_city() && advice_changes == session.changes() ? &advice : nullptr;
   }
+  // The advice in words (AdvisorLine), its forms from the longest down; none where there is
+  // nothing to say, or no advice could be worked out.
+  const std::vector<std::string>& get_advice_line() const { return advice_line; }
   // The page of the hint line, where it cannot hold every hint at once: Tab shows the next.
   std::size_t get_hint_page() const { return hint_page; }
   // Whether the city differs from the one founded, loaded or saved: undoing back to it counts
@@ -230,6 +235,7 @@ class ScreenGame {
   OverlayPicker overlay;
   BestCellsPicker best_cells;
   CityAdvisor::Advice advice;
+  std::vector<std::string> advice_line;
   // The session's count of changes when the advice was worked out; none yet at first.
   std::optional<std::uint64_t> advice_changes;
   std::size_t hint_page = 0;

@@ -62,11 +62,7 @@ BuildGains::BuildGains(City& city, const CityTally& tally, const BuildingKind& k
       measure(measure_of(kind)),
       sum_now(measure == Measure::REVENUE ? tally.revenue() : tally.population_growth()),
       figure_now(saturate(sum_now)),
-      rate(saturate(tally.growth_rate())) {
-  if (kind.category == Building::HEALTH) {
-    growth_by_change.resize(static_cast<std::size_t>(HIGHEST_CHANGE - LOWEST_CHANGE + 1));
-  }
-}
+      rate(saturate(tally.growth_rate())) {}
 
 bool BuildGains::knows(const Coordinates& at) {
   if (!known && !unknown) {
@@ -115,6 +111,10 @@ std::int64_t BuildGains::health_gain(const Surroundings& around) {
     }
   }
   const int new_rate = saturate(tally.growth_rate() + change);
+  // Made at the first cell asked about: a city whose area has no empty cell needs none.
+  if (growth_by_change.empty()) {
+    growth_by_change.resize(static_cast<std::size_t>(HIGHEST_CHANGE - LOWEST_CHANGE + 1));
+  }
   std::optional<std::int64_t>& everyone =
       growth_by_change[static_cast<std::size_t>(change - LOWEST_CHANGE)];
   if (!everyone) {

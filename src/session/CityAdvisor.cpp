@@ -123,7 +123,8 @@ CityAdvisor::Advice why_no_growth(const CityTally& tally) {
 
 CityAdvisor::Advice CityAdvisor::advise(City& city, const CityTally& tally,
                                         const City::NextTurn& next,
-                                        std::span<const TurnFigures> story, const CityArea& area) {
+                                        std::span<const TurnFigures> story,
+                                        const std::optional<CityArea>& area) {
   Advice advice;
   if (next.population_change <= 0) {
     advice = why_no_growth(tally);
@@ -134,7 +135,11 @@ CityAdvisor::Advice CityAdvisor::advise(City& city, const CityTally& tally,
   } else {
     return advice;
   }
-  const BestCells::Table found = BestCells::find(city, tally, area, helpers_of(advice.reason));
+  if (!area) {
+    return advice;
+  }
+  advice.looked_for_help = true;
+  const BestCells::Table found = BestCells::find(city, tally, *area, helpers_of(advice.reason));
   constexpr auto PEOPLE = BuildGains::Measure::POPULATION_CHANGE;
   if (advice.reason == Reason::IDLE_BUDGET) {
     // What the budget can pay for: people first, then revenue; nothing to say where neither

@@ -42,14 +42,17 @@ class CityAdvisor {
     std::int64_t growth_rate = 0;
     int idle_turns = 0;
     std::int64_t budget_gain = 0;
-    // The build that would help most, with what it gains; none where no build would. A build
-    // the budget cannot pay for is named only where none that it can pay for helps.
+    // The build that would help most, with what it gains; none where no build would, or where
+    // none was looked for. A build the budget cannot pay for is named only where none that it
+    // can pay for helps.
     std::optional<BestCells::Best> help;
+    bool looked_for_help = false;
   };
 
   // The advice for the city as it stands: `tally` is its own, `next` what its next turn will
   // really do, `story` its figures turn by turn (CitySession::turns), and the builds are looked
-  // for in `area`. The city is tried on and left as it was.
+  // for in `area`, or nowhere without one: the reason alone costs what the tally does. The city
+  // is tried on and left as it was.
   static Advice advise(City& city, const CityTally& tally, const City::NextTurn& next,
-                       std::span<const TurnFigures> story, const CityArea& area);
+                       std::span<const TurnFigures> story, const std::optional<CityArea>& area);
 };

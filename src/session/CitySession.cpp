@@ -150,7 +150,7 @@ BestCells::Table CitySession::best_cells(const CityArea& area) {
   return BestCells::find(*city_, CityTally::count(*city_), area);
 }
 
-CityAdvisor::Advice CitySession::advice(const CityArea& area) {
+CityAdvisor::Advice CitySession::advice(const std::optional<CityArea>& area) {
   return CityAdvisor::advise(*city_, CityTally::count(*city_), next_, turns_, area);
 }
 

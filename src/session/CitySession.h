@@ -98,11 +98,11 @@ class CitySession {
   // tried on the city and taken back round the history, the story and the mark: the figures of
   // an overlay of the map for the cells of an area (MapOverlay); the cell of each kind in an area
   // where a build would gain the most (BestCells); and why growth stopped, or the budget lies
-  // idle, with the build in an area that would help most (CityAdvisor). Only once there is a
-  // city.
+  // idle, with the build in an area that would help most, where one is given (CityAdvisor).
+  // Only once there is a city.
   MapOverlay::Figures overlay(const MapOverlay::Overlay& overlay, const CityArea& area);
   BestCells::Table best_cells(const CityArea& area);
-  CityAdvisor::Advice advice(const CityArea& area);
+  CityAdvisor::Advice advice(const std::optional<CityArea>& area);
   // How many actions have changed the city in this session: a front end that keeps something
   // worked out from the city knows by it when to work it out again.
   std::uint64_t changes() const { return changes_; }

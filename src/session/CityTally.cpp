@@ -13,7 +13,6 @@ CityTally CityTally::count(const City& city) {
     return recount(city);
   }
   CityTally tally;
-  tally.population_growth_ = sums->population_growth;
   tally.revenue_ = sums->revenue;
   tally.growth_rate_ = sums->growth_rate;
   tally.population_ = sums->population;
@@ -32,6 +31,7 @@ CityTally CityTally::count(const City& city) {
 
 CityTally CityTally::recount(const City& city) {
   CityTally tally;
+  tally.population_growth_ = 0;
   tally.counted = std::make_unique<HomeQuotas>();
   tally.quotas = tally.counted.get();
   const int size = city.get_grid_size();
@@ -56,7 +56,7 @@ CityTally CityTally::recount(const City& city) {
           const int pull = health - building.number_neighboring_gold_mines();
           const std::int64_t quota = std::int64_t{building.get_max_population()} - population;
           tally.population_ += population;
-          tally.population_growth_ += building.get_population_growth();
+          *tally.population_growth_ += building.get_population_growth();
           ++tally.homes_;
           tally.beside_health += health > 0 ? 1 : 0;
           Homes& homes = tally.by_pull[static_cast<std::size_t>(pull + PULL_RANGE)];

@@ -3,11 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Building.h"
 #include "City.h"
 #include "HomeQuotas.h"
+#include "Saturation.h"
 
 // The sums behind a city's outlook before they are held at the 32-bit limits, and its homes
 // counted by what decides their growth. With them, what a change of the growth rate, or of a few
@@ -27,7 +29,11 @@ class CityTally {
   // The totals the outlook and the growth rate are the limited forms of: the growth of every home
   // and the revenue of every mine, each as its building gives it, and every building's part of
   // the growth rate.
-  std::int64_t population_growth() const { return population_growth_; }
+  // The first is worked out from the homes' quotas each time it is asked for, where the tally
+  // comes from the running totals: only a gain needs it.
+  std::int64_t population_growth() const {
+    return population_growth_ ? *population_growth_ : growth_at(saturate(growth_rate_));
+  }
   std::int64_t revenue() const { return revenue_; }
   std::int64_t growth_rate() const { return growth_rate_; }
 
@@ -55,7 +61,8 @@ class CityTally {
  private:
   CityTally() = default;
 
-  std::int64_t population_growth_ = 0;
+  // Summed in the pass over the buildings; none where the tally comes from the running totals.
+  std::optional<std::int64_t> population_growth_;
   std::int64_t revenue_ = 0;
   std::int64_t growth_rate_ = 0;
   std::int64_t population_ = 0;
