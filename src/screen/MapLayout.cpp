@@ -64,16 +64,14 @@ void MapLayout::draw(Canvas& canvas, const ScreenGame& game) {
 
   // An overlay's character replaces the map's letter where it says something of the cell.
   const MapOverlay::Figures* figures = game.get_overlay().figures();
-  const OverlayView::Shown shown = figures != nullptr
-                                       ? OverlayView::show(game.get_overlay().overlay(), *figures)
-                                       : OverlayView::Shown{};
+  const OverlayView::Shown* shown = game.get_overlay().view();
   const auto overlaid = [&](const Coordinates& at) -> char {
-    if (figures == nullptr || !figures->area.contains(at)) {
+    if (figures == nullptr || shown == nullptr || !figures->area.contains(at)) {
       return '\0';
     }
-    return shown.cells[static_cast<std::size_t>(at.y - figures->area.origin.y) *
-                           static_cast<std::size_t>(figures->area.columns) +
-                       static_cast<std::size_t>(at.x - figures->area.origin.x)];
+    return shown->cells[static_cast<std::size_t>(at.y - figures->area.origin.y) *
+                            static_cast<std::size_t>(figures->area.columns) +
+                        static_cast<std::size_t>(at.x - figures->area.origin.x)];
   };
 
   const Coordinates cursor = game.get_cursor();

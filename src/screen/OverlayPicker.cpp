@@ -23,6 +23,7 @@ void OverlayPicker::refresh(CitySession& session, const CityArea& view) {
   known = false;
   try {
     shown = session.overlay(overlay(), view);
+    drawn = OverlayView::show(overlay(), shown);
     basis = wanted;
     known = true;
   } catch (const std::bad_alloc&) {

@@ -7,6 +7,7 @@
 #include "CityArea.h"
 #include "CitySession.h"
 #include "MapOverlay.h"
+#include "OverlayView.h"
 
 // The overlay shown on the map, if any, and its figures for the part of the map in view: worked
 // out again only when the overlay, the view or the city changed, so that a key that does
@@ -23,9 +24,10 @@ class OverlayPicker {
   // The figures brought up to date with the city and the view; on a lack of memory, none until
   // the next key.
   void refresh(CitySession& session, const CityArea& view);
-  // The figures of the overlay on, for the city and the view as they were last refreshed;
-  // null while none is on or none could be worked out.
+  // The figures of the overlay on, for the city and the view as they were last refreshed, and
+  // how the map shows them (OverlayView); null while none is on or none could be worked out.
   const MapOverlay::Figures* figures() const { return is_on() && known ? &shown : nullptr; }
+  const OverlayView::Shown* view() const { return is_on() && known ? &drawn : nullptr; }
 
  private:
   std::optional<std::size_t> index;
@@ -43,4 +45,5 @@ class OverlayPicker {
   std::optional<Basis> basis;
   bool known = false;
   MapOverlay::Figures shown;
+  OverlayView::Shown drawn;
 };

@@ -69,9 +69,8 @@ void PanelLayout::draw(Canvas& canvas, const ScreenGame& game, int left, int bot
     lines = best_cells_lines(game);
   }
   // An overlay's legend first, beside the top of the map it explains.
-  if (const MapOverlay::Figures* figures = game.get_overlay().figures()) {
-    lines.push_back(
-        fitting(OverlayView::show(game.get_overlay().overlay(), *figures).legends, room));
+  if (const OverlayView::Shown* shown = game.get_overlay().view()) {
+    lines.push_back(fitting(shown->legends, room));
   }
   for (const std::string& line : view.status_lines(game.get_outlook())) {
     lines.push_back(PreviewLines::marked_at_limit(line));
