@@ -43,23 +43,25 @@ set(city_layer_model
     kinds/SilverMine)
 set(city_links_model base)
 
-set(city_layer_session CityHistory CitySession HistoryRecount)
+set(city_layer_session BestCells BuildGains CityAdvisor CityHistory CitySession CityTally
+                       HistoryRecount MapOverlay)
 set(city_links_session model)
 
 set(city_layer_save CityJournal CityKeeper EmergencySave FileIdentity JournalFormat JournalRecord
                     JournalReplay JournalWriter Recovery SaveFile)
 set(city_links_save session system)
 
-set(city_layer_words CityView RecoveryView)
+set(city_layer_words AdvisorLine BestCellsList CityView OverlayView RecoveryView)
 set(city_links_words save)
 
 set(city_layer_console ConsoleBuffer GameEngine)
 set(city_links_console words)
 
-set(city_layer_screen AnswerLine Canvas ChartPicker HelpPager HelpText HintLine KeyDecoder
-                      LineEditor MapCursor MapLayout MapViewport MessageLine PanelLayout
-                      PreviewLines ScreenGame ScreenGeometry ScreenKeys ScreenLayout ScreenQuestion
-                      ScreenText SequenceKeys SmallTerminalNotice TurnChart)
+set(city_layer_screen AnswerLine BestCellsPicker Canvas ChartPicker HelpPager HelpText HintLine
+                      KeyDecoder LineEditor MapCursor MapLayout MapViewport MessageLine
+                      OverlayPicker PanelLayout PreviewLines ScreenGame ScreenGeometry ScreenKeys
+                      ScreenLayout ScreenQuestion ScreenText SequenceKeys SmallTerminalNotice
+                      TurnChart)
 set(city_links_screen words)
 
 # The full-screen mode (city --screen) draws with ncurses, the wide-character library. Without it

@@ -89,6 +89,31 @@ CommandWords words_of(const ScreenKeys::Command& command) {
     case Action::INFORMATION:
       return {"", "show or hide the long information of the building under the cursor",
               "show or hide the long information."};
+    case Action::OVERLAY:
+      return {"",
+              "the next overlay of the map, with its legend in the panel: what a build of each "
+              "kind would give on each empty cell in view (exactly as the preview counts it), how "
+              "full each home is, what each mine earns; after the last, the map alone",
+              "show the next overlay of the map, in digits that read without colour and with a\n"
+              "legend in the panel that names it and its scale: for each kind in turn, what a\n"
+              "build would give on each empty cell in view, as the preview counts it (the next\n"
+              "turn's population change, or the revenue for a mine), 1 to 9 up to the largest,\n"
+              ".B .\n"
+              "for none and\n"
+              ".B -\n"
+              "for a loss; then how full each home is, in tenths and\n"
+              ".B *\n"
+              "once full; then what each mine earns.\n"
+              "After the last, the map alone."};
+    case Action::BEST_CELLS:
+      return {"",
+              "list, for each kind, the cell of the whole city where a build would give the most "
+              "people (or revenue, for a mine), with the figure and the price; Enter jumps there",
+              "list, for each kind, the cell of the whole city where a build would raise the\n"
+              "next turn's population the most (the revenue, for a mine), with that figure, as\n"
+              "the preview counts it, and the price, marked where the budget cannot pay; of\n"
+              "cells that give alike, the lowest column, then the lowest row.\n"
+              "Up and Down pick a kind, Enter jumps there, any other key goes back."};
     case Action::CHART:
       return {"",
               "the chart of the population, budget and revenue of every turn since the city "

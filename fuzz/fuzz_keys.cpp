@@ -6,7 +6,10 @@
 // - the game ends only on a key that quits: q, Ctrl-C, n at the question before quitting, the
 //   Enter that accepts the save offered there, or the y that lets that save replace a file;
 // - no key read while an escape sequence or a paste was under way builds, demolishes or plays
-//   a turn, and neither does any key but a typed character.
+//   a turn, and neither does any key but a typed character;
+// - the figures the screen keeps worked out between keys are those of the city as it stands: an
+//   overlay's figure at the cursor is the preview's there, for a build, and a home's or a mine's
+//   own figure otherwise.
 //
 // Each piece is a header byte and up to 63 bytes: the header's low six bits give the piece's
 // length, bit 6 flushes after it, bit 7 toggles the terminal between a size that fits the game
@@ -32,9 +35,11 @@
 #include <string_view>
 #include <vector>
 
+#include "BuildGains.h"
 #include "City.h"
 #include "FuzzSupport.h"
 #include "KeyDecoder.h"
+#include "MapOverlay.h"
 #include "ScreenGame.h"
 
 namespace {
@@ -104,6 +109,49 @@ bool leaves_scratch_folder(const std::string& answer) {
   return answer.find('/') != std::string::npos || (!answer.empty() && answer.front() == '.');
 }
 
+// The overlay's figure at the cursor, where one is on and shows it, against what the cell's
+// preview and its building say now: a figure worked out for a city or a view that changed since
+// would differ.
+void check_overlay(const ScreenGame& game) {
+  const MapOverlay::Figures* figures = game.get_overlay().figures();
+  const City* city = game.get_city();
+  const Coordinates at = game.get_cursor();
+  if (figures == nullptr || city == nullptr || !figures->area.contains(at) || !game.has_preview()) {
+    return;
+  }
+  const std::optional<std::int64_t>& shown = figures->at(at);
+  const MapOverlay::Overlay overlay = game.get_overlay().overlay();
+  std::optional<std::int64_t> expected;
+  const Building* building = city->get_at(at);
+  const BuildingKind* kind = city->get_kind_at(at);
+  switch (overlay.layer) {
+    case MapOverlay::Layer::BUILD: {
+      const CitySession::Preview& preview = game.get_preview();
+      const City::Figures& after = preview.built[static_cast<std::size_t>(overlay.kind->type - 1)];
+      if (building == nullptr && after.outlook && preview.now.outlook) {
+        const bool revenue = BuildGains::measure_of(*overlay.kind) == BuildGains::Measure::REVENUE;
+        expected = revenue ? std::int64_t{after.outlook->revenue} - preview.now.outlook->revenue
+                           : std::int64_t{after.outlook->population_growth} -
+                                 preview.now.outlook->population_growth;
+      }
+      break;
+    }
+    case MapOverlay::Layer::HOMES:
+      if (kind != nullptr && kind->category == Building::RESIDENTIAL) {
+        expected = std::int64_t{building->get_population()} * 100 / building->get_max_population();
+      }
+      break;
+    case MapOverlay::Layer::MINES:
+      if (kind != nullptr && kind->category == Building::REVENUE) {
+        expected = building->get_revenue();
+      }
+      break;
+  }
+  if (shown != expected && !(overlay.layer == MapOverlay::Layer::BUILD && figures->left_out)) {
+    fuzz::fail("the overlay's figure at the cursor is not the city's as it stands");
+  }
+}
+
 void press(ScreenGame& game, const Key& key, bool from_sequence) {
   // Only these keys must leave the city as it was; counting its buildings for every typed
   // letter too would be most of the run's work.
@@ -125,6 +173,7 @@ void press(ScreenGame& game, const Key& key, bool from_sequence) {
     fuzz::fail(from_sequence ? "a key read inside an escape sequence changed the city"
                              : "a key other than a typed character changed the city");
   }
+  check_overlay(game);
 }
 
 // The saves a game made go, so that every input starts from the same empty folder.

@@ -7,14 +7,20 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BuildGains.h"
 #include "BuildingKind.h"
 #include "City.h"
+#include "CityArea.h"
 #include "CityGenerator.h"
+#include "MapOverlay.h"
+#include "PreviewGain.h"
 #include "SaveFile.h"
 #include "SmallCity.h"
 
@@ -425,6 +431,73 @@ TEST(CitySessionTest, StaysInStepThroughRandomPlayAtTheLimits) {
     EXPECT_GT(undone, 0u);
     EXPECT_GE(session.turns().size(), 1u);
     EXPECT_LE(twin.bytes(), limits.bytes + 1024);
+  }
+}
+
+// Through random play, what the session knows beyond one cell is its preview's: every overlay's
+// figure at every cell, the best cell of each kind and the build the advisor names; and asking
+// leaves no trace in the city, its history, its story or its mark.
+TEST(CitySessionTest, WhatTheCityKnowsBeyondACellIsItsPreview) {
+  CityGenerator::Options options;
+  options.grid_size = 8;
+  options.empty_percent = 60;
+  options.max_population = 20;
+  options.budget = 5000;
+  CitySession session;
+  session.load(CityGenerator::city(options));
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coordinate(0, options.grid_size - 1);
+  std::uniform_int_distribution<std::size_t> kind(0, BuildingKind::ALL.size() - 1);
+  std::uniform_int_distribution<std::size_t> overlay(0, MapOverlay::COUNT - 1);
+  std::uniform_int_distribution<int> action(0, 9);
+  const CityArea whole = CityArea::whole(session.city());
+  for (int step = 0; step < 60; ++step) {
+    SCOPED_TRACE(::testing::Message() << "step " << step);
+    const City::Coordinates at{coordinate(random), coordinate(random)};
+    const int chosen = action(random);
+    if (chosen < 5) {
+      (void)session.construct_at(BuildingKind::ALL[kind(random)].type, at);
+    } else if (chosen < 7) {
+      (void)session.demolish_at(at);
+    } else if (chosen < 9) {
+      session.next_turn();
+    } else {
+      (void)session.undo();
+    }
+    const std::string text = SaveFile::text(session.city());
+    const std::uint64_t changes = session.changes();
+    const bool unsaved = session.has_unsaved_changes();
+    const std::size_t turns = session.turns().size();
+
+    const MapOverlay::Overlay shown = MapOverlay::overlay(overlay(random));
+    const MapOverlay::Figures figures = session.overlay(shown, whole);
+    const BestCells::Table best = session.best_cells(whole);
+    const CityAdvisor::Advice advice = session.advice(whole);
+    for (int x = 0; x < options.grid_size; ++x) {
+      for (int y = 0; y < options.grid_size; ++y) {
+        if (shown.layer == MapOverlay::Layer::BUILD && session.city().is_empty_at(x, y)) {
+          ASSERT_EQ(figures.at({x, y}), previewed_gain(session.preview_at({x, y}), *shown.kind))
+              << shown.kind->name << " at " << x << "," << y;
+        }
+      }
+    }
+    for (std::size_t k = 0; k < best.size(); ++k) {
+      if (best[k].found) {
+        EXPECT_EQ(best[k].found->gain,
+                  previewed_gain(session.preview_at(best[k].found->at), *best[k].kind))
+            << best[k].kind->name;
+      }
+    }
+    if (advice.help) {
+      EXPECT_EQ(advice.help->found->gain,
+                previewed_gain(session.preview_at(advice.help->found->at), *advice.help->kind));
+    }
+    ASSERT_EQ(SaveFile::text(session.city()), text);
+    ASSERT_FALSE(session.city().drift().has_value());
+    EXPECT_EQ(session.changes(), changes);
+    EXPECT_EQ(session.has_unsaved_changes(), unsaved);
+    EXPECT_EQ(session.turns().size(), turns);
+    ASSERT_NO_FATAL_FAILURE(expect_in_step(session));
   }
 }
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "BuildingKind.h"
@@ -201,77 +202,55 @@ TEST(CommandLineArgvTest, LeavesOutTheProgramName) {
   EXPECT_EQ(CommandLine(0, no_arguments + 1).get_request(), CommandLine::PLAY);
 }
 
-// The words of a text, as split by blanks and line ends.
-std::vector<std::string> words_of(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  std::string word;
-  while (in >> word) {
-    words.push_back(word);
-  }
-  return words;
-}
-
-// The usage of --screen names every key of the map and no other, each as a word of its own: the
-// kinds' letters before what they build, in the table's order, then one command key opening each
-// item ("d demolishes, n plays the next turn, ..."). The keys that came after the usage's words
-// (undo, redo and the chart) are left to the help that "?" shows, which the usage names.
-TEST(CommandLineUsageTest, NamesEveryKeyOfTheScreen) {
+// The usage lists every key of the full screen from its tables, a line each, in their order:
+// the moves, the kinds' letters with their names, then each command of the table of keys with
+// its line of the help, and Tab, which shows the rest of the hint line; and no key but those.
+TEST(CommandLineUsageTest, ListsEveryKeyOfTheScreenFromItsTables) {
   std::istringstream in;
   std::ostringstream out;
   std::ostringstream errors;
   ASSERT_EQ(CommandLine(std::vector<std::string>{"--help"}).run(Console{in, out}, errors), 0);
   const std::string usage = out.str();
-  const std::size_t start = usage.find("--screen");
-  const std::size_t end = usage.find("-h, --help");
-  ASSERT_NE(start, std::string::npos);
-  ASSERT_NE(end, std::string::npos);
-  // On one line: "... move it; c h s g e a build (Clinic, ..., Apartment), d demolishes, ...".
-  const std::string screen =
-      std::regex_replace(usage.substr(start, end - start), std::regex(R"(\s+)"), " ");
-  const std::size_t letters_start = screen.find("move it; ");
-  const std::size_t letters_end = screen.find(" build (");
-  const std::size_t names_end = screen.find("), ", letters_end);
-  ASSERT_NE(letters_start, std::string::npos) << screen;
-  ASSERT_NE(letters_end, std::string::npos) << screen;
-  ASSERT_NE(names_end, std::string::npos) << screen;
-
-  // The kinds' letters, each a word, then their names, in the table's order.
-  std::vector<std::string> letters;
-  std::string names;
-  for (const BuildingKind& kind : BuildingKind::ALL) {
-    letters.emplace_back(1, ScreenKeys::lower(kind.map_letter));
-    names += std::string(names.empty() ? "" : ", ") + std::string(kind.name);
-  }
-  const std::size_t after_move = letters_start + std::string("move it; ").size();
-  EXPECT_EQ(words_of(screen.substr(after_move, letters_end - after_move)), letters) << screen;
-  const std::size_t names_start = letters_end + std::string(" build (").size();
-  EXPECT_EQ(screen.substr(names_start, names_end - names_start), names) << screen;
-
-  // Then the commands, each item opened by its key as a word: keys of the table, each once, the
-  // help's and quitting's among them. Which others it names is the usage's choice (the help
-  // has them all), and the transcripts of --help hold its words.
-  std::string keys;
-  std::string items = screen.substr(names_end + 1);
-  for (std::size_t comma = items.find(", "); comma != std::string::npos;
-       comma = items.find(", ", comma + 1)) {
-    const std::vector<std::string> item = words_of(items.substr(comma + 2, 2));
-    if (!item.empty() && item.front().size() == 1) {
-      keys += item.front();
+  const std::string heading = "The keys of the full screen:\n";
+  const std::size_t start = usage.find(heading);
+  ASSERT_NE(start, std::string::npos) << usage;
+  const std::size_t end = usage.find("\n\n", start);
+  ASSERT_NE(end, std::string::npos) << usage;
+  // Each key's line with the lines it runs on to joined to it: the key, then its words.
+  std::vector<std::pair<std::string, std::string>> listed;
+  std::istringstream lines(usage.substr(start + heading.size(), end + 1 - start - heading.size()));
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_GE(line.size(), 17u) << line;
+    const std::string key = std::regex_replace(line.substr(0, 17), std::regex(R"(^\s+|\s+$)"), "");
+    const std::string words = line.substr(17);
+    if (key.empty()) {
+      ASSERT_FALSE(listed.empty()) << line;
+      listed.back().second += " " + words;
     } else {
-      ADD_FAILURE() << "an item opened by no key: " << items.substr(comma);
+      listed.emplace_back(key, words);
     }
   }
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_NE(ScreenKeys::command_of(ScreenKey::typed(std::string(1, keys[i]))), nullptr)
-        << keys[i] << " is no command of the table: " << screen;
-    EXPECT_EQ(keys.find(keys[i]), i) << keys[i] << " named twice: " << screen;
+
+  std::string letters;
+  std::vector<std::string> names;
+  for (const BuildingKind& kind : BuildingKind::ALL) {
+    letters += std::string(letters.empty() ? "" : " ") + ScreenKeys::lower(kind.map_letter);
+    names.push_back(std::string(kind.name));
   }
-  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
-    if (command.action == ScreenKeys::Action::HELP || command.action == ScreenKeys::Action::QUIT) {
-      EXPECT_NE(keys.find(command.key), std::string::npos) << command.key << ": " << screen;
-    }
+  ASSERT_GE(listed.size(), 2u);
+  EXPECT_EQ(listed[0].first, "arrows");
+  EXPECT_EQ(listed[1].first, letters);
+  for (const std::string& name : names) {
+    EXPECT_NE(listed[1].second.find(name), std::string::npos) << name;
   }
+  // Then Tab, which pages the hint line.
+  ASSERT_EQ(listed.size(), 2 + ScreenKeys::COMMANDS.size() + 1);
+  for (std::size_t i = 0; i < ScreenKeys::COMMANDS.size(); ++i) {
+    const ScreenKeys::Command& command = ScreenKeys::COMMANDS[i];
+    EXPECT_EQ(listed[2 + i].first, std::string(1, command.key));
+    EXPECT_EQ(listed[2 + i].second, command.help);
+  }
+  EXPECT_EQ(listed.back().first, "Tab");
 }
 
 }  // namespace

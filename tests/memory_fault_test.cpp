@@ -25,6 +25,7 @@
 #include "Recovery.h"
 #include "SaveFile.h"
 #include "ScreenGame.h"
+#include "ScreenLayout.h"
 #include "TempDir.h"
 
 namespace {
@@ -341,4 +342,36 @@ TEST(MemoryFaultTest, AJournaledKeyLosesNothingUnsaid) {
     }
   }
   EXPECT_GT(refusals, 0) << "no allocation failed in the turn";
+}
+
+// The keys that show what the city knows beyond one cell, each allocation failing in turn: an
+// overlay, the list of best cells. The game goes on and says so where a key could not be done,
+// the city is as it was, and the screen is drawn all the same.
+TEST(MemoryFaultTest, OverlaysAndBestCellsChangeNothingWhenMemoryRunsShort) {
+  const std::string before = CityGenerator::save_text(homes_and_mines());
+  for (const char* key : {"o", "b"}) {
+    SCOPED_TRACE(key);
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE("allocation " + std::to_string(nth));
+      TempDir dir;
+      ASSERT_TRUE(CityGenerator::save_file(homes_and_mines(), dir.file("city.txt")));
+      ScreenGame game(dir.file("city.txt"));
+      ASSERT_NE(game.get_city(), nullptr) << game.get_message();
+      // A Hospital's gains: the overlay that works out the most.
+      if (std::string(key) == "o") {
+        game.press(ScreenKey::typed("o"));
+      }
+      const bool fired = with_failing_allocation(nth, [&] { game.press(ScreenKey::typed(key)); });
+      EXPECT_FALSE(game.is_done());
+      EXPECT_EQ(SaveFile::text(*game.get_city()), before);
+      EXPECT_FALSE(game.has_unsaved_changes());
+      const ScreenFrame frame = ScreenLayout::compose(game);
+      EXPECT_FALSE(frame.lines.empty());
+      if (!fired || HasFailure()) {
+        EXPECT_EQ(game.get_mode(),
+                  std::string(key) == "b" ? ScreenGame::Mode::BEST_CELLS : ScreenGame::Mode::PLAY);
+        break;
+      }
+    }
+  }
 }

@@ -214,11 +214,12 @@ TEST(ScreenGameTest, CursorStaysOnTheGrid) {
   press(*game, Key::HOME);
   EXPECT_EQ(game->get_cursor().x, 0);
   EXPECT_EQ(game->get_cursor().y, 9);
-  // A small city's map starts at the terminal's fourth row and column.
-  game->press(Key::mouse_at(Key::Button::LEFT, true, 3 + 7, 3 + 4));
+  // A small city's cells start at the terminal's second row, below the frame's top edge, and at
+  // its fourth column, after the row numbers and the frame.
+  game->press(Key::mouse_at(Key::Button::LEFT, true, 1 + 7, 3 + 4));
   EXPECT_EQ(game->get_cursor().x, 4);
   EXPECT_EQ(game->get_cursor().y, 7);
-  game->press(Key::mouse_at(Key::Button::LEFT, true, 3 + 7, 3 + 10));  // the frame
+  game->press(Key::mouse_at(Key::Button::LEFT, true, 1 + 7, 3 + 10));  // the frame
   EXPECT_EQ(game->get_cursor().x, 4);
 }
 
@@ -632,9 +633,9 @@ TEST(ScreenGameTest, MovesForEveryMoveKey) {
 
 // No key that the game does not know changes the city: each says so and does nothing else.
 TEST(ScreenGameTest, UnknownKeysChangeNothingAndSaySo) {
-  const Key keys[] = {Key::pressed(Key::UNKNOWN), Key::function(5),      Key::pressed(Key::TAB),
-                      Key::pressed(Key::DELETE),  Key::control('a'),     Key::keypad('.'),
-                      Key::keypad('+'),           Key::typed("\xc3\xa9")};
+  const Key keys[] = {Key::pressed(Key::UNKNOWN), Key::function(5), Key::pressed(Key::DELETE),
+                      Key::control('a'),          Key::keypad('.'), Key::keypad('+'),
+                      Key::typed("\xc3\xa9")};
   for (const Key& key : keys) {
     const auto game = new_game();
     game->press(key);

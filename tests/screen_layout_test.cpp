@@ -77,21 +77,23 @@ TEST(ScreenLayoutTest, ShowsTheWholeScreenOfASmallCity) {
       game_of(folder, SmallCity::save_text(10, {{2, 5, HOUSE, 6}, {2, 4, CLINIC}}, 50, 2));
   jump(*game, 2, 5);
   const ScreenFrame frame = ScreenLayout::compose(*game);
+  // The frame's top edge numbers the columns; a map in view whole is framed all round, and the
+  // terminal's cursor stands on the cursor's cell.
   const std::vector<std::string> expected{
-      "                Turn: 2",
-      "   0123456789   Budget: $50",
-      "  +----------+  Revenue: 0",
-      " 0|          |  Max Population: 50",
-      " 1|          |  Population: 6",
-      " 2|          |  Population Change: 5",
-      " 3|          |  Population Growth Rate: 54",
-      " 4|  C       |  File: " + folder.file("city.sav"),
-      " 5|  E       |  No unsaved changes",
-      " 6|          |  Next turn: population +5, budget 0",
-      " 7|          |",
-      " 8|          |  At (2,5):",
-      " 9|          |  House",
-      "  +----------+  Population: 6",
+      "  +0---------+  Turn: 2",
+      " 0|          |  Budget: $50",
+      " 1|          |  Revenue: 0",
+      " 2|          |  Max Population: 50",
+      " 3|          |  Population: 6",
+      " 4|  C       |  Population Change: 5",
+      " 5|  E       |  Population Growth Rate: 54",
+      " 6|          |  File: " + folder.file("city.sav"),
+      " 7|          |  No unsaved changes",
+      " 8|          |  Next turn: population +5, budget 0",
+      " 9|          |",
+      "  +----------+  At (2,5):",
+      "                House",
+      "                Population: 6",
       "                Max Population: 50",
       "                Contribution to Population Growth Rate: -6",
       "                Population Growth: 5",
@@ -104,7 +106,8 @@ TEST(ScreenLayoutTest, ShowsTheWholeScreenOfASmallCity) {
       HintLine::map_hints(80),
   };
   EXPECT_EQ(frame.lines, expected);
-  EXPECT_EQ(frame.caret_row, -1);
+  EXPECT_EQ(frame.caret_row, 1 + 5);
+  EXPECT_EQ(frame.caret_column, 3 + 2);
   // The status lines are the console dialogue's.
   const CityView::StatusLines status = CityView(*game->get_city()).status_lines();
   for (std::size_t i = 0; i < status.size(); ++i) {
@@ -123,11 +126,11 @@ TEST(ScreenLayoutTest, PaintsEachCategoryAndTheCursor) {
   for (std::size_t row = 0; row < frame.lines.size(); ++row) {
     EXPECT_EQ(frame.lines[row].size(), frame.paint[row].size());
   }
-  EXPECT_EQ(frame.lines[3].substr(0, 8), " 0|CGAH ");
-  EXPECT_EQ(frame.paint[3].substr(0, 8), "   hrp# ");
+  EXPECT_EQ(frame.lines[1].substr(0, 8), " 0|CGAH ");
+  EXPECT_EQ(frame.paint[1].substr(0, 8), "   hrp# ");
   // The cursor on an empty cell is painted too, so that it shows.
   jump(*game, 4, 0);
-  EXPECT_EQ(ScreenLayout::compose(*game).paint[3].substr(0, 8), "   hrph#");
+  EXPECT_EQ(ScreenLayout::compose(*game).paint[1].substr(0, 8), "   hrph#");
 }
 
 TEST(ScreenLayoutTest, LabelsTheFarCornerOfTheLargestCity) {
@@ -140,29 +143,29 @@ TEST(ScreenLayoutTest, LabelsTheFarCornerOfTheLargestCity) {
   const ScreenFrame frame = ScreenLayout::compose(*game);
   const ScreenGeometry::Map geometry = ScreenGeometry::map(1000, 24, 80);
   ASSERT_EQ(geometry.label_width, 3);
+  ASSERT_EQ(geometry.view_columns, 29);
   const int first_column = 1000 - geometry.view_columns;
   const int first_row = 1000 - geometry.view_rows;
-  // A header line per digit, each column's number read downwards.
-  for (int i = 0; i < geometry.view_columns; ++i) {
-    std::string number;
-    for (int line = 0; line < 3; ++line) {
-      number += frame.lines[static_cast<std::size_t>(line)][static_cast<std::size_t>(4 + i)];
-    }
-    EXPECT_EQ(number, std::to_string(first_column + i));
-  }
+  // The top edge numbers the first column in view and every tenth, each where it begins; the
+  // map goes on above and to the left, and the frame says so there.
+  EXPECT_EQ(frame.lines[0], "   +971^^^^^^980^^^^^^^990^^^^^^^+" + frame.lines[0].substr(34));
   const CityView view(*game->get_city());
   for (int j = 0; j < geometry.view_rows; ++j) {
     const int y = first_row + j;
-    const std::string& line = frame.lines[static_cast<std::size_t>(4 + j)];
-    EXPECT_EQ(line.substr(0, 4), std::to_string(y) + "|");
+    const std::string& line = frame.lines[static_cast<std::size_t>(1 + j)];
+    EXPECT_EQ(line.substr(0, 4), std::to_string(y) + "<");
     for (int i = 0; i < geometry.view_columns; ++i) {
       EXPECT_EQ(line[static_cast<std::size_t>(4 + i)], view.map_cell({first_column + i, y}));
     }
     EXPECT_EQ(line[static_cast<std::size_t>(4 + geometry.view_columns)], '|');
   }
-  EXPECT_EQ(frame.paint[static_cast<std::size_t>(3 + geometry.view_rows)]
+  EXPECT_EQ(frame.lines[static_cast<std::size_t>(1 + geometry.view_rows)],
+            "   +" + std::string(29, '-') + "+");
+  EXPECT_EQ(frame.paint[static_cast<std::size_t>(geometry.view_rows)]
                        [static_cast<std::size_t>(3 + geometry.view_columns)],
             ScreenFrame::PAINT_CURSOR);
+  EXPECT_EQ(frame.caret_row, geometry.view_rows);
+  EXPECT_EQ(frame.caret_column, 3 + geometry.view_columns);
 }
 
 TEST(ScreenLayoutTest, ClicksFindTheCellsShown) {
@@ -186,7 +189,8 @@ TEST(ScreenLayoutTest, ClicksFindTheCellsShown) {
     }
   }
   EXPECT_EQ(found, geometry.view_columns * geometry.view_rows);
-  const auto corner = game->get_viewport().cell_at(4, 4);
+  // The first cell in view, below the frame's top edge and right of the row numbers.
+  const auto corner = game->get_viewport().cell_at(1, 4);
   ASSERT_TRUE(corner.has_value());
   EXPECT_EQ(corner->x, game->get_viewport().origin().x);
   EXPECT_EQ(corner->y, game->get_viewport().origin().y);
@@ -240,7 +244,7 @@ TEST(ScreenLayoutTest, TellsATerminalThatIsTooSmall) {
   EXPECT_EQ(ScreenLayout::compose(*game).lines[14], "Save to: " + folder.file("city.sav"));
   game->press(Key::pressed(Key::ESCAPE));
   game->resize(16, 60);
-  EXPECT_EQ(ScreenLayout::compose(*game).lines[1], "   0123456789   Budget: $100");
+  EXPECT_EQ(ScreenLayout::compose(*game).lines[1], " 0|E         |  Budget: $100");
 }
 
 // At every size too small for the game, down to a single cell, the notice fits, and each of its
@@ -510,14 +514,18 @@ struct MapHints {
 
 // The hint line: each hint whole or left out; "? keys" and "q quit" always stay, then the kinds,
 // then the other commands as far as they fit in the table's order, and the kinds' prices only
-// where every hint fits with them. A hint is left out only where it does not fit beside those
-// kept. Every case comes from the tables, whatever keys and kinds they hold.
+// where every hint fits with them. Where the line cannot hold every hint, it is one of pages, each
+// ending with Tab's hint: the first keeps the most important hints that fit beside it, leaving
+// none out that would fit, each page after it "? keys", "q quit" and hints not shown before, and
+// the pages together show every hint, so that every key is in reach from the smallest terminal
+// the game plays on. Every case comes from the tables, whatever keys and kinds they hold.
 TEST(ScreenLayoutTest, HintsFitTheWidthWholeInTheOrderOfImportance) {
   const MapHints map;
   const std::size_t count = map.hints.size();
   const std::string all = map.first(count);
   const std::string priced = map.line(map.importance, true);
   const auto width_of = [](const std::string& line) { return Utf8Text::columns_of(line); };
+  const std::string more = std::string("  ") + HintLine::MORE;
   struct Case {
     int columns;
     std::string hints;
@@ -526,41 +534,84 @@ TEST(ScreenLayoutTest, HintsFitTheWidthWholeInTheOrderOfImportance) {
       {400, priced},
       {width_of(priced), priced},
       {width_of(priced) - 1, all},
-      {width_of("? keys  q quit") - 1, "? keys"},
+      {width_of(all), all},
   };
-  // Just the room for the most important ones, however many: exactly those.
-  for (std::size_t kept = 1; kept <= count; ++kept) {
-    cases.push_back({width_of(map.first(kept)), map.first(kept)});
+  // Just the room for the most important ones beside Tab's hint, however many: exactly those.
+  for (std::size_t kept = 3; kept < count; ++kept) {
+    if (width_of(map.first(kept) + more) < width_of(all)) {
+      cases.push_back({width_of(map.first(kept) + more), map.first(kept) + more});
+    }
   }
   for (const Case& c : cases) {
     EXPECT_EQ(HintLine::map_hints(c.columns), c.hints) << c.columns;
   }
-  for (int columns = 1; columns <= 200; ++columns) {
-    const std::string hints = HintLine::map_hints(columns);
-    ASSERT_LE(width_of(hints), columns) << hints;
-    if (hints == priced) {
-      continue;
-    }
-    // Whole hints, in the table's order; and none left out that would have fitted beside them.
+  // The places of the hints a page shows, in the table's order, each whole.
+  const auto places_of = [&](int columns, const std::string& page) {
     std::vector<std::size_t> kept;
     std::size_t start = 0;
-    while (start < hints.size()) {
-      const std::size_t end = std::min(hints.find("  ", start), hints.size());
+    while (start < page.size()) {
+      const std::size_t end = std::min(page.find("  ", start), page.size());
       const auto found =
-          std::find(map.hints.begin(), map.hints.end(), hints.substr(start, end - start));
-      ASSERT_NE(found, map.hints.end()) << columns << ": " << hints;
+          std::find(map.hints.begin(), map.hints.end(), page.substr(start, end - start));
+      EXPECT_NE(found, map.hints.end()) << columns << ": " << page;
+      if (found == map.hints.end()) {
+        break;
+      }
       const auto place = static_cast<std::size_t>(found - map.hints.begin());
-      ASSERT_TRUE(kept.empty() || place > kept.back()) << columns << ": " << hints;
+      EXPECT_TRUE(kept.empty() || place > kept.back()) << columns << ": " << page;
       kept.push_back(place);
       start = end + 2;
     }
-    ASSERT_EQ(map.line(kept), hints);
-    for (std::size_t place = 0; place < count; ++place) {
-      if (std::find(kept.begin(), kept.end(), place) == kept.end()) {
-        std::vector<std::size_t> more = kept;
-        more.push_back(place);
-        EXPECT_GT(width_of(map.line(more)), columns)
-            << columns << ": " << map.hints[place] << " would fit beside " << hints;
+    EXPECT_EQ(map.line(kept), page);
+    return kept;
+  };
+  for (int columns = 1; columns <= 200; ++columns) {
+    const std::size_t pages = HintLine::map_hint_pages(columns);
+    ASSERT_GE(pages, 1u);
+    const std::string first = HintLine::map_hints(columns);
+    ASSERT_LE(width_of(first), columns) << first;
+    if (first == priced || first == all) {
+      ASSERT_EQ(pages, 1u);
+      continue;
+    }
+    if (first.size() < more.size() || first.substr(first.size() - more.size()) != more) {
+      // Narrower than any terminal the game plays on, there is no room for pages: the most
+      // important hints that fit, whole.
+      ASSERT_LT(columns, ScreenGeometry::MIN_COLUMNS) << first;
+      places_of(columns, first);
+      continue;
+    }
+    // Pages: each whole hints, then Tab's hint; the first leaves out none that would fit.
+    std::vector<bool> shown(count, false);
+    for (std::size_t page = 0; page < pages; ++page) {
+      const std::string line = HintLine::map_hints(columns, page);
+      ASSERT_LE(width_of(line), columns) << line;
+      ASSERT_EQ(HintLine::map_hints(columns, page + pages), line);
+      ASSERT_GE(line.size(), more.size());
+      ASSERT_EQ(line.substr(line.size() - more.size()), more) << line;
+      const std::string hints = line.substr(0, line.size() - more.size());
+      const std::vector<std::size_t> kept = places_of(columns, hints);
+      for (const std::size_t place : kept) {
+        shown[place] = true;
+      }
+      if (page == 0) {
+        for (std::size_t place = 0; place < count; ++place) {
+          if (std::find(kept.begin(), kept.end(), place) == kept.end()) {
+            std::vector<std::size_t> wider = kept;
+            wider.push_back(place);
+            EXPECT_GT(width_of(map.line(wider) + more), columns)
+                << columns << ": " << map.hints[place] << " would fit beside " << line;
+          }
+        }
+      }
+      if (columns >= ScreenGeometry::MIN_COLUMNS) {
+        EXPECT_NE(hints.find("? keys"), std::string::npos) << line;
+        EXPECT_NE(hints.find("q quit"), std::string::npos) << line;
+      }
+    }
+    if (columns >= ScreenGeometry::MIN_COLUMNS) {
+      for (std::size_t place = 0; place < count; ++place) {
+        EXPECT_TRUE(shown[place]) << columns << ": " << map.hints[place] << " on no page";
       }
     }
   }
@@ -882,7 +933,7 @@ TEST(ScreenLayoutTest, EmptyCellReadsAsEmpty) {
   const auto game = game_of(folder, SmallCity::save_text(10, {{2, 5, HOUSE, 6}}));
   jump(*game, 3, 4);
   const ScreenFrame frame = ScreenLayout::compose(*game);
-  EXPECT_NE(std::find(frame.lines.begin(), frame.lines.end(), " 9|          |  Empty cell (3,4)"),
+  EXPECT_NE(std::find(frame.lines.begin(), frame.lines.end(), "                Empty cell (3,4)"),
             frame.lines.end())
       << testing::PrintToString(frame.lines);
 }

@@ -30,7 +30,10 @@ free_key=$("$sentinels" free-key) || {
   exit 1
 }
 hints() {
-  "$sentinels" hints "$1"
+  "$sentinels" hints "$@"
+}
+hint_pages() {
+  "$sentinels" hint-pages "$1"
 }
 
 work=$(mktemp -d)
@@ -241,9 +244,10 @@ scenario_short_game() {
   keys Up c
   wait_for "Built a Clinic at (2,4) for \$50"
   # A click on the cell (6,7), as the terminal reports one: ESC [ M, then the button, the
-  # column and the row, each plus 32, counted from 1. The map's cells begin at column 3 and row 3.
-  type_text $'\e[M *+'
-  type_text $'\e[M#*+'
+  # column and the row, each plus 32, counted from 1. The map's cells begin at column 3 and row 1,
+  # counted from 0.
+  type_text $'\e[M *)'
+  type_text $'\e[M#*)'
   wait_for "At (6,7):"
   keys n
   wait_for "Turn 2 begins; the last one brought \$0"
@@ -352,7 +356,7 @@ scenario_large_city() {
   keys Enter
   expect_screen large_city_corner
   keys PPage Home
-  wait_for "At (0,982):"
+  wait_for "At (0,979):"
   keys q
   expect_end 0
   expect_no_errors
@@ -459,7 +463,8 @@ scenario_terminal_gone_under_nohup() {
     scenario_terminal_gone
 }
 
-# Without colour, the cursor is still in reverse video; with it, each category has a colour.
+# Without colour, the cursor is still in reverse video; with it, each category has a colour of
+# its own, and none is green: health buildings cyan (36), mines yellow (33), homes magenta (35).
 scenario_colour() {
   GAME_ENV="NO_COLOR=1" start_game "n  found a new city"
   keys n
@@ -469,7 +474,7 @@ scenario_colour() {
   keys c Right
   wait_for "Built a Clinic"
   local painted
-  painted=$(tmux_ capture-pane -p -e -t game | sed -n 4p)
+  painted=$(tmux_ capture-pane -p -e -t game | sed -n 2p)
   case "$painted" in
   *$'\e[3'[0-7]*) fail "colour despite NO_COLOR: $(printf '%q' "$painted")" ;;
   esac
@@ -487,13 +492,16 @@ scenario_colour() {
   wait_for "A new city"
   keys c Right s Right e Right
   wait_for "Built a House"
-  painted=$(tmux_ capture-pane -p -e -t game | sed -n 4p)
-  for colour in 32 33 36; do
+  painted=$(tmux_ capture-pane -p -e -t game | sed -n 2p)
+  for colour in 36 33 35; do
     case "$painted" in
     *$'\e['"$colour"m*) ;;
     *) fail "no colour $colour: $(printf '%q' "$painted")" ;;
     esac
   done
+  case "$painted" in
+  *$'\e[32m'*) fail "green on the map: $(printf '%q' "$painted")" ;;
+  esac
   keys q n
   expect_end 0
 }
@@ -1207,6 +1215,100 @@ scenario_preview() {
   expect_no_errors
 }
 
+# Waits until the terminal's cursor stands on the map's cell (x, y), the view's first cell at
+# (left, top): the cells begin at the fourth column, past the row numbers and the frame, and at
+# the second row, below the frame's top edge.
+expect_cursor_on() {
+  local x=$1 y=$2 left=${3:-0} top=${4:-0} start=$SECONDS
+  local expected="$((3 + x - left)) $((1 + y - top))"
+  until [ "$(tmux_ display-message -p -t game '#{cursor_x} #{cursor_y}')" = "$expected" ]; do
+    [ $((SECONDS - start)) -lt "$deadline" ] ||
+      fail "the cursor is at $(tmux_ display-message -p -t game '#{cursor_x} #{cursor_y}'), not $expected"
+    sleep 0.05
+  done
+}
+
+# The city of turn 36 whose growth stopped because its inhabitants used up the growth rate: the
+# advisor says so, with a Hospital's figure; the terminal's cursor follows the map's after every
+# move; Tab shows every page of the hint line; the Hospital's overlay, the list of best cells and
+# its jump; and once the Hospital stands, the city grows and the advisor has nothing to say.
+scenario_advisor() {
+  cp "$(dirname "$0")/cities/growth_stopped.sav" "$work/turn36.sav"
+  GAME_ENV="LC_ALL=C" start_game "Loaded turn36.sav" turn36.sav
+  wait_for "Population Growth Rate: 8"
+  wait_for "No growth: rate 8 used up; Hospital (4,5) +325"
+  expect_screen advisor_loaded
+  expect_cursor_on 0 0
+  local move x y
+  for move in "Right 1 0" "Down 1 1" "Down 1 2" "End 19 2" "NPage 19 19" "Home 0 19" "PPage 0 0" \
+    "Right 1 0"; do
+    read -r move x y <<<"$move"
+    keys "$move"
+    wait_for "At ($x,$y):"
+    expect_cursor_on "$x" "$y"
+  done
+  local page pages
+  pages=$(hint_pages 80)
+  [ "$pages" -gt 1 ] || fail "the hint line holds every key at 80 columns: no page to turn"
+  for ((page = 0; page < pages; page++)); do
+    expect_line 24 "$(hints 80 "$page")"
+    keys Tab
+  done
+  expect_line 24 "$(hints 80 0)"
+  keys o o
+  wait_for "Hospital here: 1-9 up to +325, . none, - fewer"
+  expect_screen advisor_overlay
+  expect_cursor_on 1 0
+  keys b
+  wait_for "Best cells of the whole city:"
+  wait_for "  h Hospital \$500 at (4,5): +325 people"
+  keys Down
+  wait_for "> h Hospital \$500 at (4,5): +325 people"
+  expect_screen advisor_best_cells
+  keys Enter
+  wait_for "At (4,5):"
+  expect_cursor_on 4 5
+  keys h
+  wait_for "Built a Hospital at (4,5) for \$500"
+  wait_for_no "No growth"
+  wait_for "Next turn: population +325, budget 0"
+  keys q
+  wait_for "Save before quitting?"
+  keys n
+  expect_end 0
+  expect_no_errors
+}
+
+# A 20 x 20 city, the largest a new game offers: whole at 80 x 24, framed all round; on the
+# smallest terminal the game takes, its frame says where the map goes on, and the terminal's
+# cursor stays on the map's cursor as the view scrolls.
+scenario_map_goes_on() {
+  start_game "n  found a new city"
+  keys n
+  type_text 20
+  keys Enter
+  wait_for "A new city of 20 by 20"
+  expect_line 1 "  +0---------10--------+  Turn: 1"
+  wait_for "19|                    |"
+  wait_for "  +--------------------+  "
+  expect_cursor_on 0 0
+  tmux_ resize-window -t game -x 60 -y 16
+  wait_for "11|          >"
+  expect_screen map_goes_on
+  expect_cursor_on 0 0
+  keys End NPage
+  wait_for "At (19,12):"
+  expect_cursor_on 19 12 10 1
+  keys NPage
+  wait_for "At (19,19):"
+  wait_for "19<          |"
+  expect_line 1 "  +10^^^^^^^^+  Turn: 1"
+  expect_cursor_on 19 19 10 8
+  keys q
+  expect_end 0
+  expect_no_errors
+}
+
 # At the smallest terminal the game takes, the help scrolls with Page Down to its last line, and
 # back with Page Up; any other key goes back.
 scenario_help_small() {
@@ -1350,9 +1452,10 @@ scenario_mouse_wide() {
   tmux_ send-keys -t game -H "${wheel_down[@]}" "${wheel_down[@]}" "${wheel_down[@]}"
   wait_for "At (0,9):"
   wait_for " 9|"
-  # A left press at column 300 (301 counting from 1), row 20 (21).
+  # A left press at column 300 (301 counting from 1), row 20 (21): the cells begin at column 4,
+  # past the row numbers and the frame, and at row 1, below the frame's top edge.
   tmux_ send-keys -t game -H 1b 5b 3c 30 3b 33 30 31 3b 32 31 4d 1b 5b 3c 30 3b 33 30 31 3b 32 31 6d
-  wait_for "At (296,25):"
+  wait_for "At (296,28):"
   keys q
   expect_end 0
   expect_no_errors

@@ -78,41 +78,35 @@ std::string usage_line(std::string names, std::string_view help) {
   return text.append("\n");
 }
 
-// The map's commands the usage names, in its order and its words, the key of each taken from the
-// screen's table. The others (undo, redo, the chart) are in the help that "?" shows.
-constexpr std::pair<ScreenKeys::Action, std::string_view> USAGE_COMMANDS[] = {
-    {ScreenKeys::Action::DEMOLISH, "demolishes"},
-    {ScreenKeys::Action::NEXT_TURN, "plays the next turn"},
-    {ScreenKeys::Action::INFORMATION, "shows the long information"},
-    {ScreenKeys::Action::SAVE, "saves"},
-    {ScreenKeys::Action::JUMP, "jumps to a cell"},
-    {ScreenKeys::Action::HELP, "shows the help"},
-    {ScreenKeys::Action::QUIT, "quits"},
-};
+// What --screen does; its keys follow the options.
+constexpr std::string_view SCREEN_HELP =
+    "play on the full screen of the terminal, with a live map and a cursor; its keys are below";
 
-// What --screen does, with the keys of the map: the kinds' letters and names from their table.
-const std::string& screen_help() {
-  static const std::string help = [] {
-    std::string letters;
-    std::string names;
-    for (const KindFacts& kind : KindFacts::ALL) {
-      letters.append(1, ScreenKeys::lower(kind.map_letter)).append(" ");
-      names.append(names.empty() ? "" : ", ").append(kind.name);
-    }
-    std::string text =
-        "play on the full screen of the terminal, with a live map and a cursor: arrow keys, "
-        "PgUp, PgDn, Home and End move it; " +
-        letters + "build (" + names + ")";
-    for (const auto& [action, words] : USAGE_COMMANDS) {
-      for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
-        if (command.action == action) {
-          text.append(", ").append(1, command.key).append(" ").append(words);
-        }
-      }
-    }
-    return text;
-  }();
-  return help;
+// The keys of the full screen, a line each: the moves, the kinds' letters with their names, then
+// every command of the screen's table of keys, in its order and with its line of the help.
+std::string screen_keys() {
+  std::string letters;
+  std::string names;
+  for (std::size_t i = 0; i < KindFacts::ALL.size(); ++i) {
+    const KindFacts& kind = KindFacts::ALL[i];
+    letters.append(letters.empty() ? "" : " ").append(1, ScreenKeys::lower(kind.map_letter));
+    names.append(i == 0                           ? ""
+                 : i + 1 == KindFacts::ALL.size() ? " or "
+                                                  : ", ")
+        .append(CityView::with_article(kind.name));
+  }
+  std::string text = "The keys of the full screen:\n";
+  text += usage_line("  arrows",
+                     "move the cursor a cell, ten with Shift or Ctrl; PgUp and PgDn a "
+                     "screenful, Home and End to the first or the last column");
+  text += usage_line(std::string("  ").append(letters),
+                     std::string("build ").append(names).append(" at the cursor (either case)"));
+  for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+    text += usage_line(std::string("  ").append(1, command.key), command.help);
+  }
+  text +=
+      usage_line("  Tab", "show the other keys on the hint line, where it cannot hold them all");
+  return text;
 }
 
 // The games the state folder can give back, a line each, and those still running. A folder
@@ -159,7 +153,7 @@ int list_recoverable(std::ostream& out, std::ostream& errors) {
 }  // namespace
 
 const CommandLine::Option CommandLine::OPTIONS[] = {
-    {'s', "screen", screen_help(),
+    {'s', "screen", SCREEN_HELP,
      [](CommandLine& command_line) {
        command_line.on_screen = true;
        return true;
@@ -198,6 +192,8 @@ std::string CommandLine::usage() {
     text += usage_line(names.append("--").append(option.long_name), option.help);
   }
   text += usage_line("  --", "end of options: what follows is FILE, even if it begins with '-'");
+  text += '\n';
+  text += screen_keys();
   return text.append(USAGE_TAIL);
 }
 

@@ -95,6 +95,10 @@ int City::get_population_growth() const {
   return get_outlook().population_growth;
 }
 
+std::optional<CityRunningSums> City::running_sums() const {
+  return CityForecast(grid, totals, budget).running_sums();
+}
+
 City::Outlook City::get_outlook() const {
   return CityForecast(grid, totals, budget).outlook();
 }

@@ -7,6 +7,7 @@
 #include "Building.h"
 #include "BuildingArena.h"
 #include "BuildingKind.h"
+#include "CityForecast.h"
 #include "CityGrid.h"
 #include "CityOutlook.h"
 #include "CityTotals.h"
@@ -87,6 +88,9 @@ class City {
   // held between 0 and its maximum, and of the budget once the revenue is added.
   using NextTurn = ::CityNextTurn;
   NextTurn get_next_turn() const;
+  // The sums behind the figures and the homes by what decides their growth, from the running
+  // totals (CityForecast); nothing where the outlook is read building by building instead.
+  std::optional<CityRunningSums> running_sums() const;
 
   // The figures the status shows, read together: the budget, the totals, and what the next turn
   // will bring (where it is known: see CityTrial).

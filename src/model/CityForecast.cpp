@@ -30,6 +30,15 @@ std::optional<CityOutlook> CityForecast::running_outlook() const {
   return CityOutlook{saturate(*revenue), saturate(growth)};
 }
 
+std::optional<CityRunningSums> CityForecast::running_sums() const {
+  const std::optional<std::int64_t> revenue = running_revenue();
+  if (!revenue) {
+    return std::nullopt;
+  }
+  return CityRunningSums{totals.sums.population, totals.sums.population_growth_rate, *revenue,
+                         totals.homes_beside_health, &totals.quotas};
+}
+
 std::optional<CityNextTurn> CityForecast::running_next_turn() const {
   const std::optional<std::int64_t> revenue = running_revenue();
   if (!revenue) {

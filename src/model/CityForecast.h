@@ -7,6 +7,19 @@
 #include "CityOutlook.h"
 #include "CityTotals.h"
 
+// The sums behind the status's figures before the 32-bit limits hold them, with the homes
+// counted by pull and quota and those beside a health building, from the running totals: what a
+// front end reads to work out, without a pass over the buildings, what a change would make of
+// the figures. The quotas are the city's own, valid until it changes, and give the growth of
+// every home at any growth rate.
+struct CityRunningSums {
+  std::int64_t population;
+  std::int64_t growth_rate;
+  std::int64_t revenue;
+  std::int64_t homes_beside_health;
+  const HomeQuotas* quotas;
+};
+
 // What the next turn will bring to a city and what it will really do, read from the running
 // totals where they tell it.
 //
@@ -25,6 +38,7 @@ class CityForecast {
   // From the running totals alone; nothing where the city must be read building by building.
   std::optional<CityOutlook> running_outlook() const;
   std::optional<CityNextTurn> running_next_turn() const;
+  std::optional<CityRunningSums> running_sums() const;
   // Building by building: the outlook in one pass; and the next turn in the turn's own pass,
   // with each home's growth held as the home holds it when it grows, which gives the outlook
   // too.

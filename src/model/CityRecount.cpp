@@ -33,6 +33,7 @@ std::optional<FigureDrift> CityRecount::drift() const try {
   CityTotals::Sums sums;
   std::int64_t served = 0;
   std::int64_t odd_homes = 0;
+  std::int64_t homes_beside_health = 0;
   struct Home {
     int pull;
     int population;
@@ -75,6 +76,7 @@ std::optional<FigureDrift> CityRecount::drift() const try {
     sums.max_population += building->get_max_population();
     sums.of_kind[kind.type] += 1;
     if (kind.category == Building::RESIDENTIAL) {
+      homes_beside_health += health > 0 ? 1 : 0;
       const std::int64_t quota = std::int64_t{building->get_max_population()} - population;
       if (!CityTotals::is_counted_home(population, quota)) {
         odd_homes += 1;
@@ -90,6 +92,7 @@ std::optional<FigureDrift> CityRecount::drift() const try {
           {"the maximum population", totals.sums.max_population, sums.max_population},
           {"what homes give the mines beside them", totals.served, served},
           {"the homes outside what play makes", totals.odd_homes, odd_homes},
+          {"the homes beside a health building", totals.homes_beside_health, homes_beside_health},
       })) {
     return drifted;
   }

@@ -66,6 +66,8 @@ struct CityTotals {
   // Homes whose population or quota lies outside what play makes: none of their figures is in
   // `quotas` or `served`, and while there are any, the outlook is summed building by building.
   std::int64_t odd_homes = 0;
+  // Homes with at least one health building beside them, odd ones included.
+  std::int64_t homes_beside_health = 0;
   HomeQuotas quotas;
 
   // Whether a home of this population and quota lies within what play makes, and is counted in
@@ -104,9 +106,10 @@ struct CityTotals {
     count(sums, buildings, cell, building, step);
   }
   // A home with this population and maximum, beside mines of these factors, comes or goes in
-  // `served`, `quotas` and `odd_homes`.
+  // `homes_beside_health`, `served`, `quotas` and `odd_homes`.
   void count_home(const Building& home, int population, int max_population, int mine_factor,
                   int step) {
+    homes_beside_health += home.number_neighboring_health_buildings() > 0 ? step : 0;
     const std::int64_t quota = std::int64_t{max_population} - population;
     if (!is_counted_home(population, quota)) {
       odd_homes += step;

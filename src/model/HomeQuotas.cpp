@@ -63,15 +63,18 @@ std::optional<FigureDrift> HomeQuotas::drift_from(const HomeQuotas& recounted) c
     const Group& kept = groups[i];
     const Group& fresh = recounted.groups[i];
     // Most often all agree: the histograms are compared whole first, each in one go.
-    if (kept.homes == fresh.homes && kept.quotas == fresh.quotas &&
-        kept.populations == fresh.populations && kept.count == fresh.count &&
-        kept.count_by_population == fresh.count_by_population) {
+    if (kept.homes == fresh.homes && kept.with_room == fresh.with_room &&
+        kept.quotas == fresh.quotas && kept.populations == fresh.populations &&
+        kept.count == fresh.count && kept.count_by_population == fresh.count_by_population) {
       continue;
     }
     const std::string group =
         " of the homes of pull " + std::to_string(static_cast<int>(i) - PULL_RANGE);
     if (kept.homes != fresh.homes) {
       return FigureDrift{"the number" + group, kept.homes, fresh.homes};
+    }
+    if (kept.with_room != fresh.with_room) {
+      return FigureDrift{"the number" + group + " with room", kept.with_room, fresh.with_room};
     }
     if (kept.quotas != fresh.quotas) {
       return FigureDrift{"the sum of the quotas" + group, kept.quotas, fresh.quotas};

@@ -37,6 +37,7 @@ class HomeQuotas {
   void note(int pull, int population, std::int64_t quota, int step) {
     Group& group = groups[static_cast<std::size_t>(pull + PULL_RANGE)];
     group.homes += step;
+    group.with_room += quota > 0 ? step : 0;
     group.quotas += step * quota;
     group.count[static_cast<std::size_t>(quota + QUOTA_RANGE)] += step;
     if (quota < 0) {
@@ -72,6 +73,10 @@ class HomeQuotas {
     return sum;
   }
 
+  // The homes of a pull counted, and those of them with room left below their maximum.
+  std::int64_t homes(int pull) const { return group_of(pull).homes; }
+  std::int64_t homes_with_room(int pull) const { return group_of(pull).with_room; }
+
   // The first count in which these differ from `recounted`, the same homes counted afresh;
   // nothing when every count agrees.
   std::optional<FigureDrift> drift_from(const HomeQuotas& recounted) const;
@@ -79,6 +84,9 @@ class HomeQuotas {
  private:
   struct Group {
     std::int64_t homes = 0;
+    // Those with a quota above 0, which the histogram below counts too: kept here so that no
+    // one asking needs to read it through.
+    std::int64_t with_room = 0;
     std::int64_t quotas = 0;
     // The number of homes with each quota, from -QUOTA_RANGE up.
     std::vector<std::int32_t> count;
@@ -90,6 +98,10 @@ class HomeQuotas {
     std::int64_t growth(std::int64_t wanted) const;
     std::int64_t held_growth(std::int64_t wanted) const;
   };
+
+  const Group& group_of(int pull) const {
+    return groups[static_cast<std::size_t>(pull + PULL_RANGE)];
+  }
 
   std::array<Group, 2 * PULL_RANGE + 1> groups;
   // Homes that hold more than their maximum.

@@ -35,7 +35,20 @@ void explain(std::vector<std::string>& lines, std::string term, std::string_view
 std::vector<std::string> HelpText::lines(int columns) {
   // Where the keys' descriptions start.
   constexpr std::size_t KEY_WIDTH = 17;
-  std::vector<std::string> lines{"Keys"};
+  // First of all, the short words the panel uses where its lines are short, where a player who
+  // opens the help first looks.
+  std::vector<std::string> lines{"The panel's short words"};
+  constexpr std::size_t WORD_WIDTH = 10;
+  const auto word = [&](std::string term, std::string_view meaning) {
+    explain(lines, std::move(term), meaning, WORD_WIDTH, columns);
+  };
+  word("rate", "the Population Growth Rate, which health buildings raise");
+  word("change", "the Population Change: what the homes gain at the next turn");
+  word("room", "the Max Population: how many the homes can hold");
+  word("people", "the Population");
+  word("Quota", "what a home still has room for: its Max Population less its Population");
+  lines.emplace_back();
+  lines.emplace_back("Keys");
   const auto key = [&](std::string term, std::string_view meaning) {
     explain(lines, std::move(term), meaning, KEY_WIDTH, columns);
   };
@@ -49,6 +62,7 @@ std::vector<std::string> HelpText::lines(int columns) {
     key(std::string(1, command.key), command.help);
   }
   key("F1", "show this help, as ? does");
+  key("Tab", "show the other keys on the hint line, where it cannot hold them all");
   key("Ctrl-C", "as q; at its question, quit without saving");
   key("Ctrl-L", "draw the whole screen again");
   key("a click", "move the cursor to the cell");

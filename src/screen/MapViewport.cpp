@@ -38,7 +38,7 @@ void MapViewport::scroll_to(const Coordinates& at) {
 
 std::optional<Coordinates> MapViewport::cell_at(int row, int column) const {
   const int i = column - (map.label_width + 1);
-  const int j = row - (map.label_width + 1);
+  const int j = row - ScreenGeometry::FIRST_MAP_ROW;
   if (i < 0 || i >= map.view_columns || j < 0 || j >= map.view_rows) {
     return std::nullopt;
   }

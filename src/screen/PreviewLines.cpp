@@ -70,7 +70,9 @@ std::vector<std::string> changed_figures(const City::Figures& now, const City::F
     parts.push_back("budget " + money(now.budget) + std::string(arrow) + money(after.budget));
   }
   if (parts.empty()) {
-    parts.emplace_back(paid ? "no other change" : "no change");
+    // Said so, lest a build that changes nothing yet (a mine in a city of no people) read as one
+    // that does nothing at all.
+    parts.emplace_back(paid ? "no other change" : "no figure changes now");
   }
   return parts;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "AdvisorLine.h"
 #include "BuildingKind.h"
 #include "CityView.h"
 #include "FileText.h"
@@ -55,6 +56,7 @@ ScreenGame::ScreenGame(const std::optional<std::string>& city_file, CityHistory:
     load_city(*city_file);
   }
   refresh_preview();
+  refresh_overlay_and_advice();
   settle();
 }
 
@@ -147,6 +149,7 @@ void ScreenGame::resize(int new_rows, int new_columns) {
     map.fit(session.city().get_grid_size(), rows, columns);
   }
   refresh_preview();
+  refresh_overlay_and_advice();
   settle();
 }
 
@@ -171,6 +174,7 @@ void ScreenGame::press(const ScreenKey& key) {
   // Whatever the key did, even one that ran out of memory: the preview needs none, and neither
   // does the view.
   refresh_preview();
+  refresh_overlay_and_advice();
   settle();
 }
 
@@ -213,6 +217,9 @@ void ScreenGame::press_key(const ScreenKey& key) {
       break;
     case Mode::CHART:
       press_in_chart(key);
+      break;
+    case Mode::BEST_CELLS:
+      press_in_best_cells(key);
       break;
     case Mode::DONE:
       break;
@@ -317,6 +324,9 @@ void ScreenGame::press_in_play(const ScreenKey& key) {
     case ScreenKey::ENTER:
     case ScreenKey::ESCAPE:
       return;
+    case ScreenKey::TAB:
+      ++hint_page;
+      return;
     case ScreenKey::FUNCTION:
       if (key.number == 1) {
         return open_help();
@@ -365,6 +375,29 @@ void ScreenGame::press_in_play(const ScreenKey& key) {
     case ScreenKeys::Action::CHART:
       mode = Mode::CHART;
       return chart.open(session.turns().size());
+    case ScreenKeys::Action::OVERLAY:
+      return overlay.next();
+    case ScreenKeys::Action::BEST_CELLS:
+      return open_best_cells();
+  }
+}
+
+void ScreenGame::open_best_cells() {
+  best_cells.open(session.best_cells(CityArea::whole(session.city())));
+  mode = Mode::BEST_CELLS;
+}
+
+void ScreenGame::press_in_best_cells(const ScreenKey& key) {
+  if (best_cells.press(key)) {
+    return;
+  }
+  mode = Mode::PLAY;
+  if (key.code == ScreenKey::ENTER) {
+    if (const std::optional<Coordinates> cell = best_cells.cell()) {
+      map.place(*cell);
+    }
+  } else if (key.code == ScreenKey::INTERRUPT) {
+    ask_to_quit();
   }
 }
 
@@ -638,6 +671,7 @@ void ScreenGame::redo() {
 
 void ScreenGame::start_playing() {
   mode = Mode::PLAY;
+  overlay.off();
   map.reset();
   map.fit(session.city().get_grid_size(), rows, columns);
 }
@@ -655,6 +689,51 @@ void ScreenGame::refresh_preview() {
       // A city's trial takes no memory; were it ever short, the panel would show no preview
       // until the next key, rather than one of another cell.
     }
+  }
+}
+
+void ScreenGame::refresh_overlay_and_advice() {
+  if (!session.has_city()) {
+    return;
+  }
+  const MapViewport& view = map.view();
+  overlay.refresh(session, {view.origin(), view.columns(), view.rows()});
+  if (advice_changes == session.changes()) {
+    return;
+  }
+  const City& city = session.city();
+  // On a large city the advisor gives the reason alone, from the running figures, and points to
+  // the list of best cells, which looks over the whole city when asked: a search after every
+  // change would cost every key that changes the city tens of microseconds, and more.
+  const std::size_t cells = static_cast<std::size_t>(city.get_grid_size()) *
+                            static_cast<std::size_t>(city.get_grid_size());
+  const std::optional<CityArea> area =
+      cells <= City::CHECKED_CELLS ? std::optional(CityArea::whole(city)) : std::nullopt;
+  advice_changes.reset();
+  advice_line.clear();
+  if (!area && !city.running_sums()) {
+    // Nor, there, where the city's figures are read building by building (populations no play
+    // makes): the advisor would read them all again.
+    advice = CityAdvisor::Advice{};
+    advice_changes = session.changes();
+    return;
+  }
+  try {
+    advice = session.advice(area);
+    advice_line = AdvisorLine::forms(advice);
+    if (!advice_line.empty() && !advice.looked_for_help) {
+      for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
+        if (command.action == ScreenKeys::Action::BEST_CELLS) {
+          for (std::string& form : advice_line) {
+            form.append("; ").append(1, command.key).append(" ").append(command.hint);
+          }
+        }
+      }
+    }
+    advice_changes = session.changes();
+  } catch (const std::bad_alloc&) {
+    advice_line.clear();
+    // No advice until a key finds the memory.
   }
 }
 

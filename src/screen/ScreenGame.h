@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "AnswerLine.h"
+#include "BestCellsPicker.h"
 #include "ChartPicker.h"
 #include "City.h"
+#include "CityAdvisor.h"
 #include "CityHistory.h"
 #include "CityKeeper.h"
 #include "CitySession.h"
@@ -21,6 +23,7 @@
 #include "LineEditor.h"
 #include "MapCursor.h"
 #include "MapViewport.h"
+#include "OverlayPicker.h"
 #include "SaveFile.h"
 #include "ScreenKey.h"
 #include "ScreenQuestion.h"
@@ -45,6 +48,7 @@ class ScreenGame {
     REPLACE,        // the name to save to is another file's: replace it?
     HELP,           // the keys and the kinds
     CHART,          // the city's turns since it began, one of them picked
+    BEST_CELLS,     // the best cell of each kind in the whole city, one of them picked
     DONE,           // the game is over
   };
 
@@ -102,6 +106,24 @@ class ScreenGame {
   const CitySession::Preview& get_preview() const { return preview; }
   // Whether the preview is that of the cell under the cursor, in the city as it stands.
   bool has_preview() const;
+  // The overlay on the map, if any, with its figures for the part of the map in view: worked out
+  // after a key only when the overlay, the view or the city changed.
+  const OverlayPicker& get_overlay() const { return overlay; }
+  // The best cell of each kind, found when the list opened, and the kind picked on it.
+  const BestCellsPicker& get_best_cells() const { return best_cells; }
+  // Why growth stopped or the budget lies idle, and the build that would help most: worked out
+  // once after every change to the city, so that a key that changes nothing costs nothing; the
+  // build is looked for over the whole city where it has at most City::CHECKED_CELLS cells, and
+  // on a larger one the line points to the list of best cells instead. Null until it could be
+  // worked out.
+  const CityAdvisor::Advice* get_advice() const {
+    return session.has_city() && advice_changes == session.changes() ? &advice : nullptr;
+  }
+  // The advice in words (AdvisorLine), its forms from the longest down; none where there is
+  // nothing to say, or no advice could be worked out.
+  const std::vector<std::string>& get_advice_line() const { return advice_line; }
+  // The page of the hint line, where it cannot hold every hint at once: Tab shows the next.
+  std::size_t get_hint_page() const { return hint_page; }
   // Whether the city differs from the one founded, loaded or saved: undoing back to it counts
   // as no change.
   bool has_unsaved_changes() const { return session.has_unsaved_changes(); }
@@ -177,6 +199,9 @@ class ScreenGame {
   void press_at_quit_question(const ScreenKey& key);
   void press_at_replace_question(const ScreenKey& key);
   void press_in_chart(const ScreenKey& key);
+  void open_best_cells();
+  // Picks a kind, jumps to its cell on Enter, or goes back to the map.
+  void press_in_best_cells(const ScreenKey& key);
   void open_help();
   // Scrolls the help, or goes back to where it was opened from.
   void press_in_help(const ScreenKey& key);
@@ -203,6 +228,9 @@ class ScreenGame {
 
   // The preview of the cell under the cursor, worked out again if it is out of date.
   void refresh_preview();
+  // The overlay's figures and the advice, each worked out again if it is out of date; on a lack
+  // of memory, none until the next key.
+  void refresh_overlay_and_advice();
   // Brings what the screen shows into view after a key or a resize: the answer's caret, the
   // chart's pick and the help's last page, each only where the screen shows it.
   void settle();
@@ -247,4 +275,11 @@ class ScreenGame {
   // Where the help goes back to, and its first line in view.
   Mode help_from = Mode::PLAY;
   HelpPager help;
+  OverlayPicker overlay;
+  BestCellsPicker best_cells;
+  CityAdvisor::Advice advice;
+  std::vector<std::string> advice_line;
+  // The session's count of changes when the advice was worked out; none yet at first.
+  std::optional<std::uint64_t> advice_changes;
+  std::size_t hint_page = 0;
 };

@@ -12,8 +12,12 @@ class ScreenGeometry {
   // The room kept right of the map for the status and the building's information.
   static constexpr int PANEL_WIDTH = 44;
 
-  // Where the map stands: the width of the row labels (as many header lines label the
-  // columns), and how many columns and rows of cells are in view.
+  // The row of the map's top edge, which carries the columns' numbers; the cells begin below it.
+  static constexpr int MAP_TOP = 0;
+  static constexpr int FIRST_MAP_ROW = MAP_TOP + 1;
+
+  // Where the map stands: the width of the row labels, and how many columns and rows of cells
+  // are in view.
   struct Map {
     int label_width;
     int view_columns;

@@ -15,7 +15,20 @@ struct BuildingKind;
 // live with the kinds (BuildingKind::ALL).
 class ScreenKeys {
  public:
-  enum class Action { DEMOLISH, NEXT_TURN, UNDO, REDO, SAVE, INFORMATION, CHART, JUMP, HELP, QUIT };
+  enum class Action {
+    DEMOLISH,
+    NEXT_TURN,
+    UNDO,
+    REDO,
+    SAVE,
+    INFORMATION,
+    OVERLAY,
+    BEST_CELLS,
+    CHART,
+    JUMP,
+    HELP,
+    QUIT
+  };
 
   struct Command {
     char key;  // in lower case; either case does it
@@ -36,11 +49,19 @@ class ScreenKeys {
       {'u', Action::UNDO, "undo", "undo the last build, demolition or turn"},
       {'r', Action::REDO, "redo", "redo what was undone"},
       {'l', Action::INFORMATION, "info", "show or hide the long information"},
+      {'o', Action::OVERLAY, "overlay",
+       "show the next overlay on the map, each with its legend in the panel: what a build of "
+       "each kind would give on each empty cell, how full each home is, what each mine earns; "
+       "after the last, the map alone"},
+      {'b', Action::BEST_CELLS, "best cells",
+       "list the cell of each kind in the whole city where a build would give the most, with "
+       "what it gives and its price: Up and Down pick one, Enter jumps there, any other key "
+       "goes back"},
       {'t', Action::CHART, "chart",
        "show the chart of the city's turns since it began: Left, Right, Home and End pick a "
        "turn, any other key goes back"},
       {'j', Action::JUMP, "jump", "jump to a cell, given as x y"},
-      {'?', Action::HELP, "keys", "show this help"},
+      {'?', Action::HELP, "keys", "show the help: the keys, the buildings and how a city grows"},
       {'q', Action::QUIT, "quit", "quit; a changed city is offered a save first"},
   });
 

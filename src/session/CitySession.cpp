@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "CityTally.h"
 #include "CityTrial.h"
 
 void CitySession::found(int grid_size) {
@@ -196,6 +197,18 @@ CitySession::Preview CitySession::preview_at(const Coordinates& at) {
     preview.built[i] = trial.figures_after_construct(BuildingKind::ALL[i], at);
   }
   return preview;
+}
+
+MapOverlay::Figures CitySession::overlay(const MapOverlay::Overlay& overlay, const CityArea& area) {
+  return MapOverlay::figures(overlay, *city_, CityTally::count(*city_), area);
+}
+
+BestCells::Table CitySession::best_cells(const CityArea& area) {
+  return BestCells::find(*city_, CityTally::count(*city_), area);
+}
+
+CityAdvisor::Advice CitySession::advice(const std::optional<CityArea>& area) {
+  return CityAdvisor::advise(*city_, CityTally::count(*city_), next_, turns_, area);
 }
 
 void CitySession::changed(const char* action) {

@@ -8,11 +8,15 @@
 #include <span>
 #include <vector>
 
+#include "BestCells.h"
 #include "BuildingKind.h"
 #include "City.h"
+#include "CityAdvisor.h"
+#include "CityArea.h"
 #include "CityHistory.h"
 #include "Coordinates.h"
 #include "FigureCheck.h"
+#include "MapOverlay.h"
 #include "TurnFigures.h"
 
 // One city in play and its story, kept in step with every action a front end makes.
@@ -120,6 +124,16 @@ class CitySession {
   };
   // The cell must be inside the city.
   Preview preview_at(const Coordinates& at);
+
+  // What the city knows beyond one cell, each the preview's own figures, and like the preview
+  // tried on the city and taken back round the history, the story and the mark: the figures of
+  // an overlay of the map for the cells of an area (MapOverlay); the cell of each kind in an area
+  // where a build would gain the most (BestCells); and why growth stopped, or the budget lies
+  // idle, with the build in an area that would help most, where one is given (CityAdvisor).
+  // Only once there is a city.
+  MapOverlay::Figures overlay(const MapOverlay::Overlay& overlay, const CityArea& area);
+  BestCells::Table best_cells(const CityArea& area);
+  CityAdvisor::Advice advice(const std::optional<CityArea>& area);
   // How many actions have changed the city in this session: a front end that keeps something
   // worked out from the city knows by it when to work it out again.
   std::uint64_t changes() const { return changes_; }

@@ -170,9 +170,12 @@ Terminal::Terminal() {
   colour_ = ColourChoice::wanted() && has_colors() && start_color() == OK;
   if (colour_) {
     const short background = use_default_colors() == OK ? -1 : COLOR_BLACK;
-    init_pair(HEALTH_PAIR, COLOR_GREEN, background);
+    // The terminal's own colours, told apart without red and green, which the commonest colour
+    // blindness confuses: yellow stands apart from the two bluish ones, and cyan is much lighter
+    // than magenta. The letters stay the first cue.
+    init_pair(HEALTH_PAIR, COLOR_CYAN, background);
     init_pair(REVENUE_PAIR, COLOR_YELLOW, background);
-    init_pair(HOMES_PAIR, COLOR_CYAN, background);
+    init_pair(HOMES_PAIR, COLOR_MAGENTA, background);
     init_pair(REFUSAL_PAIR, COLOR_RED, background);
   }
 }

@@ -58,12 +58,6 @@ std::string shown_safely(std::string_view text, std::size_t limit) {
   return shown;
 }
 
-// "a House", "an Apartment".
-std::string with_article(std::string_view name) {
-  const bool vowel = !name.empty() && std::string_view("AEIOU").find(name.front()) != name.npos;
-  return (vowel ? "an " : "a ") + std::string(name);
-}
-
 // The rule every kind of a category follows, with the kind's number in it.
 std::string category_rule(Building::Category category, int number) {
   const std::string quoted = std::to_string(number);
@@ -144,6 +138,27 @@ std::string CityView::building_menu_label(const BuildingKind& kind) {
 
 std::string CityView::kind_rule(const BuildingKind& kind) {
   return category_rule(kind.category, kind.rule_number) + std::string(kind.rule_note);
+}
+
+std::string CityView::signed_figure(std::int64_t change) {
+  // Inserted rather than added to a literal: g++ 12's optimiser takes "+" + std::string for an
+  // overlapping copy and warns.
+  std::string text = std::to_string(change);
+  if (change > 0) {
+    text.insert(text.begin(), '+');
+  }
+  return text;
+}
+
+std::string CityView::money(std::int64_t amount) {
+  std::string text(1, '$');
+  text += std::to_string(amount);
+  return text;
+}
+
+std::string CityView::with_article(std::string_view name) {
+  const bool vowel = !name.empty() && std::string_view("AEIOU").find(name.front()) != name.npos;
+  return (vowel ? "an " : "a ") + std::string(name);
 }
 
 std::string CityView::any_kind_of(Building::Category category) {

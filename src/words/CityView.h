@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,10 @@ class CityView {
   // like); printable text, non-ASCII included, is shown as it is. A name too long for any file
   // is shown by its beginning and "...".
   static std::string shown_name(std::string_view name);
+  // A change as the panel and the advisor write it, with its sign: "+12", "0", "-3".
+  static std::string signed_figure(std::int64_t change);
+  // An amount of money as the status writes the budget: "$21862".
+  static std::string money(std::int64_t amount);
   // A position as every message writes it: "(3,7)".
   static std::string position_of(const Coordinates& at);
 
@@ -62,6 +67,8 @@ class CityView {
   // What a kind does, with the numbers of its rule, e.g. "adds 60 / (1 + health neighbours) to
   // the growth rate".
   static std::string kind_rule(const BuildingKind& kind);
+  // A kind's name with its article: "a Clinic", "an Apartment".
+  static std::string with_article(std::string_view name);
   // Every kind of a category, each with its article, in the order of their codes: "a Clinic or a
   // Hospital".
   static std::string any_kind_of(Building::Category category);
