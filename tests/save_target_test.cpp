@@ -211,6 +211,37 @@ TargetCase shared_folder_link(const char* name, uid_t folder_owner, uid_t link_o
                     }};
 }
 
+// A save through a chain of `links` symlinks, link1 to link2 and on, the last to real.txt: the
+// kernel follows 40 links on a name and no more, and so does the save. The kernel's own answer
+// is checked beside it.
+TargetCase link_chain(const char* name, int links) {
+  const bool followed = links <= 40;
+  return TargetCase{name, Runs::ANYWHERE,
+                    [=](const fs::path& dir) {
+                      old_file(dir, "real.txt");
+                      for (int i = 1; i <= links; ++i) {
+                        fs::create_symlink(
+                            i == links ? std::string("real.txt") : "link" + std::to_string(i + 1),
+                            dir / ("link" + std::to_string(i)));
+                      }
+                      return (dir / "link1").string();
+                    },
+                    followed ? "" : "too many levels of symbolic links",
+                    [=](const fs::path& dir) {
+                      const int kernels = ::open((dir / "link1").c_str(), O_RDONLY | O_CLOEXEC);
+                      EXPECT_EQ(kernels >= 0, followed) << "the kernel disagrees";
+                      if (kernels >= 0) {
+                        ::close(kernels);
+                      } else {
+                        EXPECT_EQ(errno, ELOOP);
+                      }
+                      EXPECT_EQ(read_file(dir / "real.txt"), followed ? NEW : OLD);
+                      expect_link(dir / "link1", "link2");
+                      expect_link(dir / ("link" + std::to_string(links)), "real.txt");
+                      EXPECT_EQ(names_in(dir).size(), static_cast<std::size_t>(links) + 1);
+                    }};
+}
+
 TargetCase keeps_permissions(const char* name, mode_t mode) {
   return TargetCase{name, Runs::ANYWHERE,
                     [=](const fs::path& dir) { return old_file(dir, "city.txt", mode); }, "",
@@ -282,6 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                      expect_link(dir / "b", "a");
                      EXPECT_EQ(names_in(dir), (std::set<std::string>{"a", "b"}));
                    }},
+        link_chain("ChainOfFortyLinks", 40), link_chain("ChainOfFortyOneLinks", 41),
         TargetCase{"NamedPipe", Runs::ANYWHERE,
                    [](const fs::path& dir) -> std::optional<std::string> {
                      if (::mkfifo((dir / "pipe").c_str(), 0644) != 0) {
