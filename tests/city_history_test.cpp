@@ -453,11 +453,11 @@ TEST_P(CityHistoryRefusalTest, CountsNothingAsDone) {
     EXPECT_FALSE(history.can_undo());
     EXPECT_FALSE(history.can_redo());
     EXPECT_FALSE(history.at_mark());
-    EXPECT_EQ(SaveFile::text(*city), before);
+    EXPECT_SAME_TEXT(SaveFile::text(*city), before);
     // The history goes on from the city as it stands.
     ASSERT_TRUE(history.construct_at(CLINIC, {5, 5}));
     ASSERT_TRUE(history.undo());
-    EXPECT_EQ(SaveFile::text(*city), before);
+    EXPECT_SAME_TEXT(SaveFile::text(*city), before);
   }
 }
 

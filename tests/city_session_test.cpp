@@ -16,6 +16,7 @@
 #include "City.h"
 #include "CityForecast.h"
 #include "CityGenerator.h"
+#include "LargeText.h"
 #include "SaveFile.h"
 #include "SmallCity.h"
 
@@ -136,7 +137,7 @@ TEST(CitySessionTest, ARefusedActionChangesNothing) {
   EXPECT_FALSE(session.demolish_at({3, 3})) << "empty";
   EXPECT_FALSE(session.undo().has_value());
   EXPECT_FALSE(session.redo().has_value());
-  EXPECT_EQ(SaveFile::text(session.city()), before);
+  EXPECT_SAME_TEXT(SaveFile::text(session.city()), before);
   EXPECT_FALSE(session.has_unsaved_changes());
   expect_in_step(session);
 }
@@ -149,7 +150,7 @@ void expect_one_action_held(CitySession& session) {
   EXPECT_FALSE(session.can_undo());
   ASSERT_TRUE(session.redo().has_value());
   EXPECT_FALSE(session.can_redo());
-  EXPECT_EQ(SaveFile::text(session.city()), before);
+  EXPECT_SAME_TEXT(SaveFile::text(session.city()), before);
 }
 
 // A session that keeps no undo, as the console's, holds the last action alone however long the
@@ -221,7 +222,7 @@ TEST(CitySessionTest, StaysInStepThroughRandomPlayAtTheLimits) {
       ASSERT_NO_FATAL_FAILURE(expect_in_step(session));
       EXPECT_EQ(session.can_undo(), twin.can_undo());
       EXPECT_EQ(session.can_redo(), twin.can_redo());
-      ASSERT_EQ(SaveFile::text(session.city()), SaveFile::text(*twin_city));
+      ASSERT_SAME_TEXT(SaveFile::text(session.city()), SaveFile::text(*twin_city));
     }
     // Back as far as the history goes; the story never loses the city as it was taken.
     std::size_t undone = 0;
@@ -231,7 +232,7 @@ TEST(CitySessionTest, StaysInStepThroughRandomPlayAtTheLimits) {
       ASSERT_NO_FATAL_FAILURE(expect_in_step(session));
     }
     EXPECT_FALSE(twin.can_undo());
-    EXPECT_EQ(SaveFile::text(session.city()), SaveFile::text(*twin_city));
+    EXPECT_SAME_TEXT(SaveFile::text(session.city()), SaveFile::text(*twin_city));
     EXPECT_GT(undone, 0u);
     EXPECT_GE(session.turns().size(), 1u);
     EXPECT_LE(twin.bytes(), limits.bytes + 1024);
@@ -288,7 +289,7 @@ TEST(CitySessionTest, APreviewIsWhatTheActionGivesAndLeavesNoTrace) {
                 << BuildingKind::ALL[i].name;
           }
         }
-        ASSERT_EQ(SaveFile::text(city), text);
+        ASSERT_SAME_TEXT(SaveFile::text(city), text);
         ASSERT_FALSE(city.drift().has_value());
       }
     }
@@ -301,7 +302,7 @@ TEST(CitySessionTest, APreviewIsWhatTheActionGivesAndLeavesNoTrace) {
     ASSERT_TRUE(session.demolish_at({0, 0}) || session.construct_at(Building::HOUSE, {0, 0}));
     (void)session.preview_at({0, 0});
     ASSERT_TRUE(session.undo().has_value());
-    EXPECT_EQ(SaveFile::text(city), text);
+    EXPECT_SAME_TEXT(SaveFile::text(city), text);
     EXPECT_FALSE(session.has_unsaved_changes());
     expect_in_step(session);
   }

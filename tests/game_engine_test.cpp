@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "LargeText.h"
 #include "TempDir.h"
 
 namespace {
@@ -138,7 +139,7 @@ TEST(GameEngineTest, EveryQuestionIsOnTheScreenBeforeTheAnswerIsRead) {
         << "the screen ends with: " << waits[i].shown.substr(waits[i].shown.size() - 40);
   }
   // The save went through: a city of 12 a side, the House built and demolished again.
-  EXPECT_EQ(read_file(saved).substr(0, 3), "12\n");
+  EXPECT_SAME_TEXT(read_file(saved).substr(0, 3), "12\n");
 }
 
 }  // namespace

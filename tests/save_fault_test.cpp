@@ -25,6 +25,7 @@
 #include "AtomicFile.h"
 #include "City.h"
 #include "GameEngine.h"
+#include "LargeText.h"
 #include "SaveFile.h"
 #include "TempDir.h"
 #include "Tools.h"
@@ -478,7 +479,7 @@ TEST(LoadFaultTest, ReadThatWouldWaitIsRefused) {
     EXPECT_FALSE(after.reads_wait);
     if (error == EINTR) {
       ASSERT_TRUE(loaded.ok()) << loaded.error();
-      EXPECT_EQ(SaveFile::text(*loaded.value()), "1\n150\n1\n0\n");
+      EXPECT_SAME_TEXT(SaveFile::text(*loaded.value()), "1\n150\n1\n0\n");
       continue;
     }
     EXPECT_FALSE(loaded.ok());

@@ -1,6 +1,7 @@
 // The registry of temporary files on its own: names, the umask, a name that another process
 // takes at the last moment, and what becomes of a file that is renamed or given up.
 
+#include "LargeText.h"
 #include "TemporaryFile.h"
 
 #include <fcntl.h>
@@ -93,7 +94,7 @@ TEST(TemporaryFileTest, GivenUpUnlessRenamed) {
   ::umask(previous);
   EXPECT_NE(names[0], names[1]);
   EXPECT_EQ(dir.names(), std::set<std::string>{"kept.txt"});
-  EXPECT_EQ(read_file(dir.path() / "kept.txt"), "x");
+  EXPECT_SAME_TEXT(read_file(dir.path() / "kept.txt"), "x");
   ::close(folder);
 }
 
@@ -116,7 +117,7 @@ TEST(TemporaryFileTest, NameTakenAtTheLastMomentIsLeftToItsOwner) {
   }
   // Given up, the temporary file goes, and the other file stays as its owner wrote it.
   EXPECT_EQ(dir.names(), std::set<std::string>{taken_name});
-  EXPECT_EQ(read_file(dir.path() / taken_name), OTHERS_CONTENT);
+  EXPECT_SAME_TEXT(read_file(dir.path() / taken_name), OTHERS_CONTENT);
   ::close(folder);
 }
 
