@@ -209,12 +209,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 20> CALLS{
-    "open",      "openat",     "write",     "read",     "fsync",     "fchmod",      "fchown",
-    "renameat",  "renameat2",  "linkat",    "unlinkat", "close",     "fstat",       "fstatfs",
-    "faccessat", "readlinkat", "listxattr", "getxattr", "fsetxattr", "fremovexattr"};
-constexpr std::array<int, 12> ERRORS{EIO,   EACCES, ENOSPC, EPERM,  EINTR, ENOMEM,
-                                     EROFS, EDQUOT, ENOENT, EEXIST, EXDEV, ENOTSUP};
+// The faults made: each call with the errors the kernel gives it for the files a save touches
+// (a fault that cannot happen proves nothing), in one list that the input indexes.
+struct Fault {
+  const char* call;
+  int error;
+};
+constexpr auto FAULTS = std::to_array<Fault>({
+    {"open", EACCES},        {"open", EMFILE},      {"open", EIO},          {"openat", EACCES},
+    {"openat", ENOSPC},      {"openat", EDQUOT},    {"openat", EIO},        {"openat", EMFILE},
+    {"openat", EROFS},       {"write", EIO},        {"write", ENOSPC},      {"write", EDQUOT},
+    {"write", EFBIG},        {"write", EINTR},      {"read", EIO},          {"read", EINTR},
+    {"fsync", EIO},          {"fsync", ENOSPC},     {"fsync", EDQUOT},      {"fchmod", EPERM},
+    {"fchmod", EIO},         {"fchmod", EROFS},     {"fchown", EPERM},      {"fchown", EINVAL},
+    {"fchown", EIO},         {"renameat", EACCES},  {"renameat", EBUSY},    {"renameat", EIO},
+    {"renameat", ENOSPC},    {"renameat", EXDEV},   {"renameat2", EEXIST},  {"renameat2", EIO},
+    {"renameat2", ENOSPC},   {"renameat2", EINVAL}, {"linkat", EEXIST},     {"linkat", EIO},
+    {"linkat", EPERM},       {"linkat", ENOSPC},    {"unlinkat", EIO},      {"unlinkat", EBUSY},
+    {"unlinkat", EPERM},     {"close", EIO},        {"close", EINTR},       {"close", ENOSPC},
+    {"fstat", EIO},          {"fstat", EOVERFLOW},  {"fstatfs", EIO},       {"fstatfs", ENOSYS},
+    {"faccessat", EACCES},   {"faccessat", EROFS},  {"faccessat", EIO},     {"readlinkat", EIO},
+    {"readlinkat", EACCES},  {"listxattr", EIO},    {"listxattr", EACCES},  {"listxattr", ENOMEM},
+    {"getxattr", EIO},       {"getxattr", EACCES},  {"getxattr", ENOMEM},   {"fsetxattr", EIO},
+    {"fsetxattr", ENOSPC},   {"fsetxattr", EPERM},  {"fsetxattr", ENOTSUP}, {"fremovexattr", EIO},
+    {"fremovexattr", EPERM},
+});
 
 // The tree is the scratch folder itself, the fuzzer's working folder: made afresh for each
 // input. A descriptor of its folder "dir" stays open under one number, for the names that reach
@@ -469,18 +488,18 @@ class Names {
   std::size_t at = 0;
 };
 
+// The fault of the input's byte: one of FAULTS, then a write that comes up short, then none.
 void arm(unsigned fault, unsigned nth) {
   armed = Armed{};
-  const std::size_t kinds = CALLS.size() * ERRORS.size();
-  if (fault > kinds) {
-    return;  // no fault
+  if (fault > FAULTS.size()) {
+    return;
   }
-  if (fault == kinds) {
+  if (fault == FAULTS.size()) {
     armed.call = "write";
     armed.short_write = true;
   } else {
-    armed.call = CALLS[fault / ERRORS.size()];
-    armed.error = ERRORS[fault % ERRORS.size()];
+    armed.call = FAULTS[fault].call;
+    armed.error = FAULTS[fault].error;
   }
   armed.nth = static_cast<int>(nth % 16 + 1);
 }
@@ -648,12 +667,16 @@ void load(const std::string& name) {
 // Where a save of the name would go, against the kernel.
 void look_up(const std::string& name) {
   const Result<SaveTarget> target = SaveTarget::resolve(name);
+  const bool fault_made = armed.fired;
   armed = Armed{};
   if (!target) {
     if (target.error().empty()) {
       fuzz::fail("the lookup of " + name + " failed without a reason");
     }
     return;
+  }
+  if (fault_made) {
+    return;  // a call that failed may hide what the kernel finds
   }
   struct stat kernels {};
   const bool found = ::stat(name.c_str(), &kernels) == 0;
