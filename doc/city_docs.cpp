@@ -66,14 +66,11 @@ struct CommandWords {
   std::string man;
 };
 
-CommandWords words_of(ScreenKeys::Action action) {
+// The words of a command key: those written here where a key needs more than its row of the key
+// table says, and otherwise its line of the help, so that a new key needs no words of its own.
+CommandWords words_of(const ScreenKeys::Command& command) {
   using Action = ScreenKeys::Action;
-  switch (action) {
-    case Action::DEMOLISH:
-      return {"", "demolish the building under the cursor",
-              "demolish the building under the cursor."};
-    case Action::NEXT_TURN:
-      return {"", "play the next turn", "play the next turn."};
+  switch (command.action) {
     case Action::UNDO:
       return {"",
               "undo the last build, demolition or turn, budget and turn included (at least the "
@@ -137,8 +134,9 @@ CommandWords words_of(ScreenKeys::Action action) {
               "saves and quits,\n"
               ".B n\n"
               "quits, Esc goes back)."};
+    default:
+      return {"", std::string(command.help), std::string(command.help) + "."};
   }
-  return {};
 }
 
 // What a kind does, by the rule of its category with the kind's number, in the README's words.
@@ -403,7 +401,7 @@ std::string readme_keys(const std::string&) {
   text += list_item(listed(keys, " ", " ") + ": build a " + listed(kind_names(), ", ", " or ") +
                     " at the cursor (either case)");
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
-    const CommandWords words = words_of(command.action);
+    const CommandWords words = words_of(command);
     // Appended piece by piece: g++ 12 at -O2 wrongly warns of an overlapping copy in a chain of
     // `+` that begins with a literal.
     std::string item(1, '`');
@@ -480,7 +478,7 @@ std::string man_keys(const std::string&) {
   std::string text = "\n.TP\n.BR " + listed(keys, " \", \" ", " \", \" ") + "\nbuild a " +
                      listed(kind_names(), ", ", " or ") + " at the\ncursor (either case).\n";
   for (const ScreenKeys::Command& command : ScreenKeys::COMMANDS) {
-    const CommandWords words = words_of(command.action);
+    const CommandWords words = words_of(command);
     text += ".TP\n";
     text += words.also.empty()
                 ? ".B " + std::string(1, command.key)
