@@ -345,6 +345,7 @@ TEST(CitySessionTest, APreviewOfALargeOddCityLeavesTheOutlookUnknown) {
   EXPECT_TRUE(preview.now.outlook.has_value());
 }
 
+#ifdef CITY_CHECK_FIGURES
 // A city of full Houses, with an empty cell among every five: each House holds its maximum,
 // which leaves it no room to grow.
 std::unique_ptr<City> city_of_full_houses(int size) {
@@ -362,6 +363,7 @@ std::unique_ptr<City> city_of_full_houses(int size) {
   }
   return SmallCity::make(size, houses, 1'000'000);
 }
+#endif
 
 // Every action costs what it touches: the outlook and the next turn that the session reads after
 // it, and each preview, come from the running totals, without a pass over every building, in a
