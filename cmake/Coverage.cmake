@@ -8,7 +8,11 @@ endif()
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "Coverage needs clang")
 endif()
-add_compile_options(-fprofile-instr-generate -fcoverage-mapping)
+# The counters live in the profile file itself, mapped into memory (the %c of LLVM_PROFILE_FILE,
+# which needs the counters relocated at run time on Linux): a process that a signal ends, or that
+# ends by _exit, as the game's signal chain, the tests' children and their death tests do, still
+# leaves its counts, and no process can leave a profile cut short.
+add_compile_options(-fprofile-instr-generate -fcoverage-mapping "SHELL:-mllvm -runtime-counter-relocation")
 add_link_options(-fprofile-instr-generate)
 find_program(LLVM_PROFDATA NAMES llvm-profdata-14 llvm-profdata REQUIRED)
 find_program(LLVM_COV NAMES llvm-cov-14 llvm-cov REQUIRED)

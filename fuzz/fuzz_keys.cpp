@@ -1,33 +1,48 @@
-// The terminal's bytes decoded into keys and played on the full screen, on a new city or a
-// loaded one whose figures lie at the 32-bit limits: the fuzzer's input is cut into pieces, each
-// fed to the decoder in one go, and after some of them the input is taken to have gone quiet (the
-// decoder is flushed) or the terminal to have changed size. Besides what the sanitizers catch, each
-// key is checked:
+// The terminal's bytes decoded into keys and played on the full screen, with the screen composed
+// after every key, as the terminal would draw it. The fuzzer's input is cut into pieces, each fed
+// to the decoder in one go; after some of them the input is taken to have gone quiet (the decoder
+// is flushed) or the terminal to have changed to a size the input gives. Besides what the
+// sanitizers catch, each key is checked:
 // - the game ends only on a key that quits: q, Ctrl-C, n at the question before quitting, the
 //   Enter that accepts the save offered there, or the y that lets that save replace a file;
 // - no key read while an escape sequence or a paste was under way builds, demolishes or plays
 //   a turn, and neither does any key but a typed character;
 // - the figures the screen keeps worked out between keys are those of the city as it stands: an
 //   overlay's figure at the cursor is the preview's there, for a build, and a home's or a mine's
-//   own figure otherwise.
+//   own figure otherwise;
+// - the screen composed after it has a line and a paint for each row of the terminal, each paint
+//   as long as its line, no line wider than the terminal or ending in a blank, no control
+//   character anywhere (C0, DEL or C1, which a terminal could obey), and the caret, if shown,
+//   on the screen.
 //
-// Each piece is a header byte and up to 63 bytes: the header's low six bits give the piece's
-// length, bit 6 flushes after it, bit 7 toggles the terminal between a size that fits the game
-// and one that is too small. The first byte of the input chooses the locale (UTF-8 when odd)
-// and, in bits 1 and 2, the city: a new one of 10 by 10 for 0, otherwise one of the cities at
-// the limits below.
+// The input begins with four bytes:
+// - the first chooses the locale, in bit 0 (UTF-8 when set, else C: every character a column),
+//   and in bits 1 to 3 the game's start: 0 a new city of 10 by 10, founded by keys; 1 to 3 one
+//   of the cities at the limits below; 4 and 5 the start screen, where the keys found a city or
+//   load one of the scratch folder's files (or fail to); 6 and 7 a city of 40 by 40, busy with
+//   every kind, whose map scrolls and whose turns change many homes, loaded from a file of a
+//   plain name or of a name of wide characters;
+// - the second the history's limits: 100 to 163 actions (bits 0 to 5) and 2 KiB, 64 KiB, 1 MiB
+//   or 48 MiB (bits 6 and 7), so that play reaches the limit of actions, of bytes and the turns
+//   kept past it;
+// - the third and the fourth the terminal's rows (1 to 72) and columns (1 to 256).
+// Then each piece is a header byte and up to 63 bytes: the header's low six bits give the
+// piece's length, bit 6 flushes the decoder after it, and bit 7 resizes the terminal to the
+// rows and columns of the two bytes that follow the header.
 //
-// The history keeps few bytes, so that play soon goes past its limits and drops its oldest
-// records; the game recounts its running figures and checks its history after every action
+// The game recounts its running figures and checks its history after every action
 // (FigureCheck.h), and stops at the first that drifted.
 //
-// The games save in the fuzzer's scratch folder (FuzzSupport.h), emptied after each input; an
-// answer that could name a file elsewhere is cancelled before it can be given.
+// The games save in the fuzzer's scratch folder (FuzzSupport.h), whose files are put back as
+// they were after each input; an answer that could name a file elsewhere is cancelled before it
+// can be given.
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -36,11 +51,16 @@
 #include <vector>
 
 #include "BuildGains.h"
+#include "BuildingKind.h"
 #include "City.h"
+#include "CityLoader.h"
 #include "FuzzSupport.h"
 #include "KeyDecoder.h"
 #include "MapOverlay.h"
+#include "SaveFile.h"
 #include "ScreenGame.h"
+#include "ScreenLayout.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -53,11 +73,78 @@ constexpr std::array<std::string_view, 3> CITIES_AT_THE_LIMITS{
     "3\n5 2147483646\n2\n0\n6 1\n0\n5 -2147483647\n6 0\n",
     "4\n-2147483648\n-2147483648\n6 2147483647\n5 2147483647\n0\n1\n0\n0\n0\n0\n0\n"
     "0\n5 -2147483648\n0\n3\n0\n0\n6 -2147483648\n"};
-constexpr const char* CITY_FILE = "limits.sav";
 
-// Few enough bytes that two dozen actions go past them: a seed of the corpus does that in
-// under a hundred bytes, which keeps the fuzzer's inputs short.
-constexpr std::size_t HISTORY_BYTES = 2048;
+// A city of 40 by 40 with every kind, homes at every population up to their maximum and some
+// cells empty, and a budget for many builds: its map scrolls at most sizes, and a turn changes
+// hundreds of homes.
+std::string busy_city() {
+  constexpr int SIZE = 40;
+  CityLoader loader(SIZE, 1'000'000, 1);
+  for (int x = 0; x < SIZE; ++x) {
+    for (int y = 0; y < SIZE; ++y) {
+      const int code = (x * 7 + y * 3) % 11;  // 0 and codes past the last kind: empty
+      loader.place_next(BuildingKind::find(code), (x * 13 + y * 29) % 90);
+    }
+  }
+  return SaveFile::text(*loader.finish());
+}
+
+// The files a game may load from the start screen, each with a one-letter name for the fuzzer
+// to type: cities at the limits, a file cut short, one that holds a word, and an empty one, a
+// folder and a named pipe (refused without waiting). The busy city is there under two names.
+struct Fixture {
+  std::string name;
+  std::string content;
+  enum Kind { FILE, FOLDER, PIPE } kind = FILE;
+};
+
+const std::vector<Fixture>& fixtures() {
+  static const std::vector<Fixture> all{
+      {"a", std::string(CITIES_AT_THE_LIMITS[0])},
+      {"b", std::string(CITIES_AT_THE_LIMITS[1])},
+      {"c", std::string(CITIES_AT_THE_LIMITS[2])},
+      {"d", "12\n150\n1\n0\n5\n"},
+      {"e", "10\n150\nturn\n"},
+      {"f", ""},
+      {"g", "", Fixture::FOLDER},
+      {"h", "", Fixture::PIPE},
+      {"busy.sav", busy_city()},
+      {"\xE5\xA4\xA7\xE3\x81\x8D\xE3\x81\xAA\xE7\x94\xBA.sav", busy_city()},  // "a large town"
+  };
+  return all;
+}
+
+// Removes every file of the scratch folder (saves among them), then makes the fixtures again.
+void restore_scratch_folder() {
+  std::vector<std::string> doomed;
+  DIR* folder = ::opendir(".");
+  if (folder == nullptr) {
+    fuzz::fail("cannot read the scratch folder");
+  }
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") {
+      doomed.emplace_back(name);
+    }
+  }
+  ::closedir(folder);
+  for (const std::string& name : doomed) {
+    struct stat status {};
+    const bool folder_entry = ::lstat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    if ((folder_entry ? ::rmdir(name.c_str()) : ::unlink(name.c_str())) != 0) {
+      fuzz::fail("cannot remove " + name + " from the scratch folder");
+    }
+  }
+  for (const Fixture& fixture : fixtures()) {
+    if (fixture.kind == Fixture::FOLDER) {
+      ::mkdir(fixture.name.c_str(), 0755);
+    } else if (fixture.kind == Fixture::PIPE) {
+      ::mkfifo(fixture.name.c_str(), 0644);
+    } else {
+      fuzz::write_file(fixture.name, fixture.content);
+    }
+  }
+}
 
 using Key = ScreenKey;
 using Mode = ScreenGame::Mode;
@@ -70,14 +157,17 @@ struct Figures {
   bool operator==(const Figures&) const = default;
 };
 
-Figures figures_of(const City& city) {
+std::optional<Figures> figures_of(const City* city) {
+  if (city == nullptr) {
+    return std::nullopt;
+  }
   int buildings = 0;
-  for (int x = 0; x < city.get_grid_size(); ++x) {
-    for (int y = 0; y < city.get_grid_size(); ++y) {
-      buildings += city.is_empty_at(x, y) ? 0 : 1;
+  for (int x = 0; x < city->get_grid_size(); ++x) {
+    for (int y = 0; y < city->get_grid_size(); ++y) {
+      buildings += city->is_empty_at(x, y) ? 0 : 1;
     }
   }
-  return {city.get_turn(), city.get_budget(), buildings};
+  return Figures{city->get_turn(), city->get_budget(), buildings};
 }
 
 char letter_of(const Key& key) {
@@ -152,12 +242,49 @@ void check_overlay(const ScreenGame& game) {
   }
 }
 
+// The screen as the terminal would draw it now, held to what any terminal can show.
+void check_screen(const ScreenGame& game) {
+  const ScreenFrame frame = ScreenLayout::compose(game);
+  const auto rows = static_cast<std::size_t>(game.get_rows());
+  if (frame.lines.size() != rows || frame.paint.size() != rows) {
+    fuzz::fail("the screen has " + std::to_string(frame.lines.size()) + " lines for " +
+               std::to_string(rows) + " rows");
+  }
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::string& line = frame.lines[row];
+    if (frame.paint[row].size() != line.size()) {
+      fuzz::fail("the paint of row " + std::to_string(row) + " is not as long as its line");
+    }
+    if (Utf8Text::columns_of(line) > game.get_columns()) {
+      fuzz::fail("row " + std::to_string(row) + " is wider than the terminal: " + line);
+    }
+    if (!line.empty() && line.back() == ' ' &&
+        frame.paint[row].back() == ScreenFrame::PAINT_PLAIN) {
+      fuzz::fail("row " + std::to_string(row) + " ends in a blank");
+    }
+    for (std::size_t at = 0; at < line.size();) {
+      const Utf8Text::Unit unit = Utf8Text::decode(line, at);
+      if (unit.valid && Utf8Text::is_control(unit)) {
+        fuzz::fail("row " + std::to_string(row) + " holds a control character: " + line);
+      }
+      at += unit.length;
+    }
+  }
+  if ((frame.caret_row == -1) != (frame.caret_column == -1) ||
+      (frame.caret_row != -1 &&
+       (frame.caret_row < 0 || frame.caret_row >= game.get_rows() || frame.caret_column < 0 ||
+        frame.caret_column >= game.get_columns()))) {
+    fuzz::fail("the caret is off the screen: row " + std::to_string(frame.caret_row) + ", column " +
+               std::to_string(frame.caret_column));
+  }
+}
+
 void press(ScreenGame& game, const Key& key, bool from_sequence) {
   // Only these keys must leave the city as it was; counting its buildings for every typed
   // letter too would be most of the run's work.
   const bool must_not_change = from_sequence || key.code != Key::TEXT;
   const std::optional<Figures> before =
-      must_not_change ? std::optional(figures_of(*game.get_city())) : std::nullopt;
+      must_not_change ? figures_of(game.get_city()) : std::nullopt;
   const Mode mode = game.get_mode();
   const bool fits = game.fits();
   const bool saving_to_quit = game.saves_before_quitting();
@@ -169,100 +296,110 @@ void press(ScreenGame& game, const Key& key, bool from_sequence) {
   if (game.is_done() && !may_end_game(key, mode, fits, saving_to_quit)) {
     fuzz::fail("the game ended on a key that does not quit");
   }
-  if (before && !(figures_of(*game.get_city()) == *before)) {
+  if (before && figures_of(game.get_city()) != before) {
     fuzz::fail(from_sequence ? "a key read inside an escape sequence changed the city"
                              : "a key other than a typed character changed the city");
   }
   check_overlay(game);
+  if (!game.is_done()) {
+    check_screen(game);
+  }
 }
 
-// The saves a game made go, so that every input starts from the same empty folder.
-void empty_scratch_folder() {
-  std::vector<std::string> doomed;
-  DIR* folder = ::opendir(".");
-  if (folder == nullptr) {
-    fuzz::fail("cannot read the scratch folder");
-  }
-  while (const dirent* entry = ::readdir(folder)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") {
-      doomed.emplace_back(name);
+void press_all(ScreenGame& game, const std::vector<Key>& keys, bool in_sequence) {
+  for (const Key& key : keys) {
+    if (!game.is_done()) {
+      press(game, key, in_sequence);
     }
   }
-  ::closedir(folder);
-  for (const std::string& name : doomed) {
-    if (::unlink(name.c_str()) != 0) {
-      fuzz::fail("cannot remove " + name + " from the scratch folder");
-    }
-  }
+}
+
+int rows_of(unsigned char byte) {
+  return 1 + byte % 72;
+}
+
+int columns_of(unsigned char byte) {
+  return 1 + byte;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::enter_scratch_folder(argc, argv);
+  restore_scratch_folder();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  if (input.empty()) {
+  constexpr std::size_t HEADER = 4;
+  if (size < HEADER) {
     return 0;
   }
-  KeyDecoder decoder((input[0] & 1) != 0);
-  const auto city = static_cast<std::size_t>((input[0] >> 1) & 3);
+  const auto byte = [data](std::size_t at) { return static_cast<unsigned char>(data[at]); };
+  const bool utf8 = (byte(0) & 1) != 0;
+  std::setlocale(LC_CTYPE, utf8 ? "C.UTF-8" : "C");
+  const int start = (byte(0) >> 1) & 7;
   CityHistory::Limits limits;
-  limits.bytes = HISTORY_BYTES;
+  limits.actions = CityHistory::MIN_ACTIONS + (byte(1) & 0x3f);
+  constexpr std::array<std::size_t, 4> BYTES{std::size_t{2} << 10, std::size_t{64} << 10,
+                                             std::size_t{1} << 20, std::size_t{48} << 20};
+  limits.bytes = BYTES[byte(1) >> 6];
+
   std::optional<std::string> city_file;
-  if (city > 0) {
-    fuzz::write_file(CITY_FILE, std::string(CITIES_AT_THE_LIMITS[city - 1]));
-    city_file = CITY_FILE;
+  if (start >= 1 && start <= 3) {
+    city_file = fixtures()[static_cast<std::size_t>(start - 1)].name;
+  } else if (start >= 6) {
+    city_file = fixtures()[start == 6 ? 8 : 9].name;
   }
+  KeyDecoder decoder(utf8);
   ScreenGame game(city_file, limits);
+  game.set_utf8(utf8);
+  // Founded at a size that fits the game; then at the size of the input.
   game.resize(24, 80);
-  if (!city_file) {
+  if (start == 0) {
     game.press(Key::typed("n"));
-    for (const char digit : std::string_view("10\r")) {
-      game.press(digit == '\r' ? Key::pressed(Key::ENTER) : Key::typed(std::string(1, digit)));
+    for (const char digit : std::string_view("10")) {
+      game.press(Key::typed(std::string(1, digit)));
     }
+    game.press(Key::pressed(Key::ENTER));
   }
-  if (game.get_city() == nullptr) {
-    fuzz::fail(city_file ? "a city at the limits did not load: " + game.get_message()
+  if (start != 4 && start != 5 && game.get_city() == nullptr) {
+    fuzz::fail(city_file ? "a fixture city did not load: " + game.get_message()
                          : "no city was founded");
   }
-  bool small = false;
+  game.resize(rows_of(byte(2)), columns_of(byte(3)));
+  check_screen(game);
+
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   std::vector<Key> keys;
-  std::size_t at = 1;
+  std::size_t at = HEADER;
   while (at < input.size() && !game.is_done()) {
     const auto header = static_cast<unsigned char>(input[at++]);
+    std::optional<std::pair<int, int>> new_size;
+    if ((header & 0x80) != 0 && at + 2 <= input.size()) {
+      new_size = {rows_of(byte(at)), columns_of(byte(at + 1))};
+      at += 2;
+    }
     const std::string_view piece = input.substr(at, header & 0x3f);
     at += piece.size();
     // Byte by byte within the piece, so that each key is known with the byte that made it.
-    for (const char byte : piece) {
+    for (const char one : piece) {
       const bool in_sequence = decoder.held() == KeyDecoder::Held::SEQUENCE;
       keys.clear();
-      decoder.feed(std::string_view(&byte, 1), keys);
-      for (const Key& key : keys) {
-        if (!game.is_done()) {
-          press(game, key, in_sequence);
-        }
-      }
+      decoder.feed(std::string_view(&one, 1), keys);
+      press_all(game, keys, in_sequence);
     }
     if ((header & 0x40) != 0) {
       const bool in_sequence = decoder.held() == KeyDecoder::Held::SEQUENCE;
       keys.clear();
       decoder.flush(keys);
-      for (const Key& key : keys) {
-        if (!game.is_done()) {
-          press(game, key, in_sequence);
-        }
-      }
+      press_all(game, keys, in_sequence);
     }
-    if ((header & 0x80) != 0) {
-      small = !small;
-      game.resize(small ? 10 : 24, small ? 40 : 80);
+    if (new_size && !game.is_done()) {
+      game.resize(new_size->first, new_size->second);
+      check_screen(game);
     }
   }
-  empty_scratch_folder();
+  restore_scratch_folder();
   return 0;
 }

@@ -25,8 +25,9 @@ trap 'rm -rf "$scratch"' EXIT
 
 # AddressSanitizer holds freed memory back for 256 MiB by default before it reuses it: the
 # fresh pages that costs took half of each run's time. 16 MiB still holds the memory of many
-# inputs, which is the span a use after free of one input needs.
-ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16} TMPDIR="$scratch" "$fuzzer" -seed=1 \
+# inputs, which is the span a use after free of one input needs. Options already given come
+# after, and win.
+ASAN_OPTIONS=quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS} TMPDIR="$scratch" "$fuzzer" -seed=1 \
   -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$@" \
   "$work/corpus"
 status=$?

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "LargeText.h"
 #include "SignalChain.h"
 #include "TempDir.h"
 
@@ -72,11 +73,11 @@ TEST(AtomicFileTest, ContentArrivesInOrderWhateverThePieces) {
   EXPECT_TRUE(file.write(""));
   EXPECT_TRUE(file.write("end\n"));
   expected += "end\n";
-  EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD) << "replaced before the commit";
+  EXPECT_SAME_TEXT(read_file(dir.path() / "city.txt"), OLD) << "replaced before the commit";
   const Result<void> committed = file.commit();
   ASSERT_TRUE(committed) << committed.error();
   EXPECT_TRUE(file.commit()) << "a second commit changes nothing";
-  EXPECT_EQ(read_file(dir.path() / "city.txt"), expected);
+  EXPECT_SAME_TEXT(read_file(dir.path() / "city.txt"), expected);
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
 
@@ -107,7 +108,7 @@ TEST(AtomicFileTest, UncommittedFileChangesNothing) {
     ASSERT_TRUE(started) << started.error();
     ASSERT_TRUE(started.value().write("new content\n"));
   }
-  EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD);
+  EXPECT_SAME_TEXT(read_file(dir.path() / "city.txt"), OLD);
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
 
@@ -143,7 +144,7 @@ TEST(AtomicFileTest, FailedWriteStopsEverythingAfterIt) {
   });
   ASSERT_TRUE(outcome) << "the child set no limit or failed";
   EXPECT_EQ(*outcome, "000 file too large, file too large, file too large");
-  EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD);
+  EXPECT_SAME_TEXT(read_file(dir.path() / "city.txt"), OLD);
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
 
@@ -201,9 +202,9 @@ TEST_P(InterruptedSaveTest, EndsAsTheSignalWouldAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(has_started) << "the child could not start saving";
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), signal_number);
-  EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD);
+  EXPECT_SAME_TEXT(read_file(dir.path() / "city.txt"), OLD);
   EXPECT_EQ(dir.names(), (std::set<std::string>{"city.txt", "sub"}));
-  EXPECT_EQ(read_file(dir.path() / "sub" / "other.txt"), OLD);
+  EXPECT_SAME_TEXT(read_file(dir.path() / "sub" / "other.txt"), OLD);
   std::set<std::string> in_sub;
   for (const auto& entry : fs::directory_iterator(dir.path() / "sub")) {
     in_sub.insert(entry.path().filename().string());
@@ -248,7 +249,7 @@ TEST(AtomicFileTest, FileSizeLimitFailsTheSaveWithoutEndingTheGame) {
   });
   ASSERT_TRUE(outcome) << "the child died or failed";
   EXPECT_EQ(*outcome, "file too large, the game's handler kept");
-  EXPECT_EQ(read_file(dir.path() / "city.txt"), OLD);
+  EXPECT_SAME_TEXT(read_file(dir.path() / "city.txt"), OLD);
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
 
@@ -271,7 +272,7 @@ TEST(AtomicFileTest, ForkedChildNeverRemovesItsParentsFile) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
   const Result<void> committed = file.commit();
   EXPECT_TRUE(committed) << committed.error();
-  EXPECT_EQ(read_file(dir.path() / "city.txt"), "new\n");
+  EXPECT_SAME_TEXT(read_file(dir.path() / "city.txt"), "new\n");
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
 
@@ -322,7 +323,7 @@ TEST(AtomicFileTest, LeavesSignalActionsAlone) {
   ::sigaction(SIGINT, &saved[0], nullptr);
   ::sigaction(SIGTERM, &saved[1], nullptr);
   ::sigaction(SIGHUP, &saved[2], nullptr);
-  EXPECT_EQ(read_file(dir.path() / "city.txt"), "content\n");
+  EXPECT_SAME_TEXT(read_file(dir.path() / "city.txt"), "content\n");
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
 
@@ -353,7 +354,7 @@ TEST(AtomicFileTest, SignalsTheProgramDoesNotDieOf) {
   const int status = wait_for(child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(read_file(dir.path() / "city.txt"), "first\nsecond\n");
+  EXPECT_SAME_TEXT(read_file(dir.path() / "city.txt"), "first\nsecond\n");
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
 

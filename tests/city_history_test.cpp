@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "City.h"
 #include "CityGenerator.h"
 #include "FigureCheck.h"
+#include "HistoryRecount.h"
 #include "LargeText.h"
 #include "Result.h"
 #include "SaveFile.h"
@@ -296,6 +298,59 @@ TEST(HomeChangesTest, ReadsBackEveryHomeAsItWas) {
 
 // A large full city, whose turns each change most of its homes: the history keeps within its
 // bytes by dropping its oldest turns, and a turn keeps little more than its changed homes.
+// The history's judge recounts the turns and the memory its records hold, then holds the city to
+// the one the history first reached there and, at the mark, to the marked one; the verdict names
+// the first that differs, with both values.
+TEST(HistoryRecountTest, TheFirstFigureThatDiffersIsNamed) {
+  std::deque<HistoryRecord> records(3);
+  records[1].step.action = HistoryRecord::Action::TURN;
+  std::size_t bytes = 0;
+  for (const HistoryRecord& record : records) {
+    bytes += record.bytes();
+  }
+  using Fingerprints = HistoryRecount::Fingerprints;
+  const struct {
+    HistoryRecount::Kept kept;
+    std::optional<Fingerprints> fingerprints;
+    std::optional<std::string> figure;
+    std::int64_t kept_value = 0;
+    std::int64_t recounted_value = 0;
+  } cases[] = {
+      {{1, bytes}, std::nullopt, std::nullopt},
+      {{1, bytes}, Fingerprints{7, 7, 7}, std::nullopt},
+      {{1, bytes}, Fingerprints{7, 7, std::nullopt}, std::nullopt},
+      {{2, bytes}, Fingerprints{7, 7, 7}, "the turns the history holds", 2, 1},
+      {{1, bytes + 1},
+       std::nullopt,
+       "the memory the history takes",
+       static_cast<std::int64_t>(bytes + 1),
+       static_cast<std::int64_t>(bytes)},
+      {{1, bytes},
+       Fingerprints{7, 8, 7},
+       "the fingerprint of the city the history stands at",
+       8,
+       7},
+      {{1, bytes}, Fingerprints{7, 7, 9}, "the fingerprint of the city at the save mark", 9, 7},
+      // Fingerprints are told apart, not ordered: shown as signed numbers.
+      {{1, bytes},
+       Fingerprints{~std::uint64_t{0}, 1, std::nullopt},
+       "the fingerprint of the city the history stands at",
+       1,
+       -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.figure.value_or("none"));
+    const std::optional<FigureDrift> drift =
+        HistoryRecount(records, c.kept, c.fingerprints).drift();
+    ASSERT_EQ(drift.has_value(), c.figure.has_value());
+    if (drift) {
+      EXPECT_EQ(drift->figure, *c.figure);
+      EXPECT_EQ(drift->kept, c.kept_value);
+      EXPECT_EQ(drift->recounted, c.recounted_value);
+    }
+  }
+}
+
 TEST(CityHistoryTest, StaysWithinItsBytes) {
   CityGenerator::Options options;
   options.grid_size = 200;
@@ -453,11 +508,11 @@ TEST_P(CityHistoryRefusalTest, CountsNothingAsDone) {
     EXPECT_FALSE(history.can_undo());
     EXPECT_FALSE(history.can_redo());
     EXPECT_FALSE(history.at_mark());
-    EXPECT_EQ(SaveFile::text(*city), before);
+    EXPECT_SAME_TEXT(SaveFile::text(*city), before);
     // The history goes on from the city as it stands.
     ASSERT_TRUE(history.construct_at(CLINIC, {5, 5}));
     ASSERT_TRUE(history.undo());
-    EXPECT_EQ(SaveFile::text(*city), before);
+    EXPECT_SAME_TEXT(SaveFile::text(*city), before);
   }
 }
 

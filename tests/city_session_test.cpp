@@ -18,7 +18,9 @@
 #include "BuildingKind.h"
 #include "City.h"
 #include "CityArea.h"
+#include "CityForecast.h"
 #include "CityGenerator.h"
+#include "LargeText.h"
 #include "MapOverlay.h"
 #include "PreviewGain.h"
 #include "SaveFile.h"
@@ -332,7 +334,7 @@ TEST(CitySessionTest, ARefusedActionChangesNothing) {
   EXPECT_FALSE(session.demolish_at({3, 3})) << "empty";
   EXPECT_FALSE(session.undo().has_value());
   EXPECT_FALSE(session.redo().has_value());
-  EXPECT_EQ(SaveFile::text(session.city()), before);
+  EXPECT_SAME_TEXT(SaveFile::text(session.city()), before);
   EXPECT_FALSE(session.has_unsaved_changes());
   expect_in_step(session);
 }
@@ -345,7 +347,7 @@ void expect_one_action_held(CitySession& session) {
   EXPECT_FALSE(session.can_undo());
   ASSERT_TRUE(session.redo().has_value());
   EXPECT_FALSE(session.can_redo());
-  EXPECT_EQ(SaveFile::text(session.city()), before);
+  EXPECT_SAME_TEXT(SaveFile::text(session.city()), before);
 }
 
 // A session that keeps no undo, as the console's, holds the last action alone however long the
@@ -417,7 +419,7 @@ TEST(CitySessionTest, StaysInStepThroughRandomPlayAtTheLimits) {
       ASSERT_NO_FATAL_FAILURE(expect_in_step(session));
       EXPECT_EQ(session.can_undo(), twin.can_undo());
       EXPECT_EQ(session.can_redo(), twin.can_redo());
-      ASSERT_EQ(SaveFile::text(session.city()), SaveFile::text(*twin_city));
+      ASSERT_SAME_TEXT(SaveFile::text(session.city()), SaveFile::text(*twin_city));
     }
     // Back as far as the history goes; the story never loses the city as it was taken.
     std::size_t undone = 0;
@@ -427,7 +429,7 @@ TEST(CitySessionTest, StaysInStepThroughRandomPlayAtTheLimits) {
       ASSERT_NO_FATAL_FAILURE(expect_in_step(session));
     }
     EXPECT_FALSE(twin.can_undo());
-    EXPECT_EQ(SaveFile::text(session.city()), SaveFile::text(*twin_city));
+    EXPECT_SAME_TEXT(SaveFile::text(session.city()), SaveFile::text(*twin_city));
     EXPECT_GT(undone, 0u);
     EXPECT_GE(session.turns().size(), 1u);
     EXPECT_LE(twin.bytes(), limits.bytes + 1024);
@@ -551,7 +553,7 @@ TEST(CitySessionTest, APreviewIsWhatTheActionGivesAndLeavesNoTrace) {
                 << BuildingKind::ALL[i].name;
           }
         }
-        ASSERT_EQ(SaveFile::text(city), text);
+        ASSERT_SAME_TEXT(SaveFile::text(city), text);
         ASSERT_FALSE(city.drift().has_value());
       }
     }
@@ -564,7 +566,7 @@ TEST(CitySessionTest, APreviewIsWhatTheActionGivesAndLeavesNoTrace) {
     ASSERT_TRUE(session.demolish_at({0, 0}) || session.construct_at(Building::HOUSE, {0, 0}));
     (void)session.preview_at({0, 0});
     ASSERT_TRUE(session.undo().has_value());
-    EXPECT_EQ(SaveFile::text(city), text);
+    EXPECT_SAME_TEXT(SaveFile::text(city), text);
     EXPECT_FALSE(session.has_unsaved_changes());
     expect_in_step(session);
   }
@@ -605,6 +607,74 @@ TEST(CitySessionTest, APreviewOfALargeOddCityLeavesTheOutlookUnknown) {
   EXPECT_FALSE(preview.built[Building::SILVER_MINE - 1].outlook.has_value());
   EXPECT_EQ(preview.built[Building::SILVER_MINE - 1].growth_rate, preview.now.growth_rate);
   EXPECT_TRUE(preview.now.outlook.has_value());
+}
+
+#ifdef CITY_CHECK_FIGURES
+// A city of full Houses, with an empty cell among every five: each House holds its maximum,
+// which leaves it no room to grow.
+std::unique_ptr<City> city_of_full_houses(int size) {
+  std::vector<SmallCity::Placed> houses;
+  for (int x = 0; x < size; ++x) {
+    for (int y = 0; y < size; ++y) {
+      if ((x + 2 * y) % 5 != 0) {
+        houses.push_back({x, y, HOUSE, 0});
+      }
+    }
+  }
+  const std::unique_ptr<City> empty_homes = SmallCity::make(size, houses, 1'000'000);
+  for (SmallCity::Placed& house : houses) {
+    house.population = empty_homes->get_at(house.x, house.y)->get_max_population();
+  }
+  return SmallCity::make(size, houses, 1'000'000);
+}
+#endif
+
+// Every action costs what it touches: the outlook and the next turn that the session reads after
+// it, and each preview, come from the running totals, without a pass over every building, in a
+// city of full homes as in any other. (A turn visits every building by itself; what follows it
+// does not.) A city with a home beyond its maximum is read building by building: that shows the
+// count counts.
+TEST(CitySessionTest, ActionsOnACityOfFullHomesNeverVisitEveryBuilding) {
+#ifdef CITY_CHECK_FIGURES
+  constexpr int SIZE = 40;
+  CitySession session;
+  session.load(city_of_full_houses(SIZE));
+  const std::uint64_t before = CityForecast::summed_passes();
+  session.next_turn();
+  ASSERT_TRUE(session.undo());
+  ASSERT_TRUE(session.redo());
+  std::vector<City::Coordinates> empty_cells;
+  for (int x = 0; x < SIZE; ++x) {
+    for (int y = 0; y < SIZE; ++y) {
+      if (session.city().is_empty_at(x, y)) {
+        empty_cells.push_back({x, y});
+      }
+    }
+  }
+  ASSERT_GE(empty_cells.size(), 300u);
+  for (int i = 0; i < 300; ++i) {
+    // The empty cells, one after another; each kind in turn.
+    const City::Coordinates at = empty_cells[static_cast<std::size_t>(i)];
+    const Building::Type kind = small_city::ALL_TYPES[static_cast<std::size_t>(i) % 6];
+    ASSERT_TRUE(session.construct_at(kind, at)) << at;
+    session.preview_at({at.x, (at.y + 1) % SIZE});
+    ASSERT_TRUE(session.demolish_at(at)) << at;
+    if (i % 50 == 0) {
+      ASSERT_TRUE(session.undo());
+      ASSERT_TRUE(session.redo());
+    }
+  }
+  EXPECT_EQ(CityForecast::summed_passes() - before, 0u)
+      << "an action read the city building by building";
+
+  // Loaded beyond its maximum, as only a file or a demolition beside a full home gives it.
+  session.load(SmallCity::make(SIZE, {{3, 3, HOUSE, 1000}, {3, 4, HOUSE, 10}}, 1000));
+  const std::uint64_t overfull = CityForecast::summed_passes();
+  ASSERT_TRUE(session.construct_at(Building::CLINIC, {20, 20}));
+  EXPECT_GT(CityForecast::summed_passes(), overfull);
+#else
+  GTEST_SKIP() << "only the checking builds count the passes over every building";
+#endif
 }
 
 }  // namespace

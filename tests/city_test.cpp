@@ -17,6 +17,7 @@
 #include "City.h"
 #include "CityTrial.h"
 #include "FigureCheck.h"
+#include "HomeQuotas.h"
 #include "SmallCity.h"
 
 namespace {
@@ -344,6 +345,65 @@ TEST(CityTest, RunningFiguresAgreeWithTheirRecount) {
 }
 
 // A drift is told in one line that names the action, the figure and both values.
+// The judge's verdict stops the game at once, with its one line on standard error.
+TEST(CityTest, ADriftEndsTheGameWithItsLine) {
+  EXPECT_DEATH(FigureCheck::fail("the turn", FigureDrift{"the revenue", 7, 9}),
+               "^city: a running figure drifted after the turn: the revenue is kept as 7, its "
+               "recount gives 9\n$");
+}
+
+// The homes counted by pull and quota are judged count by count, and the verdict names the first
+// that differs: the homes above their maximum, then for each pull the number of homes, the sum
+// of their quotas and of their populations, and each quota's and each population's count.
+TEST(HomeQuotasTest, TheFirstCountThatDiffersIsNamed) {
+  struct Home {
+    int pull;
+    int population;
+    std::int64_t quota;
+  };
+  const struct {
+    std::vector<Home> kept;
+    std::vector<Home> recounted;
+    std::optional<std::string> figure;
+    std::int64_t kept_value = 0;
+    std::int64_t recounted_value = 0;
+  } cases[] = {
+      {{{1, 5, 45}, {-2, 0, 50}}, {{-2, 0, 50}, {1, 5, 45}}, std::nullopt},
+      {{{0, 60, -10}}, {}, "the homes above their maximum", 1, 0},
+      {{{2, 5, 45}}, {}, "the number of the homes of pull 2", 1, 0},
+      {{{2, 5, 45}}, {{2, 5, 44}}, "the sum of the quotas of the homes of pull 2", 45, 44},
+      {{{-1, 5, 45}}, {{-1, 6, 45}}, "the sum of the populations of the homes of pull -1", 5, 6},
+      {{{3, 5, 45}, {3, 7, 40}},
+       {{3, 6, 45}, {3, 6, 40}},
+       "the number of the homes of pull 3 with a population of 5",
+       1,
+       0},
+      {{{0, 5, 45}, {0, 7, 40}},
+       {{0, 6, 46}, {0, 6, 39}},
+       "the number of the homes of pull 0 with a quota of 39",
+       0,
+       1},
+  };
+  for (const auto& c : cases) {
+    HomeQuotas kept;
+    HomeQuotas recounted;
+    for (const Home& home : c.kept) {
+      kept.note(home.pull, home.population, home.quota, 1);
+    }
+    for (const Home& home : c.recounted) {
+      recounted.note(home.pull, home.population, home.quota, 1);
+    }
+    const std::optional<FigureDrift> drift = kept.drift_from(recounted);
+    SCOPED_TRACE(c.figure.value_or("none"));
+    ASSERT_EQ(drift.has_value(), c.figure.has_value());
+    if (drift) {
+      EXPECT_EQ(drift->figure, *c.figure);
+      EXPECT_EQ(drift->kept, c.kept_value);
+      EXPECT_EQ(drift->recounted, c.recounted_value);
+    }
+  }
+}
+
 TEST(CityTest, ADriftNamesTheActionTheFigureAndBothValues) {
   const std::string told = FigureCheck::describe(
       "the demolition at (1,0)", FigureDrift{"the population", -2147483648, -29970465});

@@ -17,6 +17,7 @@
 #include "Building.h"
 #include "BuildingKind.h"
 #include "City.h"
+#include "LargeText.h"
 #include "NeighborCells.h"
 #include "SaveFile.h"
 #include "SmallCity.h"
@@ -157,7 +158,7 @@ TEST_P(RefusalTest, ChangesNothing) {
   const std::string before = SaveFile::text(*city);
   const bool done = r.demolish ? city->demolish_at(r.at) : city->construct_at(r.type, r.at);
   EXPECT_FALSE(done);
-  EXPECT_EQ(SaveFile::text(*city), before);
+  EXPECT_SAME_TEXT(SaveFile::text(*city), before);
   EXPECT_EQ(city->get_budget(), r.budget);
   EXPECT_EQ(link_faults(*city), "");
   EXPECT_EQ(city->get_at(4, 4)->number_neighboring_health_buildings(), 1);

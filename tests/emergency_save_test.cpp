@@ -26,6 +26,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "LargeText.h"
 #include "SaveFile.h"
 #include "SignalChain.h"
 #include "SmallCity.h"
@@ -162,7 +163,7 @@ TEST_F(EmergencySaveInFolder, WritesWhatASaveWouldWrite) {
     const EmergencySave::Outcome outcome = EmergencySave::write(*city, c.last);
     EXPECT_EQ(outcome.saved_to, c.saved_to) << '"' << c.last << '"';
     EXPECT_TRUE(outcome.failures.empty()) << outcome.failures.front();
-    EXPECT_EQ(read_file(c.saved_to), text) << c.saved_to;
+    EXPECT_SAME_TEXT(read_file(c.saved_to), text) << c.saved_to;
     EXPECT_EQ(EmergencySave::report(outcome), "city: the city was saved to " + c.saved_to + "\n");
   }
   EXPECT_EQ(names(), (std::set<std::string>{"a.sav.save", "b.sav.save", "city.save", "dir",
@@ -175,9 +176,9 @@ TEST_F(EmergencySaveInFolder, PassesOverTakenNames) {
   fs::create_symlink("nowhere", "a.sav.save.1");
   for (const std::string expected : {"a.sav.save.2", "a.sav.save.3"}) {
     EXPECT_EQ(EmergencySave::write(*city, "a.sav").saved_to, expected);
-    EXPECT_EQ(read_file(expected), text);
+    EXPECT_SAME_TEXT(read_file(expected), text);
   }
-  EXPECT_EQ(read_file("a.sav.save"), "older\n");
+  EXPECT_SAME_TEXT(read_file("a.sav.save"), "older\n");
   EXPECT_FALSE(fs::exists("nowhere"));
   EXPECT_EQ(names(),
             (std::set<std::string>{"a.sav.save", "a.sav.save.1", "a.sav.save.2", "a.sav.save.3"}));
@@ -194,8 +195,8 @@ TEST_F(EmergencySaveInFolder, LeavesAFileThatAppearsAtTheLastMoment) {
     const EmergencySave::Outcome outcome = EmergencySave::write(*city, last);
     EXPECT_EQ(outcome.saved_to, last + ".save.1");
     EXPECT_TRUE(outcome.failures.empty());
-    EXPECT_EQ(read_file(last + ".save"), PLANTED);
-    EXPECT_EQ(read_file(last + ".save.1"), text);
+    EXPECT_SAME_TEXT(read_file(last + ".save"), PLANTED);
+    EXPECT_SAME_TEXT(read_file(last + ".save.1"), text);
     EXPECT_EQ(fault.calls, 2);
     fault.calls = 0;
   }
@@ -209,7 +210,7 @@ TEST_F(EmergencySaveInFolder, NewFileRefusesATakenName) {
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error(), "file exists");
   EXPECT_EQ(saved.failure().error_number, EEXIST);
-  EXPECT_EQ(read_file("kept.sav"), "kept\n");
+  EXPECT_SAME_TEXT(read_file("kept.sav"), "kept\n");
   EXPECT_EQ(names(), std::set<std::string>{"kept.sav"});
 }
 
@@ -228,7 +229,7 @@ TEST_F(EmergencySaveInFolder, FallsBackOnTheCurrentFolder) {
     fs::remove("city.save");
     const EmergencySave::Outcome outcome = EmergencySave::write(*city, c.last);
     EXPECT_EQ(outcome.saved_to, "city.save");
-    EXPECT_EQ(read_file("city.save"), text);
+    EXPECT_SAME_TEXT(read_file("city.save"), text);
     EXPECT_EQ(EmergencySave::report(outcome), "city: the city could not be saved to " + c.failure +
                                                   "\ncity: the city was saved to city.save\n");
   }
@@ -243,7 +244,7 @@ TEST_F(EmergencySaveInFolder, TriesEveryNumberUpToTheLast) {
   const EmergencySave::Outcome outcome = EmergencySave::write(*city, "a.sav");
   EXPECT_EQ(outcome.saved_to, "a.sav.save.100");
   EXPECT_TRUE(outcome.failures.empty());
-  EXPECT_EQ(read_file("a.sav.save.100"), text);
+  EXPECT_SAME_TEXT(read_file("a.sav.save.100"), text);
 }
 
 // The file takes the permissions of the file the city came from, as the player's save over it
@@ -271,7 +272,7 @@ TEST_F(EmergencySaveInFolder, KeepsTheAccessOfTheCitysFile) {
     struct stat saved {};
     ASSERT_EQ(::stat(outcome.saved_to.c_str(), &saved), 0);
     EXPECT_EQ(saved.st_mode & 07777, c.expected);
-    EXPECT_EQ(read_file(outcome.saved_to), text);
+    EXPECT_SAME_TEXT(read_file(outcome.saved_to), text);
   }
   ::umask(umask_before);
 }
@@ -363,7 +364,7 @@ TEST_F(EmergencySaveInFolder, NamesATemporaryNameThatCouldNotBeRemoved) {
   const std::string listed = said.substr(report.size());
   EXPECT_TRUE(listed == "a.sav.save\n" + temporary + "\n" || listed == temporary + "\na.sav.save\n")
       << listed;
-  EXPECT_EQ(read_file("a.sav.save"), text);
+  EXPECT_SAME_TEXT(read_file("a.sav.save"), text);
   // The signal took the second name away.
   EXPECT_EQ(dir.names(), std::set<std::string>{"a.sav.save"});
 }
@@ -383,7 +384,7 @@ TEST_F(EmergencySaveInFolder, GivesUpWhenEveryNameIsTaken) {
             "are taken\n");
   EXPECT_EQ(fault.calls, 0);
   for (const std::string& name : names()) {
-    EXPECT_EQ(read_file(name), "taken\n") << name;
+    EXPECT_SAME_TEXT(read_file(name), "taken\n") << name;
   }
 }
 

@@ -22,6 +22,7 @@
 
 #include "ChildProcess.h"
 #include "City.h"
+#include "LargeText.h"
 #include "SaveFile.h"
 #include "TempDir.h"
 #include "Tools.h"
@@ -101,7 +102,7 @@ TEST(FileAttributesTest, SaveKeepsTheAccessListAndTheAttributes) {
   ASSERT_EQ(before, "user::rw-\nuser:65534:rw-\ngroup::r--\nmask::rw-\nother::---\n\n");
 
   EXPECT_EQ(SaveFile::save(City(1), city.string()).error(), "");
-  EXPECT_EQ(read_file(city), NEW);
+  EXPECT_SAME_TEXT(read_file(city), NEW);
   EXPECT_EQ(access_list(city), before);
   EXPECT_EQ(status_of(city).st_mode & 07777, 0660u);
   EXPECT_EQ(extended_attribute(city, "user.note"), "kept");
@@ -118,7 +119,7 @@ TEST(FileAttributesTest, ReplacingFileGetsNoListFromItsFolder) {
   ASSERT_TRUE(set_access_list(dir.path(), "d:u:1234:rw"));
 
   EXPECT_EQ(SaveFile::save(City(1), city.string()).error(), "");
-  EXPECT_EQ(read_file(city), NEW);
+  EXPECT_SAME_TEXT(read_file(city), NEW);
   EXPECT_EQ(access_list(city), "user::rw-\ngroup::r--\nother::---\n\n");
   EXPECT_EQ(status_of(city).st_mode & 07777, 0640u);
 
@@ -157,7 +158,7 @@ TEST(FileAttributesTest, GroupThatCannotBeKeptGainsNothing) {
   ASSERT_TRUE(reasons) << "the unprivileged child failed";
   EXPECT_EQ(*reasons, ",");
   for (const fs::path& file : {listed, plain}) {
-    EXPECT_EQ(read_file(file), NEW);
+    EXPECT_SAME_TEXT(read_file(file), NEW);
     EXPECT_EQ(status_of(file).st_uid, UNPRIVILEGED_ID);
     EXPECT_EQ(status_of(file).st_gid, UNPRIVILEGED_ID);
   }

@@ -12,6 +12,7 @@
 #include "BenchCities.h"
 #include "BuildingKind.h"
 #include "FlatCity.h"
+#include "LargeText.h"
 #include "Result.h"
 #include "SaveFile.h"
 #include "TempDir.h"
@@ -61,7 +62,7 @@ TEST_P(FlatCityTest, AgreesWithTheGame) {
   EXPECT_EQ(yardstick_differs(game, flat, 3), "");
   const std::string flat_file = dir.file("flat.txt");
   ASSERT_EQ(flat.save(flat_file), "");
-  EXPECT_EQ(read_file(flat_file), SaveFile::text(game));
+  EXPECT_SAME_TEXT(read_file(flat_file), SaveFile::text(game));
 }
 
 // The benchmarks' own city, full to the brim, and one with empty cells and homes far from full.

@@ -22,6 +22,7 @@
 #include "ChildProcess.h"
 #include "City.h"
 #include "GameEngine.h"
+#include "LargeText.h"
 #include "SaveFile.h"
 #include "TempDir.h"
 
@@ -218,7 +219,7 @@ TEST(InputFileTest, LoadsThroughASymlink) {
   fs::create_symlink("city.txt", dir.path() / "link.txt");
   const Result<std::unique_ptr<City>> loaded = SaveFile::load(dir.file("link.txt"));
   ASSERT_TRUE(loaded.ok()) << loaded.error();
-  EXPECT_EQ(SaveFile::text(*loaded.value()), "1\n150\n1\n0\n");
+  EXPECT_SAME_TEXT(SaveFile::text(*loaded.value()), "1\n150\n1\n0\n");
 }
 
 }  // namespace

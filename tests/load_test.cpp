@@ -99,6 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"HugeWordOfDigits", "10\n" + std::string(100000, '7') + "\n1\n",
                     "the budget" + NOT_A_NUMBER},
         RefusedFile{"HugeWordOfLetters", std::string(1 << 20, 'x'), "the grid size" + NOT_A_NUMBER},
+        // Leading zeros take nothing from what follows them.
+        RefusedFile{"LeadingZerosThenTooLarge",
+                    "10\n" + std::string(70000, '0') + "2147483648\n1\n",
+                    "the budget" + NOT_A_NUMBER},
+        RefusedFile{"LeadingZerosThenALetter", "10\n" + std::string(100, '0') + "x\n1\n",
+                    "the budget" + NOT_A_NUMBER},
+        RefusedFile{"LeadingZerosThenSixtyFiveDigits",
+                    "10\n" + std::string(100, '0') + std::string(65, '1') + "\n1\n",
+                    "the budget" + NOT_A_NUMBER},
+        RefusedFile{"ZerosAfterTheSign", "10\n-" + std::string(100, '0') + "-5\n1\n",
+                    "the budget" + NOT_A_NUMBER},
         RefusedFile{"GridSizeZero", "0\n150\n1\n", "the grid size 0 is not between 1 and 1000"},
         RefusedFile{"GridSizeNegative", "-4\n150\n1\n",
                     "the grid size -4 is not between 1 and 1000"},
@@ -185,6 +196,22 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedFile{"PlusSigns", "+2 +150 +1 +1 +5 +4 +0 +3", SMALL_CITY},
         AcceptedFile{"LeadingZeros", "002 0150 01 01 05 004 00 03", SMALL_CITY},
         AcceptedFile{"MinusZero", "2 150 1 1 5 4 -0 3", SMALL_CITY},
+        // As the console reads a number: any number of leading zeros, a budget of 150 with 62
+        // of them as with 100,000 (more than the reader holds at once), and a run of zeros
+        // alone, with a sign or without.
+        AcceptedFile{"SixtyTwoLeadingZeros", "2 " + std::string(62, '0') + "150 1 1 5 4 0 3",
+                     SMALL_CITY},
+        AcceptedFile{
+            "LeadingZerosPastWhatTheReaderHolds",
+            "2 " + std::string(100000, '0') + "150 1 1 5 4 0 +" + std::string(70000, '0') + "3",
+            SMALL_CITY},
+        AcceptedFile{"ZerosAlone",
+                     "2 150 1 " + std::string(80, '0') + " 5 4 -" + std::string(70000, '0') + " 3",
+                     "2\n150\n1\n0\n5 4\n0\n3\n"},
+        AcceptedFile{
+            "LimitsWithLeadingZeros",
+            "1 " + std::string(90, '0') + "2147483647 -" + std::string(90, '0') + "2147483648 0",
+            "1\n2147483647\n-2147483648\n0\n"},
         AcceptedFile{"ContentAfterLastCell", SMALL_CITY + "garbage 7 -- 1.5\n", SMALL_CITY},
         AcceptedFile{"GridSizeOne", "1\n150\n1\n0\n", "1\n150\n1\n0\n"},
         AcceptedFile{"OddGridSize", "3 150 1 0 0 0 0 2 0 0 0 0",

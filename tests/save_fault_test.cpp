@@ -10,6 +10,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "AtomicFile.h"
 #include "City.h"
 #include "GameEngine.h"
+#include "LargeText.h"
 #include "SaveFile.h"
 #include "TempDir.h"
 #include "Tools.h"
@@ -207,6 +209,8 @@ struct Fault {
   const char* call;
   std::vector<int> errors;
   bool short_write = false;
+  // Of the errors, those after which the call is simply made again: the save must succeed.
+  std::vector<int> retried = {};
 };
 
 // The errors each call may give in a save. Left out: those the kernel never gives for the
@@ -215,7 +219,7 @@ struct Fault {
 const std::vector<Fault> FAULTS = {
     {"open", {EACCES, EMFILE, EIO}},
     {"openat", {EACCES, ENOSPC, EDQUOT, EIO, EMFILE, EROFS}},
-    {"write", {EIO, ENOSPC, EDQUOT, EFBIG, EINTR}, true},
+    {"write", {EIO, ENOSPC, EDQUOT, EFBIG, EINTR}, true, {EINTR}},
     {"fsync", {EIO, ENOSPC, EDQUOT}},
     {"fchmod", {EPERM, EIO, EROFS}},
     {"fchown", {EPERM, EINVAL, EIO}},
@@ -365,6 +369,9 @@ TEST_P(SaveFaultTest, NothingIsLostWhicheverCallFails) {
         }
         const std::optional<std::string> answer = answer_in(output, scene.link.string());
         ASSERT_TRUE(answer) << output;
+        if (!short_write && std::count(fault.retried.begin(), fault.retried.end(), error) > 0) {
+          EXPECT_EQ(*answer, "") << "a call interrupted by a signal is made again";
+        }
         std::set<std::string> expected_names{"link.txt", "saves", "saves/city.txt"};
         if (!with_old_file && !answer->empty()) {
           expected_names.erase("saves/city.txt");
@@ -455,11 +462,11 @@ TEST(SaveOrderTest, FileIsSyncedBeforeTheRename) {
 }
 
 // A file whose read would wait is refused, and the read never waits: the descriptor stays
-// non-blocking.
+// non-blocking. A read interrupted by a signal is made again.
 TEST(LoadFaultTest, ReadThatWouldWaitIsRefused) {
   TempDir dir;
   write_file(dir.path() / "city.txt", "1\n150\n1\n0\n");
-  for (const int error : {EAGAIN, EIO}) {
+  for (const int error : {EAGAIN, EIO, EINTR}) {
     Armed fault_to_make;
     fault_to_make.call = "read";
     fault_to_make.nth = 1;
@@ -470,6 +477,11 @@ TEST(LoadFaultTest, ReadThatWouldWaitIsRefused) {
     armed = Armed{};
     EXPECT_TRUE(after.fired);
     EXPECT_FALSE(after.reads_wait);
+    if (error == EINTR) {
+      ASSERT_TRUE(loaded.ok()) << loaded.error();
+      EXPECT_SAME_TEXT(SaveFile::text(*loaded.value()), "1\n150\n1\n0\n");
+      continue;
+    }
     EXPECT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error(),
               error == EAGAIN ? "reading it would make the game wait" : "input/output error");

@@ -27,6 +27,7 @@
 #include "AtomicFile.h"
 #include "ChildProcess.h"
 #include "City.h"
+#include "LargeText.h"
 #include "SaveFile.h"
 #include "SaveTarget.h"
 #include "StandardStreams.h"
@@ -206,8 +207,39 @@ TargetCase shared_folder_link(const char* name, uid_t folder_owner, uid_t link_o
                     [=](const fs::path& dir) {
                       expect_link(dir / "shared" / "link", "../real.txt");
                       EXPECT_EQ(status_of(dir / "shared" / "link").st_uid, link_owner);
-                      EXPECT_EQ(read_file(dir / "real.txt"), followed ? NEW : OLD);
+                      EXPECT_SAME_TEXT(read_file(dir / "real.txt"), followed ? NEW : OLD);
                       EXPECT_EQ(names_in(dir / "shared"), std::set<std::string>{"link"});
+                    }};
+}
+
+// A save through a chain of `links` symlinks, link1 to link2 and on, the last to real.txt: the
+// kernel follows 40 links on a name and no more, and so does the save. The kernel's own answer
+// is checked beside it.
+TargetCase link_chain(const char* name, int links) {
+  const bool followed = links <= 40;
+  return TargetCase{name, Runs::ANYWHERE,
+                    [=](const fs::path& dir) {
+                      old_file(dir, "real.txt");
+                      for (int i = 1; i <= links; ++i) {
+                        fs::create_symlink(
+                            i == links ? std::string("real.txt") : "link" + std::to_string(i + 1),
+                            dir / ("link" + std::to_string(i)));
+                      }
+                      return (dir / "link1").string();
+                    },
+                    followed ? "" : "too many levels of symbolic links",
+                    [=](const fs::path& dir) {
+                      const int kernels = ::open((dir / "link1").c_str(), O_RDONLY | O_CLOEXEC);
+                      EXPECT_EQ(kernels >= 0, followed) << "the kernel disagrees";
+                      if (kernels >= 0) {
+                        ::close(kernels);
+                      } else {
+                        EXPECT_EQ(errno, ELOOP);
+                      }
+                      EXPECT_SAME_TEXT(read_file(dir / "real.txt"), followed ? NEW : OLD);
+                      expect_link(dir / "link1", "link2");
+                      expect_link(dir / ("link" + std::to_string(links)), "real.txt");
+                      EXPECT_EQ(names_in(dir).size(), static_cast<std::size_t>(links) + 1);
                     }};
 }
 
@@ -216,7 +248,7 @@ TargetCase keeps_permissions(const char* name, mode_t mode) {
                     [=](const fs::path& dir) { return old_file(dir, "city.txt", mode); }, "",
                     [=](const fs::path& dir) {
                       EXPECT_EQ(status_of(dir / "city.txt").st_mode & 07777, mode);
-                      EXPECT_EQ(read_file(dir / "city.txt"), NEW);
+                      EXPECT_SAME_TEXT(read_file(dir / "city.txt"), NEW);
                     }};
 }
 
@@ -226,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"RegularFile", Runs::ANYWHERE,
                    [](const fs::path& dir) { return old_file(dir, "city.txt"); }, "",
                    [](const fs::path& dir) {
-                     EXPECT_EQ(read_file(dir / "city.txt"), NEW);
+                     EXPECT_SAME_TEXT(read_file(dir / "city.txt"), NEW);
                      EXPECT_EQ(names_in(dir), std::set<std::string>{"city.txt"});
                    }},
         // The file the link names gets the new content; the link stays as it was.
@@ -239,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    [](const fs::path& dir) {
                      expect_link(dir / "link.txt", "real.txt");
-                     EXPECT_EQ(read_file(dir / "real.txt"), NEW);
+                     EXPECT_SAME_TEXT(read_file(dir / "real.txt"), NEW);
                      EXPECT_EQ(names_in(dir), (std::set<std::string>{"link.txt", "real.txt"}));
                    }},
         // Each relative link is read from its own folder, and the file is replaced in its own.
@@ -255,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& dir) {
                      expect_link(dir / "link.txt", "sub/inner.txt");
                      expect_link(dir / "sub" / "inner.txt", "real.txt");
-                     EXPECT_EQ(read_file(dir / "sub" / "real.txt"), NEW);
+                     EXPECT_SAME_TEXT(read_file(dir / "sub" / "real.txt"), NEW);
                      EXPECT_EQ(names_in(dir), (std::set<std::string>{"link.txt", "sub"}));
                    }},
         // A dangling link creates the file it names, with the permissions a new file gets.
@@ -267,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    [](const fs::path& dir) {
                      expect_link(dir / "link.txt", "new.txt");
-                     EXPECT_EQ(read_file(dir / "new.txt"), NEW);
+                     EXPECT_SAME_TEXT(read_file(dir / "new.txt"), NEW);
                      EXPECT_EQ(status_of(dir / "new.txt").st_mode & 07777, 0666 & ~current_umask());
                    }},
         TargetCase{"SymlinkLoop", Runs::ANYWHERE,
@@ -282,6 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                      expect_link(dir / "b", "a");
                      EXPECT_EQ(names_in(dir), (std::set<std::string>{"a", "b"}));
                    }},
+        link_chain("ChainOfFortyLinks", 40), link_chain("ChainOfFortyOneLinks", 41),
         TargetCase{"NamedPipe", Runs::ANYWHERE,
                    [](const fs::path& dir) -> std::optional<std::string> {
                      if (::mkfifo((dir / "pipe").c_str(), 0644) != 0) {
@@ -319,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& dir) {
                      EXPECT_TRUE(fs::is_directory(dir / "folder"));
                      EXPECT_EQ(names_in(dir / "folder"), std::set<std::string>{"inside.txt"});
-                     EXPECT_EQ(read_file(dir / "folder" / "inside.txt"), OLD);
+                     EXPECT_SAME_TEXT(read_file(dir / "folder" / "inside.txt"), OLD);
                    }},
         TargetCase{"SymlinkToDirectory", Runs::ANYWHERE,
                    [](const fs::path& dir) {
@@ -360,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& dir) { return old_file(dir, "city.txt", 0444); },
                    "permission denied",
                    [](const fs::path& dir) {
-                     EXPECT_EQ(read_file(dir / "city.txt"), OLD);
+                     EXPECT_SAME_TEXT(read_file(dir / "city.txt"), OLD);
                      EXPECT_EQ(status_of(dir / "city.txt").st_mode & 07777, 0444u);
                      EXPECT_EQ(names_in(dir), std::set<std::string>{"city.txt"});
                    }},
@@ -376,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot create a temporary file in {dir}/sub: permission denied",
                    [](const fs::path& dir) {
                      fs::permissions(dir / "sub", static_cast<fs::perms>(0755));
-                     EXPECT_EQ(read_file(dir / "sub" / "city.txt"), OLD);
+                     EXPECT_SAME_TEXT(read_file(dir / "sub" / "city.txt"), OLD);
                      EXPECT_EQ(names_in(dir / "sub"), std::set<std::string>{"city.txt"});
                    }},
         // Root saving over a player's file leaves it the player's.
@@ -394,18 +427,18 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(status.st_uid, 1234u);
                      EXPECT_EQ(status.st_gid, 5678u);
                      EXPECT_EQ(status.st_mode & 07777, 0640u);
-                     EXPECT_EQ(read_file(dir / "city.txt"), NEW);
+                     EXPECT_SAME_TEXT(read_file(dir / "city.txt"), NEW);
                    }},
         TargetCase{"SpecialPermissionBitsDropped", Runs::ANYWHERE,
                    [](const fs::path& dir) { return old_file(dir, "city.txt", 07755); }, "",
                    [](const fs::path& dir) {
                      EXPECT_EQ(status_of(dir / "city.txt").st_mode & 07777, 0755u);
-                     EXPECT_EQ(read_file(dir / "city.txt"), NEW);
+                     EXPECT_SAME_TEXT(read_file(dir / "city.txt"), NEW);
                    }},
         TargetCase{"LongestName", Runs::ANYWHERE,
                    [](const fs::path& dir) { return old_file(dir, LONGEST_NAME); }, "",
                    [](const fs::path& dir) {
-                     EXPECT_EQ(read_file(dir / LONGEST_NAME), NEW);
+                     EXPECT_SAME_TEXT(read_file(dir / LONGEST_NAME), NEW);
                      EXPECT_EQ(names_in(dir), std::set<std::string>{LONGEST_NAME});
                    }},
         TargetCase{"NameTooLong", Runs::ANYWHERE,
@@ -430,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "no such file or directory",
                    [](const fs::path& dir) {
-                     EXPECT_EQ(read_file(dir / "city.txt"), OLD);
+                     EXPECT_SAME_TEXT(read_file(dir / "city.txt"), OLD);
                      EXPECT_EQ(names_in(dir), std::set<std::string>{"city.txt"});
                    }},
         TargetCase{"FileAsFolder", Runs::ANYWHERE,
@@ -440,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "not a directory",
                    [](const fs::path& dir) {
-                     EXPECT_EQ(read_file(dir / "city.txt"), OLD);
+                     EXPECT_SAME_TEXT(read_file(dir / "city.txt"), OLD);
                      EXPECT_EQ(names_in(dir), std::set<std::string>{"city.txt"});
                    }},
         TargetCase{"EmptyName", Runs::ANYWHERE,
@@ -455,8 +488,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "",
                    [](const fs::path& dir) {
-                     EXPECT_EQ(read_file(dir / "city.txt"), NEW);
-                     EXPECT_EQ(read_file(dir / "other.txt"), OLD);
+                     EXPECT_SAME_TEXT(read_file(dir / "city.txt"), NEW);
+                     EXPECT_SAME_TEXT(read_file(dir / "other.txt"), OLD);
                      EXPECT_EQ(status_of(dir / "city.txt").st_nlink, 1u);
                      EXPECT_EQ(status_of(dir / "other.txt").st_nlink, 1u);
                    }},
@@ -467,7 +500,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "",
                    [](const fs::path& dir) {
-                     EXPECT_EQ(read_file(dir / "city.txt"), NEW);
+                     EXPECT_SAME_TEXT(read_file(dir / "city.txt"), NEW);
                      EXPECT_EQ(names_in(dir), std::set<std::string>{"city.txt"});
                    }},
         keeps_permissions("Permissions0640", 0640), keeps_permissions("Permissions0600", 0600),
@@ -477,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& dir) { return (dir / "city.txt").string(); }, "",
                    [](const fs::path& dir) {
                      EXPECT_EQ(status_of(dir / "city.txt").st_mode & 07777, 0640u);
-                     EXPECT_EQ(read_file(dir / "city.txt"), NEW);
+                     EXPECT_SAME_TEXT(read_file(dir / "city.txt"), NEW);
                    },
                    nullptr, 027},
         TargetCase{"DirectoryWithSlash", Runs::ANYWHERE,
@@ -489,13 +522,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "it is a directory",
                    [](const fs::path& dir) {
                      EXPECT_EQ(names_in(dir / "folder"), std::set<std::string>{"inside.txt"});
-                     EXPECT_EQ(read_file(dir / "folder" / "inside.txt"), OLD);
+                     EXPECT_SAME_TEXT(read_file(dir / "folder" / "inside.txt"), OLD);
                    }},
         TargetCase{"FileWithSlash", Runs::ANYWHERE,
                    [](const fs::path& dir) { return old_file(dir, "city.txt") + "/"; },
                    "not a directory",
                    [](const fs::path& dir) {
-                     EXPECT_EQ(read_file(dir / "city.txt"), OLD);
+                     EXPECT_SAME_TEXT(read_file(dir / "city.txt"), OLD);
                      EXPECT_EQ(names_in(dir), std::set<std::string>{"city.txt"});
                    }},
         // The kernel's rule for links in shared folders, whether or not the system enforces it.
@@ -515,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "it is another user's link in a shared folder",
                    [](const fs::path& dir) {
-                     EXPECT_EQ(read_file(dir / "sub" / "city.txt"), OLD);
+                     EXPECT_SAME_TEXT(read_file(dir / "sub" / "city.txt"), OLD);
                      EXPECT_EQ(names_in(dir / "sub"), std::set<std::string>{"city.txt"});
                    }},
         // Only a sticky folder that everyone may write is shared.
@@ -529,7 +562,8 @@ INSTANTIATE_TEST_SUITE_P(
                      }
                      return (dir / "sticky" / "link").string();
                    },
-                   "", [](const fs::path& dir) { EXPECT_EQ(read_file(dir / "real.txt"), NEW); }},
+                   "",
+                   [](const fs::path& dir) { EXPECT_SAME_TEXT(read_file(dir / "real.txt"), NEW); }},
         // A player follows a link of the shared folder's owner, and no other user's.
         TargetCase{"FolderOwnersLinkForAPlayer", Runs::UNPRIVILEGED,
                    [](const fs::path& dir) -> std::optional<std::string> {
@@ -537,7 +571,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 ? std::optional((dir / "shared" / "link").string())
                                 : std::nullopt;
                    },
-                   "", [](const fs::path& dir) { EXPECT_EQ(read_file(dir / "city.txt"), NEW); },
+                   "",
+                   [](const fs::path& dir) { EXPECT_SAME_TEXT(read_file(dir / "city.txt"), NEW); },
                    [](const fs::path& dir) {
                      return make_shared_folder(dir / "shared", 0) &&
                             make_link("../city.txt", dir / "shared" / "link", 0);
@@ -550,7 +585,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "it is another user's link in a shared folder",
                    [](const fs::path& dir) {
-                     EXPECT_EQ(read_file(dir / "city.txt"), OLD);
+                     EXPECT_SAME_TEXT(read_file(dir / "city.txt"), OLD);
                      expect_link(dir / "shared" / "link", "../city.txt");
                    },
                    [](const fs::path& dir) {
@@ -568,7 +603,7 @@ INSTANTIATE_TEST_SUITE_P(
                      const struct stat status = status_of(dir / "shared" / "city.txt");
                      EXPECT_EQ(status.st_uid, OTHER_USER);
                      EXPECT_EQ(status.st_mode & 07777, 0666u);
-                     EXPECT_EQ(read_file(dir / "shared" / "city.txt"), OLD);
+                     EXPECT_SAME_TEXT(read_file(dir / "shared" / "city.txt"), OLD);
                      EXPECT_EQ(names_in(dir / "shared"), std::set<std::string>{"city.txt"});
                    },
                    [](const fs::path& dir) {
@@ -624,7 +659,7 @@ TEST(OwnStreamsTest, AreRefusedByEveryName) {
     EXPECT_EQ(*reasons, input + output + error + input + output + error +
                             (pipes ? "\n\n\n" : input + output + error));
     for (int fd = 0; fd < 3 && !pipes; ++fd) {
-      EXPECT_EQ(read_file(dir.path() / ("stream" + std::to_string(fd))), OLD);
+      EXPECT_SAME_TEXT(read_file(dir.path() / ("stream" + std::to_string(fd))), OLD);
     }
     EXPECT_EQ(temporary_files(dir.path()), std::set<std::string>{});
   }
@@ -652,7 +687,7 @@ TEST(OwnStreamsTest, ProcLinksToOtherFilesSayWhatTheFileIs) {
   });
   ASSERT_TRUE(reasons) << "the child failed";
   EXPECT_EQ(*reasons, "it is a pipe\nthe file it names was deleted\n\n");
-  EXPECT_EQ(read_file(kept), NEW);
+  EXPECT_SAME_TEXT(read_file(kept), NEW);
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"kept.txt"});
 }
 
@@ -694,10 +729,10 @@ TEST(OwnStreamsTest, ProcLinksAreFollowedOnlyToTheFileTheyName) {
   EXPECT_EQ(*reasons,
             "the file it names is no longer at the path it gives\n"
             "the path it gives leads to another file than the one it names\n\n");
-  EXPECT_EQ(read_file(other_link), OLD);
-  EXPECT_EQ(read_file(dir.path() / "planted-link.txt"), OLD);
-  EXPECT_EQ(read_file(planted.string() + " (deleted)"), OLD);
-  EXPECT_EQ(read_file(dir.path() / "renamed.txt"), NEW);
+  EXPECT_SAME_TEXT(read_file(other_link), OLD);
+  EXPECT_SAME_TEXT(read_file(dir.path() / "planted-link.txt"), OLD);
+  EXPECT_SAME_TEXT(read_file(planted.string() + " (deleted)"), OLD);
+  EXPECT_SAME_TEXT(read_file(dir.path() / "renamed.txt"), NEW);
   EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"other-link.txt", "planted-link.txt",
                                                          "planted.txt (deleted)", "renamed.txt"}));
 }
@@ -772,7 +807,7 @@ TEST(OwnStreamsTest, ProcLinksToFoldersAreWalkedWhereTheKernelWalksThem) {
   EXPECT_EQ(root_file, NEW);
   EXPECT_EQ(new_file, NEW);
   // The game's own folder of that path: as it was.
-  EXPECT_EQ(read_file(shadowed / "city.txt"), OLD);
+  EXPECT_SAME_TEXT(read_file(shadowed / "city.txt"), OLD);
   EXPECT_EQ(names_in(shadowed), std::set<std::string>{"city.txt"});
 }
 
@@ -820,7 +855,7 @@ TEST(OwnStreamsTest, ClosedStreamsRefuseNothing) {
   });
   ASSERT_TRUE(reasons) << "the child failed";
   EXPECT_EQ(*reasons, "\n\n");
-  EXPECT_EQ(read_file(dir.path() / "sub" / "city.txt"), NEW);
+  EXPECT_SAME_TEXT(read_file(dir.path() / "sub" / "city.txt"), NEW);
 }
 
 // A folder marked append-only or immutable is refused before a temporary file is made there.
@@ -854,7 +889,7 @@ TEST(LockedFolderTest, IsRefusedAndKeepsNothing) {
     EXPECT_EQ(existing, c.reason);
     EXPECT_EQ(fresh, c.reason);
     EXPECT_EQ(names, std::set<std::string>{"city.txt"});
-    EXPECT_EQ(read_file(folder / "city.txt"), OLD);
+    EXPECT_SAME_TEXT(read_file(folder / "city.txt"), OLD);
   }
 }
 
@@ -893,7 +928,7 @@ TEST_P(ResolveTest, FindsTheFolderAndTheName) {
   EXPECT_EQ(target.value().name(), resolved.file);
   EXPECT_EQ(target.value().exists(), resolved.exists);
   if (resolved.exists) {
-    EXPECT_EQ(read_file(dir.path() / folder / resolved.file), OLD);
+    EXPECT_SAME_TEXT(read_file(dir.path() / folder / resolved.file), OLD);
   }
 }
 

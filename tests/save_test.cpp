@@ -70,11 +70,11 @@ TEST(SaveTest, WritesNewCityExactly) {
     expected += "0\n";
   }
   const City city(10);
-  EXPECT_EQ(SaveFile::text(city), expected);
+  EXPECT_SAME_TEXT(SaveFile::text(city), expected);
 
   TempDir dir;
   ASSERT_EQ(SaveFile::save(city, dir.file("new.txt")).error(), "");
-  EXPECT_EQ(read_file(dir.file("new.txt")), expected);
+  EXPECT_SAME_TEXT(read_file(dir.file("new.txt")), expected);
   EXPECT_EQ(dir.names(), std::set<std::string>{"new.txt"});
 }
 
@@ -261,10 +261,10 @@ void expect_same_city(const City& expected, const City& actual) {
 TEST(RoundTripTest, PlayedCityWritesTheExpectedFile) {
   const std::unique_ptr<City> city = played_city();
   ASSERT_NE(city, nullptr);
-  EXPECT_EQ(SaveFile::text(*city), PLAYED_FILE);
+  EXPECT_SAME_TEXT(SaveFile::text(*city), PLAYED_FILE);
   TempDir dir;
   ASSERT_EQ(SaveFile::save(*city, dir.file("played.txt")).error(), "");
-  EXPECT_EQ(read_file(dir.file("played.txt")), PLAYED_FILE);
+  EXPECT_SAME_TEXT(read_file(dir.file("played.txt")), PLAYED_FILE);
 }
 
 TEST(RoundTripTest, LoadedCityIsTheSavedOne) {
@@ -281,7 +281,7 @@ TEST(RoundTripTest, LoadedCityIsTheSavedOne) {
     EXPECT_EQ(loaded.value()->get_at(info.at)->get_short_information(), info.text);
   }
   EXPECT_EQ(loaded.value()->get_at(1, 2)->get_long_information(), HOUSE_1_2_LONG);
-  EXPECT_EQ(SaveFile::text(*loaded.value()), PLAYED_FILE);
+  EXPECT_SAME_TEXT(SaveFile::text(*loaded.value()), PLAYED_FILE);
 
   // The demolished mine is gone from both: the buildings around it hold the same neighbours.
   const std::vector<std::pair<int, int>> around_apartment{{1, 2}, {2, 3}, {3, 2}};
@@ -308,8 +308,8 @@ TEST(RoundTripTest, GameShowsAndSavesTheLoadedCity) {
                                MAIN_MENU + PLAYED_MAP + "\n" + MAIN_MENU + "Please enter x y:\n> " +
                                HOUSE_1_2_LONG + "\n\n" + MAIN_MENU + FILENAME_PROMPT + "\n" +
                                MAIN_MENU;
-  EXPECT_EQ(output, expected);
-  EXPECT_EQ(read_file(second), PLAYED_FILE);
+  EXPECT_SAME_TEXT(output, expected);
+  EXPECT_SAME_TEXT(read_file(second), PLAYED_FILE);
 }
 
 // Cities the generator makes, populations out of bounds included, and the same cities after a
@@ -368,8 +368,8 @@ TEST(RoundTripTest, SaveTranscriptWritesTheLoadFixture) {
   const std::string output = play(input);
   fs::current_path(previous);
 
-  EXPECT_EQ(output, read_file(transcripts / "save_game.out"));
-  EXPECT_EQ(read_file(dir.path() / "save_game.txt"), fixture);
+  EXPECT_SAME_TEXT(output, read_file(transcripts / "save_game.out"));
+  EXPECT_SAME_TEXT(read_file(dir.path() / "save_game.txt"), fixture);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -416,7 +416,7 @@ TEST(SaveTest, FailedWriteKeepsThePreviousSave) {
       4096, [&] { return std::optional(SaveFile::save(City(50), path).error()); });
   ASSERT_TRUE(reason) << "the child set no limit or failed";
   EXPECT_EQ(*reason, "file too large");
-  EXPECT_EQ(read_file(path), previous);
+  EXPECT_SAME_TEXT(read_file(path), previous);
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
 
@@ -439,7 +439,7 @@ TEST(SaveTest, GameGoesOnPastTheFileSizeLimit) {
   EXPECT_EQ(*output, START_MENU + "Please enter grid size (Even number in 10 - 20): " + MAIN_MENU +
                          FILENAME_PROMPT + "Cannot save to " + path + ": file too large\n\n" +
                          MAIN_MENU);
-  EXPECT_EQ(read_file(path), "old save\n");
+  EXPECT_SAME_TEXT(read_file(path), "old save\n");
   EXPECT_EQ(dir.names(), std::set<std::string>{"city.txt"});
 }
 
@@ -453,7 +453,7 @@ TEST(SaveTest, GameReportsFailedSave) {
   EXPECT_EQ(output, START_MENU + "Please enter grid size (Even number in 10 - 20): " + MAIN_MENU +
                         FILENAME_PROMPT + "Cannot save to " + folder + ": it is a directory\n\n" +
                         MAIN_MENU + FILENAME_PROMPT + "\n" + MAIN_MENU);
-  EXPECT_EQ(read_file(good), SaveFile::text(City(10)));
+  EXPECT_SAME_TEXT(read_file(good), SaveFile::text(City(10)));
   EXPECT_EQ(dir.names(), (std::set<std::string>{"folder", "good.txt"}));
 }
 
@@ -471,14 +471,18 @@ TEST(LargeTextTest, ReportsSizesAndTheFirstDifference) {
   } cases[] = {
       {large, large, ""},
       {"abc", "abd",
-       "expected 3 bytes, got 3; first difference at byte 2: expected \"ab[c\", got "
-       "\"ab[d\""},
+       "expected 3 bytes, got 3; first difference at byte 2 (line 1, column 3): expected "
+       "\"ab[c\", got \"ab[d\""},
       {"ab", "abc",
-       "expected 2 bytes, got 3; first difference at byte 2: expected \"ab[\", got "
-       "\"ab[c\""},
+       "expected 2 bytes, got 3; first difference at byte 2 (line 1, column 3): expected "
+       "\"ab[\", got \"ab[c\""},
       {large, changed,
-       "expected 600000 bytes, got 600000; first difference at byte 500000: expected "
-       "\"0000000000000000[0000000000000000\", got \"0000000000000000[\\n000000000000000\""},
+       "expected 600000 bytes, got 600000; first difference at byte 500000 (line 1, column "
+       "500001): expected \"0000000000000000[0000000000000000\", got "
+       "\"0000000000000000[\\n000000000000000\""},
+      {"a\nbc\nde\n", "a\nbc\ndx\n",
+       "expected 8 bytes, got 8; first difference at byte 6 (line 3, column 2): expected "
+       "\"a\\nbc\\nd[e\\n\", got \"a\\nbc\\nd[x\\n\""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(first_difference(c.expected, c.actual), c.report);

@@ -16,6 +16,7 @@
 #include "CityView.h"
 #include "FreeKey.h"
 #include "GameEngine.h"
+#include "LargeText.h"
 #include "SaveFile.h"
 #include "ScreenGame.h"
 #include "ScreenKeys.h"
@@ -132,7 +133,7 @@ TEST_P(ScreenRefusalTest, SaysWhy) {
   type(*game, c.keys);
   EXPECT_EQ(game->get_message(), c.message);
   EXPECT_TRUE(game->message_is_refusal());
-  EXPECT_EQ(SaveFile::text(*game->get_city()), before);
+  EXPECT_SAME_TEXT(SaveFile::text(*game->get_city()), before);
   EXPECT_FALSE(game->has_unsaved_changes());
 }
 
@@ -283,7 +284,7 @@ TEST(ScreenGameTest, SavesUnderANameWithSpaces) {
   answer(*game, name);
   EXPECT_EQ(game->get_message(), "Saved to " + name);
   EXPECT_FALSE(game->has_unsaved_changes());
-  EXPECT_EQ(read_file(name), SaveFile::text(*game->get_city()));
+  EXPECT_SAME_TEXT(read_file(name), SaveFile::text(*game->get_city()));
   // The name is offered for the next save.
   type(*game, "w");
   EXPECT_EQ(game->get_answer(), name);
@@ -519,7 +520,7 @@ TEST(ScreenGameTest, AsksBeforeQuittingAChangedCity) {
   type(*game, "qy");
   answer(*game, folder.file("city.sav"));
   EXPECT_TRUE(game->is_done());
-  EXPECT_EQ(read_file(folder.file("city.sav")), SaveFile::text(*game->get_city()));
+  EXPECT_SAME_TEXT(read_file(folder.file("city.sav")), SaveFile::text(*game->get_city()));
 }
 
 TEST(ScreenGameTest, QuitsWithoutSavingOnNo) {
@@ -588,7 +589,7 @@ TEST(ScreenGameTest, SavesTheSameFileAsTheConsole) {
   std::ostringstream out;
   GameEngine console({in, out});
   console.run();
-  EXPECT_EQ(read_file(folder.file("screen.sav")), read_file(folder.file("console.sav")));
+  EXPECT_SAME_TEXT(read_file(folder.file("screen.sav")), read_file(folder.file("console.sav")));
 }
 
 // The keys that move the cursor without a letter, from (5,5) on a 20 by 20 city; the far moves
@@ -770,14 +771,14 @@ TEST(ScreenGameTest, AsksBeforeReplacingAnotherFile) {
     game->press(no);
     EXPECT_EQ(game->get_mode(), Mode::ASK);
     EXPECT_EQ(game->get_answer(), notes);
-    EXPECT_EQ(read_file(notes), "my notes\n");
+    EXPECT_SAME_TEXT(read_file(notes), "my notes\n");
     press(*game, Key::ENTER);
     ASSERT_EQ(game->get_mode(), Mode::REPLACE);
   }
   type(*game, "y");
   EXPECT_EQ(game->get_mode(), Mode::PLAY);
   EXPECT_EQ(game->get_message(), "Saved to " + notes);
-  EXPECT_EQ(read_file(notes), SaveFile::text(*game->get_city()));
+  EXPECT_SAME_TEXT(read_file(notes), SaveFile::text(*game->get_city()));
   // Now the city's own file, by its name or another: saved without a question.
   type(*game, "e");
   type(*game, "w");
@@ -816,7 +817,7 @@ TEST(ScreenGameTest, QuittingAsksBeforeReplacingToo) {
   press(*game, Key::ENTER);
   type(*game, "y");
   EXPECT_TRUE(game->is_done());
-  EXPECT_EQ(read_file(other), SaveFile::text(*game->get_city()));
+  EXPECT_SAME_TEXT(read_file(other), SaveFile::text(*game->get_city()));
 }
 
 // A message that quotes a name says where the name stands in it, so that the screen can cut the
@@ -994,7 +995,7 @@ TEST(ScreenGameTest, OnATerminalTooSmallOnlyQuittingWorks) {
   EXPECT_TRUE(game->saves_before_quitting());
   answer(*game, folder.file("small.sav"));
   EXPECT_TRUE(game->is_done());
-  EXPECT_EQ(read_file(folder.file("small.sav")), SaveFile::text(*game->get_city()));
+  EXPECT_SAME_TEXT(read_file(folder.file("small.sav")), SaveFile::text(*game->get_city()));
 }
 
 // The command keys and the kinds' letters share the map's keys: a letter may do one thing only.
@@ -1039,12 +1040,12 @@ TEST_P(ScreenUndoTest, UndoRestoresTheSaveTextAndRedoDoesItAgain) {
   type(*game, "u");
   EXPECT_EQ(game->get_message(), c.undone);
   EXPECT_FALSE(game->message_is_refusal());
-  EXPECT_EQ(SaveFile::text(*game->get_city()), before);
+  EXPECT_SAME_TEXT(SaveFile::text(*game->get_city()), before);
   EXPECT_FALSE(game->has_unsaved_changes());
 
   type(*game, "r");
   EXPECT_EQ(game->get_message(), c.redone);
-  EXPECT_EQ(SaveFile::text(*game->get_city()), after);
+  EXPECT_SAME_TEXT(SaveFile::text(*game->get_city()), after);
   EXPECT_TRUE(game->has_unsaved_changes());
   // What the panel foresees is read again after each.
   EXPECT_EQ(game->get_outlook().revenue, game->get_city()->get_outlook().revenue);

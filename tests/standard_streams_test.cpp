@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "LargeText.h"
 #include "TempDir.h"
 
 #ifndef CITY_BINARY
@@ -226,7 +227,7 @@ TEST(OutputTest, FailingStandardErrorChangesNothing) {
       },
       input(A_SHORT_GAME));
   EXPECT_EQ(finished.status, 0);
-  EXPECT_EQ(finished.out, expected.out);
+  EXPECT_SAME_TEXT(finished.out, expected.out);
 }
 
 // Another program may leave the input non-blocking: a read then answers "not yet" instead of
@@ -250,7 +251,7 @@ TEST(InputTest, NonBlockingInputIsWaitedFor) {
         write_input(fd, A_SHORT_GAME.substr(5));
       });
   EXPECT_EQ(finished.status, 0);
-  EXPECT_EQ(finished.out, expected.out);
+  EXPECT_SAME_TEXT(finished.out, expected.out);
   EXPECT_EQ(finished.err, "");
 }
 

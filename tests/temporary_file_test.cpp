@@ -1,6 +1,7 @@
-// The registry of temporary files on its own: names, the umask, and what becomes of a file that
-// is renamed or given up.
+// The registry of temporary files on its own: names, the umask, a name that another process
+// takes at the last moment, and what becomes of a file that is renamed or given up.
 
+#include "LargeText.h"
 #include "TemporaryFile.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +19,47 @@
 #include "ChildProcess.h"
 #include "SignalChain.h"
 #include "TempDir.h"
+
+namespace {
+
+// Armed, the next openat that creates a file finds its name taken: another process made a file
+// of that name just before.
+bool take_the_next_name = false;
+std::string taken_name;
+const std::string OTHERS_CONTENT = "another program's file\n";
+
+}  // namespace
+
+// The test's openat, which the linker puts in place of the system's (tests/CMakeLists.txt).
+extern "C" {
+
+int __real_openat(int folder, const char* path, int flags, ...);
+
+int __wrap_openat(int folder, const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+    va_list rest;
+    va_start(rest, flags);
+    mode = static_cast<mode_t>(va_arg(rest, int));
+    va_end(rest);
+  }
+  if (take_the_next_name && (flags & O_CREAT) != 0) {
+    take_the_next_name = false;
+    const int other = __real_openat(folder, path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (other >= 0) {
+      taken_name = path;
+      const bool written = ::write(other, OTHERS_CONTENT.data(), OTHERS_CONTENT.size()) ==
+                           static_cast<ssize_t>(OTHERS_CONTENT.size());
+      ::close(other);
+      if (!written) {
+        taken_name.clear();
+      }
+    }
+  }
+  return __real_openat(folder, path, flags, mode);
+}
+
+}  // extern "C"
 
 namespace {
 
@@ -51,7 +94,30 @@ TEST(TemporaryFileTest, GivenUpUnlessRenamed) {
   ::umask(previous);
   EXPECT_NE(names[0], names[1]);
   EXPECT_EQ(dir.names(), std::set<std::string>{"kept.txt"});
-  EXPECT_EQ(read_file(dir.path() / "kept.txt"), "x");
+  EXPECT_SAME_TEXT(read_file(dir.path() / "kept.txt"), "x");
+  ::close(folder);
+}
+
+// The name is claimed, never opened: a file that another process made under the chosen name
+// just before is left whole, and the temporary file takes another name.
+TEST(TemporaryFileTest, NameTakenAtTheLastMomentIsLeftToItsOwner) {
+  TempDir dir;
+  const int folder = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  taken_name.clear();
+  take_the_next_name = true;
+  {
+    Result<std::unique_ptr<TemporaryFile>> file = TemporaryFile::create(folder, 0666);
+    take_the_next_name = false;
+    ASSERT_TRUE(file) << file.error();
+    ASSERT_FALSE(taken_name.empty()) << "no name was taken";
+    EXPECT_NE(file.value()->name(), taken_name);
+    EXPECT_EQ(::write(file.value()->fd(), "mine\n", 5), 5);
+    EXPECT_EQ(dir.names(), (std::set<std::string>{taken_name, file.value()->name()}));
+  }
+  // Given up, the temporary file goes, and the other file stays as its owner wrote it.
+  EXPECT_EQ(dir.names(), std::set<std::string>{taken_name});
+  EXPECT_SAME_TEXT(read_file(dir.path() / taken_name), OTHERS_CONTENT);
   ::close(folder);
 }
 

@@ -1,14 +1,37 @@
 // The entry point of every test program: GoogleTest's own run, with two more ways to end, so that
-// ctest never counts as passed a program that did not run its cases.
+// ctest never counts as passed a program that did not run its cases, and a cap on its memory.
 // - At least one case skipped and none failed: each skipped case is named with its reason, and
 //   the program ends with SKIPPED_STATUS, which ctest counts as a skip (SKIP_RETURN_CODE in
 //   tests/CMakeLists.txt).
 // - No case matched the filter (--gtest_filter), as when a case named in tests/CMakeLists.txt
 //   was renamed: the program fails.
+// - A program that runs away with memory fails instead of eating the machine: AddressSanitizer
+//   ends one whose resident memory passes CITY_MEMORY_CAP_MB, and elsewhere the kernel refuses it
+//   an address space past twice that, so that its allocation fails. No test needs a tenth of it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <iostream>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CITY_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CITY_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#define CITY_MEMORY_CAP_MB 2048
+#define CITY_TEXT_OF(value) #value
+#define CITY_TEXT(value) CITY_TEXT_OF(value)
+
+#ifdef CITY_ADDRESS_SANITIZER
+// Read by AddressSanitizer before the program starts; ASAN_OPTIONS still overrides it.
+extern "C" const char* __asan_default_options() {
+  return "hard_rss_limit_mb=" CITY_TEXT(CITY_MEMORY_CAP_MB);
+}
+#endif
 
 namespace {
 
@@ -34,9 +57,23 @@ std::string reason_of(const testing::TestResult& result) {
   return reason.empty() ? "no reason given" : reason;
 }
 
+// Where no sanitizer watches the memory: twice the cap, of address space.
+void cap_memory() {
+#ifndef CITY_ADDRESS_SANITIZER
+  constexpr rlim_t cap = rlim_t{2} * CITY_MEMORY_CAP_MB << 20;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) == 0 &&
+      (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > cap)) {
+    limit.rlim_cur = cap;
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  cap_memory();
   testing::InitGoogleTest(&argc, argv);
   const int status = RUN_ALL_TESTS();
   const testing::UnitTest& unit = *testing::UnitTest::GetInstance();

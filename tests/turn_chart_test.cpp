@@ -205,6 +205,30 @@ TEST(TurnChartTest, ShowsTheTurnsInViewAroundThePick) {
   EXPECT_EQ(chart.lines(60, 16, true, 500, 500), lines);
 }
 
+// The title names the picked turn's place in English: 11 to 13, and 111 to 113, take "th".
+TEST(TurnChartTest, TitleGivesThePickedTurnsPlaceAsAnOrdinal) {
+  std::vector<TurnFigures> turns;
+  for (int turn = 1; turn <= 125; ++turn) {
+    turns.push_back({turn, 0, 150, 0});
+  }
+  const TurnChart chart = chart_of(turns);
+  const struct {
+    std::size_t place;
+    const char* ordinal;
+  } cases[] = {
+      {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},     {10, "10th"},
+      {11, "11th"},   {12, "12th"},   {13, "13th"},   {14, "14th"},   {21, "21st"},
+      {22, "22nd"},   {23, "23rd"},   {100, "100th"}, {101, "101st"}, {102, "102nd"},
+      {103, "103rd"}, {111, "111th"}, {112, "112th"}, {113, "113th"}, {121, "121st"},
+      {122, "122nd"}, {123, "123rd"}, {124, "124th"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = chart.lines(80, 16, false, c.place - 1, c.place - 1);
+    EXPECT_EQ(lines[0], "Turn " + std::to_string(c.place) + ", the " + c.ordinal +
+                            " of the 125 turns in the chart");
+  }
+}
+
 TEST(TurnChartTest, ShowsTheTurnsItIsGivenOrSaysThereAreNone) {
   const std::vector<TurnFigures> five(SIX_TURNS.begin(), SIX_TURNS.end() - 1);
   const TurnChart chart = chart_of(five);

@@ -5,10 +5,24 @@
 #include "Residential.h"
 #include "Saturation.h"
 
+#ifdef CITY_CHECK_FIGURES
+namespace {
+// The passes that outlook() and next_turn() made; the judge's own are not counted.
+std::uint64_t passes = 0;
+}  // namespace
+
+std::uint64_t CityForecast::summed_passes() {
+  return passes;
+}
+#endif
+
 CityOutlook CityForecast::outlook() const {
   if (const std::optional<CityOutlook> running = running_outlook()) {
     return *running;
   }
+#ifdef CITY_CHECK_FIGURES
+  ++passes;
+#endif
   return summed_outlook();
 }
 
@@ -16,6 +30,9 @@ CityNextTurn CityForecast::next_turn() const {
   if (const std::optional<CityNextTurn> running = running_next_turn()) {
     return *running;
   }
+#ifdef CITY_CHECK_FIGURES
+  ++passes;
+#endif
   return summed_next_turn().next;
 }
 

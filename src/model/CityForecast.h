@@ -49,6 +49,13 @@ class CityForecast {
   };
   Summed summed_next_turn() const;
 
+#ifdef CITY_CHECK_FIGURES
+  // The checking builds count the passes over every building that outlook() and next_turn() have
+  // made, so that a test can hold an action to the running totals: a pass costs a large city
+  // milliseconds. The judge's own passes (CityRecount) are not counted.
+  static std::uint64_t summed_passes();
+#endif
+
  private:
   // The revenue from the running totals; nothing when some mines would earn at a limit.
   std::optional<std::int64_t> running_revenue() const;

@@ -19,8 +19,9 @@
 namespace {
 
 // Reads whitespace-separated whole numbers from a stream, a chunk at a time. It never holds more
-// than one chunk of the file, and judges a word as soon as it is longer than any number, so a
-// huge file is refused at its first bad word instead of being read whole.
+// than one chunk of the file, and judges a word as soon as its digits (after any leading zeros)
+// are more than any number has, so a huge file is refused at its first bad word instead of
+// being read whole.
 class NumberReader {
  public:
   enum class Result { NUMBER, END, NOT_A_NUMBER, READ_ERROR };
@@ -57,19 +58,33 @@ class NumberReader {
         return Result::NUMBER;
       }
     }
-    // A word is a sign, then digits only, worth a 32-bit value. Its digits are added up as they
-    // are found, so each character is looked at once; the end mark after the data stops the
-    // scan, so no step needs to check where the data ends.
-    const char* const word = buffer.data() + position;
-    const bool negative = *word == '-';
-    const char* const first_digit = word + ((negative || *word == '+') ? 1 : 0);
+    // A word is a sign, then digits only, worth a 32-bit value, with as many leading zeros as
+    // it likes: a number is read as the console reads one. The zeros are passed over a chunk at
+    // a time, so a run of them longer than a chunk costs no memory. The other digits are added
+    // up as they are found, so each character is looked at once; the end mark after the data
+    // stops every scan, so no step needs to check where the data ends.
+    const bool negative = buffer[position] == '-';
+    position += (negative || buffer[position] == '+') ? 1 : 0;
+    bool zeros = false;
+    while (true) {
+      while (buffer[position] == '0') {
+        zeros = true;
+        ++position;
+      }
+      if (position < filled || ended) {
+        break;
+      }
+      keep_a_word_ahead();
+    }
+    keep_a_word_ahead();
+    const char* const first_digit = buffer.data() + position;
     const char* end = first_digit;
     std::uint64_t magnitude = 0;
     while (is_digit(*end)) {
       magnitude = std::min(magnitude * 10 + static_cast<std::uint64_t>(*end - '0'), OVER);
       ++end;
     }
-    const auto length = static_cast<std::size_t>(end - word);
+    const auto length = static_cast<std::size_t>(end - first_digit);
     position += length;
     if (failed) {
       return Result::READ_ERROR;
@@ -78,7 +93,7 @@ class NumberReader {
     // MAX_WORD_LENGTH first, since that much lies ahead unless the data ends.
     const bool whole_word = is_whitespace(*end) || position == filled;
     const std::uint64_t largest = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-    if (!whole_word || length > MAX_WORD_LENGTH || end == first_digit || magnitude > largest) {
+    if (!whole_word || length > MAX_WORD_LENGTH || (length == 0 && !zeros) || magnitude > largest) {
       return Result::NOT_A_NUMBER;
     }
     value = static_cast<int>(negative ? -static_cast<std::int64_t>(magnitude)
@@ -87,7 +102,7 @@ class NumberReader {
   }
 
  private:
-  // Far longer than any 32-bit number needs, leading zeros included.
+  // Far more digits than any 32-bit number needs, once its leading zeros are passed over.
   static constexpr std::size_t MAX_WORD_LENGTH = 64;
   // Digits that are always worth a 32-bit value.
   static constexpr std::size_t SHORT_WORD_LENGTH = 9;

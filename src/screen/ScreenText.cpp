@@ -21,7 +21,10 @@ std::vector<std::string> ScreenText::wrap(std::string_view text, std::size_t wid
       text.remove_prefix(cut + 1);
     }
   }
-  lines.emplace_back(text);
+  // The rest, unless a word cut to the line's width took it all.
+  if (!text.empty() || lines.empty()) {
+    lines.emplace_back(text);
+  }
   return lines;
 }
 

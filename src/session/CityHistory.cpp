@@ -176,7 +176,7 @@ bool CityHistory::redo() {
 namespace {
 
 // What a step is, in words: "the build at (3,4)", "the turn".
-std::string words_for(const CityHistory::Step& step) {
+[[maybe_unused]] std::string words_for(const CityHistory::Step& step) {
   std::ostringstream words;
   switch (step.action) {
     case CityHistory::Action::CONSTRUCTION:

@@ -199,9 +199,10 @@ void save_in_emergency(ScreenGame& game, std::ostream& errors) {
 
 // The end by a signal (a hang-up, SIGTERM, Ctrl-\, SIGUSR1, ...), with the terminal already
 // given back: the program ends as the signal would have ended it, and no one is asked first,
-// so the city is saved before. (Ctrl-C asks, as q does: it never comes here.) The game may be
-// in the background by then, after `kill %1` on a stopped game: nothing stops it, not even
-// standard error on a terminal that stops background writers (stty tostop).
+// so the city is saved before. (Ctrl-C asks, as q does, and comes here only when it finds the
+// game stopped.) The game may be in the background by then, after `kill %1` on a stopped game:
+// nothing stops it, not even standard error on a terminal that stops background writers (stty
+// tostop).
 [[noreturn]] void end_by_signal(int signal_number, ScreenGame& game, std::ostream& errors) {
   const SignalBlock never_stopped(BACKGROUND_OUTPUT);
   save_in_emergency(game, errors);

@@ -48,7 +48,16 @@ std::string first_difference(std::string_view expected, std::string_view actual)
     return "";
   }
   const auto at = static_cast<std::size_t>(left - expected.begin());
-  return "expected " + std::to_string(expected.size()) + " bytes, got " +
-         std::to_string(actual.size()) + "; first difference at byte " + std::to_string(at) +
-         ": expected " + around(expected, at) + ", got " + around(actual, at);
+  const std::string_view before = expected.substr(0, at);
+  const std::size_t line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t line_start =
+      before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+  std::string report = "expected " + std::to_string(expected.size()) + " bytes, got ";
+  report.append(std::to_string(actual.size()));
+  report.append("; first difference at byte " + std::to_string(at));
+  report.append(" (line " + std::to_string(line + 1) + ", column ");
+  report.append(std::to_string(at - line_start + 1) + "): expected ");
+  report.append(around(expected, at) + ", got ");
+  report.append(around(actual, at));
+  return report;
 }
